@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Per-user protection of secrets kept in settings, in place of the platform's
+// data protection: libsodium secretbox with a key file of the user's
+// (<config dir>/protect.key, created with mode 0600 on first use).
+class Protect
+{
+public:
+    // Prefix of a protected password value inside a connection string.
+    static constexpr const char *Marker = "qvprot1:";
+
+    // Returns the connection string with its password item(s) protected.
+    // A password already protected, or no password, leaves the text as it is.
+    static QString protectConnectionString(const QString &connectionString);
+
+    // Returns the connection string with its password item(s) in the clear.
+    // A password that is already clear is returned unchanged. A protected item
+    // that cannot be unprotected (damaged, or another user's key) gives
+    // std::nullopt and sets *error; never a wrong password.
+    static std::optional<QString> unprotectConnectionString(const QString &connectionString,
+                                                            QString *error = nullptr);
+
+    // Raw form: the protected value is the marker followed by base64 of nonce + ciphertext.
+    static QString protect(const QString &clearText);
+    static std::optional<QString> unprotect(const QString &protectedText, QString *error = nullptr);
+    static bool isProtected(const QString &value);
+};
