@@ -1,0 +1,132 @@
+#pragma once
+
+#include "adoerror.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class AdoConnection;
+class AdoCriteria;
+
+// A recordset with the behaviour of an ADO recordset. Every cursor is a
+// client-side snapshot of the rows taken when the recordset opens (and again
+// on requery). Changes are kept in the snapshot and written to the base
+// table by update() (immediate locking) or updateBatch() (batch locking).
+//
+// Writing is possible for a table source, "SELECT * FROM table" and a query
+// over one table whose key column is in its select list.
+class AdoRecordset
+{
+public:
+    enum CursorType { OpenForwardOnly = 0, OpenKeyset = 1, OpenDynamic = 2, OpenStatic = 3 };
+    enum LockType { LockReadOnly = 1, LockPessimistic = 2, LockOptimistic = 3, LockBatchOptimistic = 4 };
+    enum CommandType { CmdText = 1, CmdTable = 2, CmdTableDirect = 512, CmdUnknown = 8 };
+    enum State { StateClosed = 0, StateOpen = 1 };
+    // Special values of absolutePosition().
+    enum Position { PosUnknown = -1, PosBOF = -2, PosEOF = -3 };
+    enum SearchDirection { SearchForward = 1, SearchBackward = -1 };
+    enum AffectEnum { AffectCurrent = 1, AffectGroup = 2, AffectAll = 3 };
+    enum EditMode { EditNone = 0, EditInProgress = 1, EditAdd = 2 };
+
+    AdoRecordset();
+    ~AdoRecordset();
+    AdoRecordset(const AdoRecordset &) = delete;
+    AdoRecordset &operator=(const AdoRecordset &) = delete;
+
+    // source: a table name (command type 2, or 8 with a bare identifier or a
+    // name between grave accents / brackets) or an SQL text in the Jet
+    // dialect, which is translated for the connection's engine.
+    bool open(const QString &source, std::shared_ptr<AdoConnection> conn, int cursorType = 0,
+              int lockType = 1, int options = -1);
+    void close();
+    bool requery(int options = -1);
+    int state() const { return m_open ? StateOpen : StateClosed; }
+    bool isOpen() const { return m_open; }
+
+    QString source() const { return m_source; }
+    std::shared_ptr<AdoConnection> activeConnection() const { return m_conn; }
+    int cursorType() const { return m_cursorType; }
+    int lockType() const { return m_lockType; }
+    int cursorLocation() const { return m_cursorLocation; }
+    void setCursorLocation(int location) { m_cursorLocation = location; }
+
+    // Navigation.
+    int recordCount() const;
+    bool bof() const;
+    bool eof() const;
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool move(int rows);
+    // 1-based position in the (filtered) rows; PosBOF, PosEOF or PosUnknown.
+    int absolutePosition() const;
+    bool setAbsolutePosition(int position);
+
+    // Searching and filtering in ADO's criteria syntax.
+    // find: one comparison ("Field = 12", "Name LIKE 'Sm*'"); start is a
+    // 1-based position (0: the current row). Not found: EOF (or BOF when
+    // searching backwards), absolutePosition() -3 (-2).
+    bool find(const QString &criteria, int skipRecords = 0, int searchDirection = SearchForward,
+              int start = 0);
+    // Comparisons joined with AND / OR, parentheses allowed. An empty text
+    // removes the filter, as does clearFilter().
+    bool setFilter(const QString &criteria);
+    bool setFilter(int zero);
+    void clearFilter();
+    QString filter() const { return m_filterText; }
+
+    // Rows from the current one, as [column][row]; moves past them.
+    QList<QVariantList> getRows(int rows = -1);
+
+    // Fields.
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    QStringList fieldNames() const;
+    // Names without regard to case; the first of equal names wins; a name
+    // qualified with its table ("Event.EventID") finds that table's column.
+    int fieldIndex(const QString &name) const;
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;
+    bool setValue(int index, const QVariant &value);
+    bool setValue(const QString &name, const QVariant &value);
+
+    // Editing.
+    bool addNew();
+    bool update();
+    bool updateBatch(int affectRecords = AffectAll);
+    bool cancelUpdate();
+    bool cancelBatch();
+    bool deleteRecord(int affectRecords = AffectCurrent);
+    int editMode() const;
+
+    const AdoError &lastError() const { return m_error; }
+    void clearError() { m_error.clear(); }
+
+    // Direct row access over the (filtered) rows, 0-based; for binders.
+    QVariant valueAt(int row, int column) const;
+
+private:
+    struct Row;
+    struct Column;
+    class Impl;
+    std::unique_ptr<Impl> d;
+
+    bool fail(quint32 number, const QString &description);
+    bool requireOpen();
+    bool requireCurrent();
+
+    std::shared_ptr<AdoConnection> m_conn;
+    QString m_source;
+    QString m_filterText;
+    AdoError m_error;
+    int m_cursorType = OpenForwardOnly;
+    int m_lockType = LockReadOnly;
+    int m_cursorLocation = 2;
+    bool m_open = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QLabel;
+
+// The dialog in which the user chooses the data provider and its settings.
+// The password is shown only masked in its own edit box.
+class DataLinkDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DataLinkDialog(QWidget *parent = nullptr);
+
+    // Fills the dialog from a connection text (a protected password is
+    // unprotected for the edit box only).
+    void setConnectionString(const QString &text);
+    // The connection text of the dialog's settings, password item in the clear.
+    QString connectionString() const;
+
+    QString provider() const;
+    void setProvider(const QString &provider);
+
+    // Tries to open a connection with the dialog's settings; the result text
+    // goes to resultText() and to a message box through MessageService.
+    bool testConnection();
+    // Creates a new empty training database in the file chosen (asking for
+    // the file when none is given yet). False, with the reason, on failure.
+    bool createNewDatabase(const QString &file = {});
+    QString resultText() const { return m_resultText; }
+
+    // The editors, for tests and for the user.
+    QComboBox *providerBox() const { return m_provider; }
+    QLineEdit *fileEdit() const { return m_file; }
+    QLineEdit *hostEdit() const { return m_host; }
+    QSpinBox *portBox() const { return m_port; }
+    QLineEdit *databaseEdit() const { return m_database; }
+    QLineEdit *userEdit() const { return m_user; }
+    QLineEdit *passwordEdit() const { return m_password; }
+    QPushButton *testButton() const { return m_test; }
+    QPushButton *browseButton() const { return m_browse; }
+    QPushButton *createButton() const { return m_create; }
+
+private:
+    void browse();
+    void providerChanged();
+
+    QComboBox *m_provider = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLineEdit *m_file = nullptr;
+    QLineEdit *m_host = nullptr;
+    QSpinBox *m_port = nullptr;
+    QLineEdit *m_database = nullptr;
+    QLineEdit *m_user = nullptr;
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_browse = nullptr;
+    QPushButton *m_create = nullptr;
+    QPushButton *m_test = nullptr;
+    QString m_resultText;
+    QString m_otherItems;
+};
