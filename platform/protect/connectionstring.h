@@ -23,10 +23,13 @@ public:
     // Replaces the first item of that name, or appends a new item.
     void setValue(const QString &name, const QString &value);
     void remove(const QString &name);
+    // Appends an item, even when one of that name exists already.
+    void append(const QString &name, const QString &value) { m_items.append({name, value}); }
     bool isEmpty() const { return m_items.isEmpty(); }
     const QList<QPair<QString, QString>> &items() const { return m_items; }
 
-    // The names under which a password item may appear ("Password", "Pwd").
+    // The names under which a password item may appear ("Password", "Pwd",
+    // and the Jet database password "Jet OLEDB:Database Password").
     static bool isPasswordItem(const QString &name);
 
 private:

@@ -15,7 +15,10 @@ public:
 
     // Returns the connection string with its password item(s) protected.
     // A password already protected, or no password, leaves the text as it is.
-    static QString protectConnectionString(const QString &connectionString);
+    // When the key cannot be used the result is the empty text and *error says
+    // why: a password is never handed back for storing in the clear.
+    static QString protectConnectionString(const QString &connectionString,
+                                           QString *error = nullptr);
 
     // Returns the connection string with its password item(s) in the clear.
     // A password that is already clear is returned unchanged. A protected item
@@ -25,7 +28,12 @@ public:
                                                             QString *error = nullptr);
 
     // Raw form: the protected value is the marker followed by base64 of nonce + ciphertext.
-    static QString protect(const QString &clearText);
+    // Empty text (and *error set) when the key cannot be used.
+    static QString protect(const QString &clearText, QString *error = nullptr);
     static std::optional<QString> unprotect(const QString &protectedText, QString *error = nullptr);
     static bool isProtected(const QString &value);
+
+    // The key file in use: <config dir>/protect.key, the config dir being
+    // $QUORVIA_CONFIG_DIR, else <XDG config dir>/Quorvia.
+    static QString keyFilePath();
 };

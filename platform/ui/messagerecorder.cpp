@@ -1,0 +1,29 @@
+#include "messageservice.h"
+
+#include <QStringList>
+
+MessageRecorder::MessageRecorder()
+{
+    m_previous = MessageService::setHandler([this](const MessageService::Message &message) {
+        m_messages.append(message);
+        if (onMessage)
+            onMessage(message);
+        if (message.buttons != MessageService::YesNo)
+            return MessageService::ResultOk;
+        return m_answers.isEmpty() ? MessageService::ResultNo : m_answers.dequeue();
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    MessageService::setHandler(std::move(m_previous));
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList result;
+    result.reserve(m_messages.size());
+    for (const auto &message : m_messages)
+        result.append(message.text);
+    return result;
+}

@@ -1,0 +1,70 @@
+#include "messageservice.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// An empty handler stands for the modal message box.
+MessageService::Handler &currentHandler()
+{
+    static MessageService::Handler handler;
+    return handler;
+}
+
+QMessageBox::Icon boxIcon(MessageService::Icon icon)
+{
+    switch (icon) {
+    case MessageService::Exclamation:
+        return QMessageBox::Warning;
+    case MessageService::Information:
+        return QMessageBox::Information;
+    case MessageService::Question:
+        return QMessageBox::Question;
+    case MessageService::Stop:
+        return QMessageBox::Critical;
+    case MessageService::NoIcon:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageService::Result showModal(const MessageService::Message &message)
+{
+    const bool question = message.buttons == MessageService::YesNo;
+    // Without a widget application there is nothing to show the box on; the
+    // answer is then the safe one: OK for a notice, No for a question.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return question ? MessageService::ResultNo : MessageService::ResultOk;
+
+    QMessageBox box(boxIcon(message.icon), message.title, message.text,
+                    question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    if (question) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    if (!question)
+        return MessageService::ResultOk;
+    return answer == QMessageBox::Yes ? MessageService::ResultYes : MessageService::ResultNo;
+}
+
+} // namespace
+
+MessageService::Result MessageService::show(const QString &title, const QString &text, Icon icon,
+                                            Buttons buttons)
+{
+    const Message message{text, title, icon, buttons};
+    // A copy, so that a handler may replace itself while it runs.
+    const Handler handler = currentHandler();
+    return handler ? handler(message) : showModal(message);
+}
+
+MessageService::Handler MessageService::setHandler(Handler handler)
+{
+    Handler previous = std::move(currentHandler());
+    currentHandler() = std::move(handler);
+    return previous;
+}

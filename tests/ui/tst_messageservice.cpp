@@ -1,0 +1,205 @@
+#include "messageservice.h"
+#include "mousepointer.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(MessageService::Icon)
+Q_DECLARE_METATYPE(MessageService::Buttons)
+Q_DECLARE_METATYPE(MessageService::Result)
+using Results = QList<MessageService::Result>;
+
+class tst_MessageService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recorderCaptures_data();
+    void recorderCaptures();
+    void answersFromQueue_data();
+    void answersFromQueue();
+    void recorderRestoresPreviousHandler();
+    void onMessageSeesPointer();
+    void customHandler();
+    void defaultHandlerShowsModalBox_data();
+    void defaultHandlerShowsModalBox();
+};
+
+void tst_MessageService::recorderCaptures_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<MessageService::Icon>("icon");
+    QTest::addColumn<MessageService::Buttons>("buttons");
+    QTest::newRow("exclamation ok") << QStringLiteral("Quorvia") << QStringLiteral("Cannot connect.")
+                                    << MessageService::Exclamation << MessageService::Ok;
+    QTest::newRow("question") << QStringLiteral("Quorvia")
+                              << QStringLiteral("Do you want to attempt automatic registration?")
+                              << MessageService::Question << MessageService::YesNo;
+    QTest::newRow("stop, other title") << QStringLiteral("QuorvARV") << QStringLiteral("Report not found")
+                                       << MessageService::Stop << MessageService::Ok;
+}
+
+void tst_MessageService::recorderCaptures()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(MessageService::Icon, icon);
+    QFETCH(MessageService::Buttons, buttons);
+    MessageRecorder recorder;
+    MessageService::show(title, text, icon, buttons);
+    QCOMPARE(recorder.messages().size(), 1);
+    const MessageService::Message &m = recorder.messages().first();
+    QCOMPARE(m.title, title);
+    QCOMPARE(m.text, text);
+    QCOMPARE(m.icon, icon);
+    QCOMPARE(m.buttons, buttons);
+    QCOMPARE(recorder.texts(), QStringList{text});
+    recorder.clear();
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void tst_MessageService::answersFromQueue_data()
+{
+    QTest::addColumn<Results>("queued");
+    QTest::addColumn<QList<MessageService::Buttons>>("asked");
+    QTest::addColumn<Results>("expected");
+    using B = MessageService::Buttons;
+    QTest::newRow("empty queue answers No") << Results{} << QList<B>{MessageService::YesNo}
+                                            << Results{MessageService::ResultNo};
+    QTest::newRow("ok box answers Ok and keeps the queue")
+        << Results{MessageService::ResultYes}
+        << QList<B>{MessageService::Ok, MessageService::YesNo, MessageService::YesNo}
+        << Results{MessageService::ResultOk, MessageService::ResultYes, MessageService::ResultNo};
+    QTest::newRow("queue in order")
+        << Results{MessageService::ResultNo, MessageService::ResultYes}
+        << QList<B>{MessageService::YesNo, MessageService::YesNo}
+        << Results{MessageService::ResultNo, MessageService::ResultYes};
+}
+
+void tst_MessageService::answersFromQueue()
+{
+    QFETCH(Results, queued);
+    QFETCH(QList<MessageService::Buttons>, asked);
+    QFETCH(Results, expected);
+    MessageRecorder recorder;
+    for (auto answer : std::as_const(queued))
+        recorder.queueAnswer(answer);
+    Results got;
+    for (auto buttons : std::as_const(asked))
+        got.append(MessageService::show(QStringLiteral("Quorvia"), QStringLiteral("?"),
+                                        MessageService::Question, buttons));
+    QCOMPARE(got, expected);
+    QCOMPARE(recorder.messages().size(), asked.size());
+}
+
+void tst_MessageService::recorderRestoresPreviousHandler()
+{
+    QStringList outer;
+    MessageService::Handler previous = MessageService::setHandler([&outer](const MessageService::Message &m) {
+        outer.append(m.text);
+        return MessageService::ResultYes;
+    });
+    {
+        MessageRecorder recorder;
+        QCOMPARE(MessageService::show(QStringLiteral("t"), QStringLiteral("inner"), MessageService::Question,
+                                      MessageService::YesNo),
+                 MessageService::ResultNo);
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("inner")});
+    }
+    QCOMPARE(MessageService::show(QStringLiteral("t"), QStringLiteral("outer"), MessageService::Question,
+                                  MessageService::YesNo),
+             MessageService::ResultYes);
+    QCOMPARE(outer, QStringList{QStringLiteral("outer")});
+    MessageService::setHandler(previous);
+}
+
+void tst_MessageService::onMessageSeesPointer()
+{
+    MessageRecorder recorder;
+    QList<int> pointers;
+    recorder.onMessage = [&pointers](const MessageService::Message &) { pointers.append(MousePointer::current()); };
+    MousePointer::set(MousePointer::Hourglass);
+    MessageService::show(QStringLiteral("Quorvia"), QStringLiteral("busy"));
+    MousePointer::set(MousePointer::Default);
+    MessageService::show(QStringLiteral("Quorvia"), QStringLiteral("idle"));
+    QCOMPARE(pointers, (QList<int>{MousePointer::Hourglass, MousePointer::Default}));
+}
+
+void tst_MessageService::customHandler()
+{
+    int calls = 0;
+    MessageService::Handler previous = MessageService::setHandler([&calls](const MessageService::Message &m) {
+        ++calls;
+        return m.buttons == MessageService::YesNo ? MessageService::ResultYes : MessageService::ResultOk;
+    });
+    QCOMPARE(MessageService::show(QString(), QStringLiteral("q"), MessageService::Question, MessageService::YesNo),
+             MessageService::ResultYes);
+    QCOMPARE(calls, 1);
+    QVERIFY2(bool(MessageService::setHandler(previous)), "setHandler hands back the handler it replaces");
+}
+
+void tst_MessageService::defaultHandlerShowsModalBox_data()
+{
+    QTest::addColumn<MessageService::Icon>("icon");
+    QTest::addColumn<MessageService::Buttons>("buttons");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QMessageBox::Icon>("boxIcon");
+    QTest::addColumn<MessageService::Result>("expected");
+    QTest::newRow("ok") << MessageService::Exclamation << MessageService::Ok << int(QMessageBox::Ok)
+                        << QMessageBox::Warning << MessageService::ResultOk;
+    QTest::newRow("yes") << MessageService::Question << MessageService::YesNo << int(QMessageBox::Yes)
+                         << QMessageBox::Question << MessageService::ResultYes;
+    QTest::newRow("no") << MessageService::Question << MessageService::YesNo << int(QMessageBox::No)
+                        << QMessageBox::Question << MessageService::ResultNo;
+    QTest::newRow("stop") << MessageService::Stop << MessageService::Ok << int(QMessageBox::Ok)
+                          << QMessageBox::Critical << MessageService::ResultOk;
+    QTest::newRow("information") << MessageService::Information << MessageService::Ok << int(QMessageBox::Ok)
+                                 << QMessageBox::Information << MessageService::ResultOk;
+}
+
+void tst_MessageService::defaultHandlerShowsModalBox()
+{
+    QFETCH(MessageService::Icon, icon);
+    QFETCH(MessageService::Buttons, buttons);
+    QFETCH(int, press);
+    QFETCH(QMessageBox::Icon, boxIcon);
+    QFETCH(MessageService::Result, expected);
+
+    // The box is answered from inside its own event loop, as a person would
+    // click it; the test itself never waits on it.
+    QString seenTitle;
+    QString seenText;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    QList<int> seenButtons;
+    QTimer::singleShot(0, this, [&]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        seenIcon = box->icon();
+        for (QAbstractButton *b : box->buttons())
+            seenButtons.append(int(box->standardButton(b)));
+        box->button(QMessageBox::StandardButton(press))->click();
+    });
+    const MessageService::Result result =
+        MessageService::show(QStringLiteral("Quorvia"), QStringLiteral("Text shown"), icon, buttons);
+    QCOMPARE(result, expected);
+    QCOMPARE(seenTitle, QStringLiteral("Quorvia"));
+    QCOMPARE(seenText, QStringLiteral("Text shown"));
+    QCOMPARE(seenIcon, boxIcon);
+    std::sort(seenButtons.begin(), seenButtons.end());
+    const QList<int> wanted = buttons == MessageService::YesNo
+                                  ? QList<int>{int(QMessageBox::Yes), int(QMessageBox::No)}
+                                  : QList<int>{int(QMessageBox::Ok)};
+    QList<int> sortedWanted = wanted;
+    std::sort(sortedWanted.begin(), sortedWanted.end());
+    QCOMPARE(seenButtons, sortedWanted);
+}
+
+QTEST_MAIN(tst_MessageService)
+#include "tst_messageservice.moc"
