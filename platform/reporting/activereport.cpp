@@ -1,0 +1,614 @@
+#include "activereport.h"
+
+#include "messageservice.h"
+#include "reportchart.h"
+#include "reportdatacontrol.h"
+#include "reportfield.h"
+#include "reportformat.h"
+#include "reportlabel.h"
+#include "reportline.h"
+#include "reportprinter.h"
+#include "reportsection.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+// Number of the engine error for a printer that cannot be used.
+constexpr int PrinterError = 5007;
+
+// Two group values are the same group when both are empty or both are equal.
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    return a == b;
+}
+
+} // namespace
+
+ActiveReport::ActiveReport(QObject *parent)
+    : QObject(parent)
+    , m_reportHeader(new ReportSection(ReportSection::ReportHeader, QStringLiteral("ReportHeader"), this))
+    , m_pageHeader(new ReportSection(ReportSection::PageHeader, QStringLiteral("PageHeader"), this))
+    , m_detail(new ReportSection(ReportSection::Detail, QStringLiteral("Detail"), this))
+    , m_pageFooter(new ReportSection(ReportSection::PageFooter, QStringLiteral("PageFooter"), this))
+    , m_reportFooter(new ReportSection(ReportSection::ReportFooter, QStringLiteral("ReportFooter"), this))
+    , m_printer(new ReportPrinter(this))
+    , m_toc(new ReportToc(this))
+{
+    m_printer->setDeviceName(QPrinterInfo::defaultPrinterName());
+}
+
+ActiveReport::~ActiveReport() = default;
+
+ActiveReport::Group ActiveReport::addGroup(const QString &headerName, const QString &footerName,
+                                           const QString &groupField)
+{
+    Group group;
+    group.header = new ReportSection(ReportSection::GroupHeader, headerName, this);
+    group.footer = new ReportSection(ReportSection::GroupFooter, footerName, this);
+    group.header->setGroupField(groupField);
+    group.header->setPartner(group.footer);
+    group.footer->setPartner(group.header);
+    m_groups.append(group);
+    return group;
+}
+
+QList<ReportSection *> ActiveReport::sections() const
+{
+    QList<ReportSection *> list{m_reportHeader, m_pageHeader};
+    for (const Group &g : m_groups)
+        list.append(g.header);
+    list.append(m_detail);
+    for (auto it = m_groups.crbegin(); it != m_groups.crend(); ++it)
+        list.append(it->footer);
+    list << m_pageFooter << m_reportFooter;
+    return list;
+}
+
+QObject *ActiveReport::section(const QString &name) const
+{
+    for (ReportSection *s : sections()) {
+        if (s->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    return nullptr;
+}
+
+QObject *ActiveReport::control(const QString &name) const
+{
+    for (ReportSection *s : sections()) {
+        if (QObject *c = s->control(name))
+            return c;
+    }
+    return nullptr;
+}
+
+ReportField *ActiveReport::field(const QString &name) const
+{
+    return qobject_cast<ReportField *>(control(name));
+}
+
+ReportLabel *ActiveReport::label(const QString &name) const
+{
+    return qobject_cast<ReportLabel *>(control(name));
+}
+
+ReportChart *ActiveReport::chart(const QString &name) const
+{
+    return qobject_cast<ReportChart *>(control(name));
+}
+
+ReportDataControl *ActiveReport::dataControl() const
+{
+    for (ReportControl *c : m_detail->controls()) {
+        if (auto *data = qobject_cast<ReportDataControl *>(c))
+            return data;
+    }
+    return nullptr;
+}
+
+QObject *ActiveReport::printerObject() const
+{
+    return m_printer;
+}
+
+QObject *ActiveReport::tocObject() const
+{
+    return m_toc;
+}
+
+void ActiveReport::raiseError(int number, const QString &description)
+{
+    ReportError error;
+    error.number = number;
+    error.description = description;
+    error.source = objectName();
+    emit Error(&error);
+    if (!error.cancelDisplay)
+        showError(error);
+}
+
+void ActiveReport::showError(const ReportError &error)
+{
+    MessageService::show(m_caption, error.description, MessageService::Exclamation);
+}
+
+// ---------------------------------------------------------------------------
+// One run of the report over its rows.
+
+class ActiveReport::Run
+{
+public:
+    explicit Run(ActiveReport *report) : r(report) {}
+
+    void execute();
+
+private:
+    struct Summary
+    {
+        ReportField *field = nullptr;
+        int column = -1;
+        int distinctColumn = -1;
+        int group = -1; // reset when this group starts; -1 never
+        bool page = false; // reset when a page starts
+        double sum = 0;
+        qint64 rows = 0;
+        qint64 values = 0;
+        double distinctSum = 0;
+        QSet<QString> keys;
+    };
+    struct Binding
+    {
+        ReportField *field;
+        int column;
+    };
+    struct SectionInfo
+    {
+        std::vector<Binding> bound;
+        std::vector<int> summaries; // indexes into m_summaries
+        std::vector<ReportField *> pageCounters;
+    };
+
+    int resolveColumn(const QString &name) const;
+    void prepare();
+    void printSection(ReportSection *section, int row);
+    void place(ReportSection *section, int y);
+    void beginPage(bool withHeader);
+    void endPage();
+    void resetSummaries(int fromGroup);
+    void accumulate(int row);
+    QVariant summaryValue(const Summary &s) const;
+    bool fits(int height) const;
+
+    ActiveReport *r;
+    RowSourcePtr m_source;
+    QList<ReportSection *> m_sections;
+    QHash<const ReportSection *, SectionInfo> m_info;
+    std::vector<Summary> m_summaries;
+    std::vector<int> m_groupColumns;
+    int m_pageNumber = 0;
+    int m_y = 0;
+    int m_currentRow = -1;
+    bool m_pageHasBody = false;
+};
+
+int ActiveReport::Run::resolveColumn(const QString &name) const
+{
+    if (name.isEmpty() || !m_source)
+        return -1;
+    // A name that is a bound field's name means the column that field shows.
+    if (auto *f = r->field(name)) {
+        if (!f->dataField().isEmpty() && !f->isSummary())
+            return m_source->columnIndex(f->dataField());
+    }
+    return m_source->columnIndex(name);
+}
+
+void ActiveReport::Run::prepare()
+{
+    m_sections = r->sections();
+    if (ReportDataControl *data = r->dataControl())
+        m_source = data->rowSource();
+
+    for (const Group &g : r->m_groups)
+        m_groupColumns.push_back(resolveColumn(g.header->groupField()));
+
+    for (ReportSection *section : m_sections) {
+        SectionInfo &info = m_info[section];
+        for (ReportControl *c : section->controls()) {
+            auto *f = qobject_cast<ReportField *>(c);
+            if (!f)
+                continue;
+            if (f->isPageCounter()) {
+                info.pageCounters.push_back(f);
+                continue;
+            }
+            if (f->isSummary()) {
+                Summary s;
+                s.field = f;
+                s.column = m_source ? m_source->columnIndex(f->dataField()) : -1;
+                s.distinctColumn = f->distinctField().isEmpty() ? -1 : resolveColumn(f->distinctField());
+                if (f->summaryType() == ReportField::GroupTotal && f->summaryRunning() != ReportField::RunningAll) {
+                    QString groupName = f->summaryGroup();
+                    if (groupName.isEmpty() && (section->kind() == ReportSection::GroupHeader
+                                                || section->kind() == ReportSection::GroupFooter)) {
+                        groupName = section->kind() == ReportSection::GroupHeader
+                            ? section->objectName()
+                            : section->partner()->objectName();
+                    }
+                    for (int i = 0; i < r->m_groups.size(); ++i) {
+                        if (r->m_groups.at(i).header->objectName().compare(groupName, Qt::CaseInsensitive) == 0)
+                            s.group = i;
+                    }
+                }
+                s.page = f->summaryType() == ReportField::PageTotal && f->summaryRunning() != ReportField::RunningAll;
+                info.summaries.push_back(int(m_summaries.size()));
+                m_summaries.push_back(std::move(s));
+                continue;
+            }
+            if (!f->dataField().isEmpty())
+                info.bound.push_back({f, m_source ? m_source->columnIndex(f->dataField()) : -1});
+        }
+    }
+}
+
+QVariant ActiveReport::Run::summaryValue(const Summary &s) const
+{
+    switch (s.field->summaryFunction()) {
+    case ReportField::Sum:
+        return s.sum;
+    case ReportField::Average:
+        return s.values > 0 ? QVariant(s.sum / double(s.values)) : QVariant();
+    case ReportField::Count:
+        return s.rows;
+    case ReportField::DistinctSum:
+        return s.distinctSum;
+    case ReportField::DistinctCount:
+        return qint64(s.keys.size());
+    }
+    return {};
+}
+
+void ActiveReport::Run::resetSummaries(int fromGroup)
+{
+    for (Summary &s : m_summaries) {
+        const bool reset = fromGroup < 0 ? s.page : (s.group >= fromGroup);
+        if (reset) {
+            s.sum = 0;
+            s.rows = 0;
+            s.values = 0;
+            s.distinctSum = 0;
+            s.keys.clear();
+        }
+    }
+}
+
+void ActiveReport::Run::accumulate(int row)
+{
+    for (Summary &s : m_summaries) {
+        const QVariant v = s.column >= 0 ? m_source->value(row, s.column) : QVariant();
+        const bool hasValue = v.isValid() && !v.isNull();
+        ++s.rows;
+        const double number = ReportFormat::toNumber(v);
+        if (hasValue) {
+            ++s.values;
+            s.sum += number;
+        }
+        const ReportField::SummaryFunction fn = s.field->summaryFunction();
+        if (fn == ReportField::DistinctSum || fn == ReportField::DistinctCount) {
+            const QVariant key = s.distinctColumn >= 0 ? m_source->value(row, s.distinctColumn) : v;
+            if (key.isValid() && !key.isNull()) {
+                const QString keyText = ReportFormat::plainText(key);
+                if (!s.keys.contains(keyText)) {
+                    s.keys.insert(keyText);
+                    s.distinctSum += number;
+                }
+            }
+        }
+    }
+}
+
+bool ActiveReport::Run::fits(int height) const
+{
+    const int bottom = r->m_pageSize.height() - r->m_margins.bottom()
+        - (r->m_pageFooter->isVisible() ? r->m_pageFooter->height() : 0);
+    return m_y + height <= bottom;
+}
+
+void ActiveReport::Run::place(ReportSection *section, int y)
+{
+    Page &page = r->m_pages.last();
+    const int left = r->m_margins.left();
+    for (ReportControl *c : section->controls()) {
+        if (!c->isVisible() || c->kind() == ReportControl::DataKind)
+            continue;
+        Placed item{c, c->geometry().translated(left, y), {}, false};
+        if (auto *f = qobject_cast<ReportField *>(c)) {
+            item.text = f->text();
+            item.pageCount = f->isPageCounter() && f->summaryRunning() == ReportField::RunningNone;
+        } else if (auto *l = qobject_cast<ReportLabel *>(c)) {
+            item.text = l->caption();
+        }
+        page.items.append(item);
+    }
+}
+
+void ActiveReport::Run::printSection(ReportSection *section, int row)
+{
+    const SectionInfo &info = m_info[section];
+    for (const Binding &b : info.bound)
+        b.field->setValue(row >= 0 && b.column >= 0 ? m_source->value(row, b.column) : QVariant());
+    for (int index : info.summaries)
+        m_summaries[index].field->setValue(summaryValue(m_summaries[index]));
+    for (ReportField *f : info.pageCounters)
+        f->setValue(m_pageNumber);
+
+    emit section->Format();
+    emit section->BeforePrint();
+
+    const int height = section->height();
+    if (section->isVisible() && height > 0) {
+        if (section->kind() == ReportSection::PageFooter) {
+            place(section, r->m_pageSize.height() - r->m_margins.bottom() - height);
+        } else {
+            if (section->kind() != ReportSection::PageHeader && !fits(height) && m_pageHasBody) {
+                endPage();
+                beginPage(true);
+            }
+            place(section, m_y);
+            m_y += height;
+            if (section->kind() != ReportSection::PageHeader)
+                m_pageHasBody = true;
+        }
+    }
+    emit section->AfterPrint();
+}
+
+void ActiveReport::Run::beginPage(bool withHeader)
+{
+    r->m_pages.append(Page());
+    ++m_pageNumber;
+    r->m_toc->setCurrentPage(m_pageNumber);
+    resetSummaries(-1);
+    m_y = r->m_margins.top();
+    m_pageHasBody = false;
+    if (withHeader)
+        printSection(r->m_pageHeader, m_currentRow);
+}
+
+void ActiveReport::Run::endPage()
+{
+    printSection(r->m_pageFooter, m_currentRow);
+}
+
+void ActiveReport::Run::execute()
+{
+    r->m_pages.clear();
+    r->m_toc->clear();
+    r->m_toc->setCurrentPage(1);
+    prepare();
+
+    emit r->ReportStart();
+
+    // A named printer that does not exist is the engine's printer error; the
+    // pages are then laid out on the report's own paper.
+    const QString device = r->m_printer->deviceName();
+    if (!device.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(device))
+        r->raiseError(PrinterError,
+                      QStringLiteral("The printer \"%1\" is not available.").arg(device));
+
+    const int rows = m_source ? m_source->rowCount() : 0;
+    m_currentRow = rows > 0 ? 0 : -1;
+
+    beginPage(false);
+    printSection(r->m_reportHeader, m_currentRow);
+    printSection(r->m_pageHeader, m_currentRow);
+
+    const int groupCount = int(r->m_groups.size());
+    std::vector<QVariant> keys(groupCount);
+    for (int row = 0; row < rows; ++row) {
+        int changed = row == 0 ? 0 : groupCount;
+        for (int g = 0; g < groupCount && row > 0; ++g) {
+            const int column = m_groupColumns[g];
+            const QVariant key = column >= 0 ? m_source->value(row, column) : QVariant();
+            if (!sameKey(key, keys[g])) {
+                changed = g;
+                break;
+            }
+        }
+        if (row > 0) {
+            for (int g = groupCount - 1; g >= changed; --g)
+                printSection(r->m_groups.at(g).footer, row - 1);
+        }
+        m_currentRow = row;
+        for (int g = changed; g < groupCount; ++g) {
+            const int column = m_groupColumns[g];
+            keys[g] = column >= 0 ? m_source->value(row, column) : QVariant();
+        }
+        if (changed < groupCount)
+            resetSummaries(changed);
+        for (int g = changed; g < groupCount; ++g)
+            printSection(r->m_groups.at(g).header, row);
+        accumulate(row);
+        printSection(r->m_detail, row);
+    }
+    if (rows > 0) {
+        for (int g = groupCount - 1; g >= 0; --g)
+            printSection(r->m_groups.at(g).footer, rows - 1);
+    }
+    printSection(r->m_reportFooter, m_currentRow);
+    endPage();
+
+    // Page counts are known only now.
+    const int pages = int(r->m_pages.size());
+    for (Page &page : r->m_pages) {
+        for (Placed &item : page.items) {
+            if (item.pageCount)
+                item.text = ReportFormat::format(pages, static_cast<const ReportField *>(item.control)->outputFormat());
+        }
+    }
+    for (ReportSection *section : m_sections) {
+        for (ReportField *f : m_info[section].pageCounters) {
+            if (f->summaryRunning() == ReportField::RunningNone)
+                f->setValue(pages);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+bool ActiveReport::run()
+{
+    Run run(this);
+    run.execute();
+    m_hasRun = true;
+    return true;
+}
+
+void ActiveReport::renderPage(QPainter *painter, int page, const QRectF &target) const
+{
+    if (page < 0 || page >= m_pages.size() || m_pageSize.isEmpty())
+        return;
+    painter->save();
+    painter->translate(target.topLeft());
+    painter->scale(target.width() / m_pageSize.width(), target.height() / m_pageSize.height());
+    painter->fillRect(QRectF(QPointF(0, 0), QSizeF(m_pageSize)), Qt::white);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+
+    for (const Placed &item : m_pages.at(page).items) {
+        const ReportControl *c = item.control;
+        switch (c->kind()) {
+        case ReportControl::LineKind: {
+            const auto *line = static_cast<const ReportLine *>(c);
+            painter->setPen(QPen(c->foreColor(), line->lineWidth()));
+            painter->drawLine(item.rect.topLeft(), QPoint(item.rect.left() + item.rect.width(),
+                                                          item.rect.top() + item.rect.height()));
+            break;
+        }
+        case ReportControl::ChartKind:
+            static_cast<const ReportChart *>(c)->render(painter, QRectF(item.rect));
+            break;
+        case ReportControl::LabelKind:
+        case ReportControl::FieldKind: {
+            if (c->backColor().isValid())
+                painter->fillRect(item.rect, c->backColor());
+            if (item.text.isEmpty())
+                break;
+            painter->setPen(c->foreColor());
+            painter->setFont(c->drawingFont());
+            int flags = int(c->alignment());
+            flags |= c->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+            painter->save();
+            painter->setClipRect(item.rect);
+            painter->drawText(QRectF(item.rect), flags, item.text);
+            painter->restore();
+            break;
+        }
+        case ReportControl::DataKind:
+            break;
+        }
+    }
+    painter->restore();
+}
+
+bool ActiveReport::exportPdf(const QString &path, QString *error)
+{
+    if (!m_hasRun)
+        run();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(m_caption);
+        writer.setCreator(QStringLiteral("Quorvia"));
+        writer.setPageSize(QPageSize(QSizeF(m_pageSize.width() / 1440.0, m_pageSize.height() / 1440.0),
+                                     QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1440);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("The PDF file could not be started.");
+            file.cancelWriting();
+            return false;
+        }
+        for (int i = 0; i < m_pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            renderPage(&painter, i, QRectF(0, 0, m_pageSize.width(), m_pageSize.height()));
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ActiveReport::print(QPrinter *printer, int fromPage, int toPage)
+{
+    if (!printer)
+        return false;
+    if (!m_hasRun)
+        run();
+    if (!m_printer->deviceName().isEmpty() && printer->outputFormat() == QPrinter::NativeFormat)
+        printer->setPrinterName(m_printer->deviceName());
+    printer->setDocName(m_caption);
+    printer->setPageSize(QPageSize(QSizeF(m_pageSize.width() / 1440.0, m_pageSize.height() / 1440.0),
+                                   QPageSize::Inch));
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? qMin(toPage, pageCount()) - 1 : pageCount() - 1;
+    const QRectF target = printer->paperRect(QPrinter::DevicePixel);
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer->newPage();
+        renderPage(&painter, i, QRectF(0, 0, target.width(), target.height()));
+    }
+    return painter.end();
+}
+
+QList<ActiveReport::PrintedItem> ActiveReport::printedItems(int page) const
+{
+    QList<PrintedItem> items;
+    if (page < 0 || page >= m_pages.size())
+        return items;
+    for (const Placed &p : m_pages.at(page).items) {
+        const ReportSection *section = p.control->section();
+        items.append({p.control->objectName(), section ? section->objectName() : QString(), p.text, p.rect});
+    }
+    return items;
+}
+
+QStringList ActiveReport::pageTexts(int page) const
+{
+    QStringList texts;
+    for (const PrintedItem &item : printedItems(page)) {
+        if (!item.text.isEmpty())
+            texts.append(item.text);
+    }
+    return texts;
+}
