@@ -1,0 +1,77 @@
+#pragma once
+
+#include "treenode.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <functional>
+#include <memory>
+
+class ImageList;
+
+// Item model of a TreeView. Nodes are kept in a tree under an invisible root;
+// keys are unique within the model. Children that are supplied on demand are
+// fetched through the fetch handlers the view installs.
+class TreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit TreeModel(QObject *parent = nullptr);
+    ~TreeModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    // The invisible root: its children are the top-level nodes.
+    TreeNode *root() const { return m_root.get(); }
+    TreeNode *nodeFromIndex(const QModelIndex &index) const;
+    QModelIndex indexFromNode(const TreeNode *node) const;
+
+    // Inserts a node under parent (nullptr: top level) at row; throws
+    // TreeViewError(KeyNotUnique) for a key the model already holds.
+    TreeNode *insertNode(TreeNode *parent, int row, const QString &key, const QString &text,
+                         const QString &imageKey, const QVariant &tag = {});
+    // Removes a node with its children.
+    void removeNode(TreeNode *node);
+    void clear();
+
+    TreeNode *find(const QString &key) const { return m_keys.value(key); }
+    int count() const { return int(m_keys.size()); }
+    // 1-based depth-first position; 0 for a node not in the model.
+    int position(const TreeNode *node) const;
+    TreeNode *nodeAt(int position) const;
+
+    void setExpandedFlag(TreeNode *node, bool expanded);
+    void setChildrenPending(TreeNode *node, bool pending);
+    TreeNode *dropHighlight() const { return m_dropHighlight; }
+    void setDropHighlight(TreeNode *node);
+    void setImageList(const ImageList *images);
+    void nodeChanged(TreeNode *node);
+
+    // Installed by the view: whether more nodes may follow under a parent
+    // (nullptr: the top level), and fetching them.
+    std::function<bool(TreeNode *)> canFetchHandler;
+    std::function<void(TreeNode *)> fetchHandler;
+
+signals:
+    // A node is about to leave the model (with its children).
+    void nodeAboutToBeRemoved(TreeNode *node);
+
+private:
+    void forgetKeys(TreeNode *node);
+    static int subtreeSize(const TreeNode *node);
+
+    std::unique_ptr<TreeNode> m_root;
+    QHash<QString, TreeNode *> m_keys;
+    TreeNode *m_dropHighlight = nullptr;
+    const ImageList *m_images = nullptr;
+    int m_changing = 0;
+};

@@ -1,0 +1,309 @@
+#include "treeview.h"
+
+#include "noderequest.h"
+#include "treemodel.h"
+#include "treeviewerror.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_model(new TreeModel(this))
+{
+    setModel(m_model);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_model->canFetchHandler = [this](TreeNode *parent) { return canFetch(parent); };
+    m_model->fetchHandler = [this](TreeNode *parent) { fetch(parent); };
+
+    connect(this, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { m_model->setExpandedFlag(m_model->nodeFromIndex(index), true); });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_model->setExpandedFlag(m_model->nodeFromIndex(index), false); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit nodeClick(m_model->nodeFromIndex(index));
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit nodeDblClick();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == verticalScrollBar()->minimum() && !m_atStart)
+            fetchBefore();
+    });
+}
+
+TreeView::~TreeView()
+{
+    // Nodes must not outlive the signals that name them.
+    m_model->canFetchHandler = nullptr;
+    m_model->fetchHandler = nullptr;
+}
+
+void TreeView::refresh()
+{
+    m_model->clear();
+    m_loaded = false;
+    m_atStart = m_atEnd = true;
+    if (!m_reloadPending) {
+        m_reloadPending = true;
+        QMetaObject::invokeMethod(this, &TreeView::ensureLoaded, Qt::QueuedConnection);
+    }
+}
+
+void TreeView::ensureLoaded()
+{
+    if (m_reloadPending)
+        performReload();
+}
+
+void TreeView::performReload()
+{
+    m_reloadPending = false;
+    m_model->clear();
+    m_loaded = true;
+    m_atStart = m_atEnd = true;
+    if (m_onDemand == 0)
+        return;
+    int answer = 1;
+    emit childCountRequest(nullptr, &answer);
+    if (answer == 0 || m_reloadPending)
+        return;
+    m_atEnd = false;
+    requestNodes(nullptr, nullptr, pageSize(), false);
+}
+
+int TreeView::requestNodes(TreeNode *parent, TreeNode *reference, int count, bool towardsFirst)
+{
+    if (m_requesting || count <= 0)
+        return 0;
+    m_requesting = true;
+    NodeRequest request(m_model, parent, reference, count, towardsFirst);
+    try {
+        emit nodeRequest(&request);
+    } catch (...) {
+        // The owner's failures end its answer; the nodes it added stay.
+    }
+    m_requesting = false;
+
+    const QList<TreeNode *> added = request.added();
+    for (TreeNode *node : added) {
+        if (!m_model->find(node->key()))
+            continue;
+        int answer = 1;
+        emit childCountRequest(node, &answer);
+        if (answer != 0 && node->childCount() == 0 && m_model->find(node->key()))
+            m_model->setChildrenPending(node, true);
+    }
+
+    const int n = int(added.size());
+    if (!parent) {
+        if (!reference) {
+            if (towardsFirst) {
+                m_atEnd = true;
+                m_atStart = n < count;
+            } else {
+                m_atStart = true;
+                m_atEnd = n < count;
+            }
+        } else if (n < count) {
+            (towardsFirst ? m_atStart : m_atEnd) = true;
+        }
+    } else if (m_model->find(parent->key())) {
+        m_model->setChildrenPending(parent, false);
+    }
+    return n;
+}
+
+bool TreeView::canFetch(TreeNode *parent) const
+{
+    if (m_onDemand == 0 || m_requesting || m_reloadPending)
+        return false;
+    if (parent)
+        return parent->childCount() == 0 && m_model->hasChildren(m_model->indexFromNode(parent));
+    return m_loaded && !m_atEnd;
+}
+
+void TreeView::fetch(TreeNode *parent)
+{
+    if (!canFetch(parent))
+        return;
+    if (parent) {
+        requestNodes(parent, nullptr, pageSize(), false);
+        return;
+    }
+    requestNodes(nullptr, m_model->root()->lastChild(), pageSize(), false);
+}
+
+void TreeView::fetchBefore()
+{
+    if (m_onDemand == 0 || m_requesting || m_reloadPending || !m_loaded || m_atStart)
+        return;
+    TreeNode *first = m_model->root()->firstChild();
+    if (!first) {
+        m_atStart = true;
+        return;
+    }
+    const int added = requestNodes(nullptr, first, pageSize(), true);
+    if (added > 0)
+        scrollTo(m_model->indexFromNode(first), QAbstractItemView::PositionAtTop);
+}
+
+int TreeView::visibleRows() const
+{
+    int rowHeight = sizeHintForRow(0);
+    if (rowHeight <= 0)
+        rowHeight = fontMetrics().height() + 2;
+    return qMax(1, viewport()->height() / rowHeight);
+}
+
+int TreeView::pageSize() const
+{
+    if (m_pageSize > 0)
+        return m_pageSize;
+    return qMax(16, visibleRows() + 2);
+}
+
+int TreeView::nodeCount()
+{
+    ensureLoaded();
+    return m_model->count();
+}
+
+TreeNode *TreeView::item(int position)
+{
+    ensureLoaded();
+    TreeNode *node = m_model->nodeAt(position);
+    if (!node)
+        throw TreeViewError(TreeViewError::IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+    return node;
+}
+
+TreeNode *TreeView::item(const QString &key)
+{
+    ensureLoaded();
+    TreeNode *node = m_model->find(key);
+    if (!node)
+        throw TreeViewError(TreeViewError::ElementNotFound, QStringLiteral("Element not found"));
+    return node;
+}
+
+TreeNode *TreeView::findNode(const QString &key)
+{
+    ensureLoaded();
+    return m_model->find(key);
+}
+
+TreeNode *TreeView::addChild(const QString &relativeKey, const QString &key, const QString &text,
+                             const QString &imageKey)
+{
+    TreeNode *parent = item(relativeKey);
+    return m_model->insertNode(parent, parent->childCount(), key, text, imageKey);
+}
+
+void TreeView::removeAt(int position)
+{
+    m_model->removeNode(item(position));
+}
+
+void TreeView::clearNodes()
+{
+    m_model->clear();
+}
+
+TreeNode *TreeView::selectedItem()
+{
+    ensureLoaded();
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return nullptr;
+    return m_model->nodeFromIndex(selected.first());
+}
+
+void TreeView::setSelectedItem(TreeNode *node)
+{
+    ensureLoaded();
+    if (!node) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = m_model->indexFromNode(node);
+    if (!index.isValid() || m_model->find(node->key()) != node)
+        throw TreeViewError(TreeViewError::ElementNotFound, QStringLiteral("Element not found"));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TreeView::setNodeExpanded(TreeNode *node, bool expanded)
+{
+    if (!node)
+        return;
+    m_model->setExpandedFlag(node, expanded);
+    setExpanded(m_model->indexFromNode(node), expanded);
+}
+
+TreeNode *TreeView::dropHighlight() const
+{
+    return m_model->dropHighlight();
+}
+
+void TreeView::setDropHighlight(TreeNode *node)
+{
+    m_model->setDropHighlight(node);
+}
+
+TreeNode *TreeView::hitTest(qreal x, qreal y)
+{
+    ensureLoaded();
+    const QModelIndex index = indexAt(QPoint(qRound(x), qRound(y)));
+    return index.isValid() ? m_model->nodeFromIndex(index) : nullptr;
+}
+
+TreeNode *TreeView::firstVisible()
+{
+    ensureLoaded();
+    const QModelIndex index = indexAt(QPoint(1, 1));
+    return index.isValid() ? m_model->nodeFromIndex(index) : nullptr;
+}
+
+TreeNode *TreeView::lastDisplayedNode() const
+{
+    TreeNode *node = m_model->root()->lastChild();
+    while (node && node->childCount() > 0 && isExpanded(m_model->indexFromNode(node)))
+        node = node->lastChild();
+    return node;
+}
+
+int TreeView::lastVisiblePosition()
+{
+    ensureLoaded();
+    executeDelayedItemsLayout();
+    const QModelIndex index = indexAt(QPoint(1, viewport()->height() - 1));
+    TreeNode *node = index.isValid() ? m_model->nodeFromIndex(index) : lastDisplayedNode();
+    return m_model->position(node);
+}
+
+void TreeView::setFirstVisible(TreeNode *node)
+{
+    ensureLoaded();
+    if (!node || m_model->find(node->key()) != node)
+        throw TreeViewError(TreeViewError::ElementNotFound, QStringLiteral("Element not found"));
+    TreeNode *top = node;
+    while (top->parent() && top->parent() != m_model->root())
+        top = top->parent();
+    while (!m_atEnd && m_onDemand != 0
+           && m_model->root()->childCount() - top->row() <= visibleRows()) {
+        if (requestNodes(nullptr, m_model->root()->lastChild(), pageSize(), false) == 0)
+            break;
+    }
+    executeDelayedItemsLayout();
+    scrollTo(m_model->indexFromNode(node), QAbstractItemView::PositionAtTop);
+}
+
+void TreeView::setImages(const ImageList *images)
+{
+    m_model->setImageList(images);
+}
