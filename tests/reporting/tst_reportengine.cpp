@@ -1,0 +1,445 @@
+#include "activereport.h"
+#include "memoryrowsource.h"
+#include "messageservice.h"
+#include "reportchart.h"
+#include "reportdatacontrol.h"
+#include "reportfield.h"
+#include "reportlabel.h"
+#include "reportprinter.h"
+#include "reportsection.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Registrations of two program areas: area, event id, hours, budget,
+// payment, rating. Area A has events 1 and 2 (10 hours each, budgets 100 and
+// 200, three payments of 50 each); area B has event 3 (6 hours, budget 40,
+// one payment of -25).
+RowSourcePtr registrations()
+{
+    auto rows = std::make_shared<MemoryRowSource>(
+        QStringList{"Area", "EventID", "NumberOfHours", "Budget", "PaymentAmount", "Rating"});
+    rows->appendRow({"A", 1, 10, 100.0, 50.0, 3});
+    rows->appendRow({"A", 1, 10, 100.0, 50.0, 4});
+    rows->appendRow({"A", 1, 10, 100.0, 50.0, 5});
+    rows->appendRow({"A", 2, 10, 200.0, 50.0, QVariant()});
+    rows->appendRow({"A", 2, 10, 200.0, 50.0, 4});
+    rows->appendRow({"A", 2, 10, 200.0, 50.0, 4});
+    rows->appendRow({"B", 3, 6, 40.0, -25.0, 2});
+    return rows;
+}
+
+// A report with an area group and an event group inside it.
+class FixtureReport : public ActiveReport
+{
+public:
+    explicit FixtureReport(RowSourcePtr rows)
+    {
+        setName(QStringLiteral("Fixture_Report"));
+        setCaption(QStringLiteral("Fixture"));
+        reportHeader()->setHeight(600);
+        reportHeader()->addLabel(QStringLiteral("Title"), QRect(0, 0, 6000, 400), QStringLiteral("Fixture Title"));
+        area = addGroup(QStringLiteral("GroupHeader0"), QStringLiteral("GroupFooter0"), QStringLiteral("Area"));
+        event = addGroup(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"), QStringLiteral("CourseID"));
+        area.header->setHeight(300);
+        area.header->addField(QStringLiteral("ProgArea"), QRect(0, 0, 2000, 300), QStringLiteral("Area"));
+        event.header->setHeight(300);
+        event.header->addField(QStringLiteral("CourseID"), QRect(0, 0, 1000, 300), QStringLiteral("EventID"));
+        detail()->setHeight(300);
+        detail()->addField(QStringLiteral("PayAmount"), QRect(3000, 0, 1500, 300), QStringLiteral("PaymentAmount"));
+        detail()->addDataControl(QStringLiteral("DAOData1"));
+        area.footer->setHeight(300);
+        event.footer->setHeight(300);
+        reportFooter()->setHeight(300);
+        pageFooter()->setHeight(300);
+        dataControl()->setRowSource(std::move(rows));
+        printer()->setDeviceName(QString());
+    }
+
+    ReportField *addSummary(ReportSection *section, const QString &name, const QString &dataField,
+                            ReportField::SummaryType type, ReportField::SummaryFunction function,
+                            ReportField::SummaryRunning running, const QString &group,
+                            const QString &distinct, const QString &format)
+    {
+        ReportField *f = section->addField(name, QRect(5000, 0, 2000, 300), dataField);
+        f->setSummary(type, function, running, group, distinct);
+        f->setOutputFormat(format);
+        return f;
+    }
+
+    // The texts the named control printed, in order over all pages.
+    QStringList printed(const QString &control) const
+    {
+        QStringList texts;
+        for (int p = 0; p < pageCount(); ++p) {
+            const QList<PrintedItem> items = printedItems(p);
+            for (const PrintedItem &item : items) {
+                if (item.control == control)
+                    texts << item.text;
+            }
+        }
+        return texts;
+    }
+
+    Group area;
+    Group event;
+};
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void summaries_data();
+    void summaries();
+    void sectionOrderAndGroupBreaks();
+    void hiddenSectionStillRaisesEvents();
+    void summaryOverwrittenInBeforePrint();
+    void pageNumberOfPageCount();
+    void tableOfContentsRecordsPages();
+    void printerErrorCanBeCancelled_data();
+    void printerErrorCanBeCancelled();
+    void emptyRowSource();
+    void lateBoundMembers();
+    void chartRows();
+    void rendersAndExportsPdf();
+};
+
+void TestReportEngine::summaries_data()
+{
+    QTest::addColumn<QString>("dataField");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("function");
+    QTest::addColumn<int>("running");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("distinct");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString money = QStringLiteral("$#,##0.00;($#,##0.00)");
+    QTest::newRow("group sum per area")
+        << "PaymentAmount" << "GroupFooter0" << int(ReportField::GroupTotal) << int(ReportField::Sum)
+        << int(ReportField::RunningNone) << "GroupHeader0" << "" << money
+        << QStringList{"$300.00", "($25.00)"};
+    QTest::newRow("group sum per event")
+        << "PaymentAmount" << "GroupFooter1" << int(ReportField::GroupTotal) << int(ReportField::Sum)
+        << int(ReportField::RunningNone) << "GroupHeader1" << "" << money
+        << QStringList{"$150.00", "$150.00", "($25.00)"};
+    QTest::newRow("average skips empty ratings")
+        << "Rating" << "GroupFooter1" << int(ReportField::GroupTotal) << int(ReportField::Average)
+        << int(ReportField::RunningGroup) << "GroupHeader1" << "" << "0.00"
+        << QStringList{"4.00", "4.00", "2.00"};
+    QTest::newRow("group distinct sum of hours over events")
+        << "NumberOfHours" << "GroupFooter0" << int(ReportField::GroupTotal) << int(ReportField::DistinctSum)
+        << int(ReportField::RunningNone) << "GroupHeader0" << "CourseID" << ""
+        << QStringList{"20", "6"};
+    QTest::newRow("grand distinct sum of budgets over events")
+        << "Budget" << "ReportFooter" << int(ReportField::GrandTotal) << int(ReportField::DistinctSum)
+        << int(ReportField::RunningNone) << "" << "CourseID" << money << QStringList{"$340.00"};
+    QTest::newRow("grand distinct count of events, column not returned")
+        << "CountClasses" << "ReportFooter" << int(ReportField::GrandTotal) << int(ReportField::DistinctCount)
+        << int(ReportField::RunningNone) << "" << "CourseID" << "" << QStringList{"3"};
+    QTest::newRow("group count of rows, column not returned")
+        << "ParticipantNumber" << "GroupFooter0" << int(ReportField::GroupTotal) << int(ReportField::Count)
+        << int(ReportField::RunningNone) << "GroupHeader0" << "" << "" << QStringList{"6", "1"};
+    QTest::newRow("running sum within the area")
+        << "PaymentAmount" << "Detail" << int(ReportField::GroupTotal) << int(ReportField::Sum)
+        << int(ReportField::RunningGroup) << "GroupHeader0" << "" << "0"
+        << QStringList{"50", "100", "150", "200", "250", "300", "-25"};
+    QTest::newRow("running sum over the report")
+        << "PaymentAmount" << "GroupFooter0" << int(ReportField::GroupTotal) << int(ReportField::Sum)
+        << int(ReportField::RunningAll) << "GroupHeader0" << "" << "0" << QStringList{"300", "275"};
+    QTest::newRow("grand sum")
+        << "PaymentAmount" << "ReportFooter" << int(ReportField::GrandTotal) << int(ReportField::Sum)
+        << int(ReportField::RunningNone) << "" << "" << money << QStringList{"$275.00"};
+}
+
+void TestReportEngine::summaries()
+{
+    QFETCH(QString, dataField);
+    QFETCH(QString, section);
+    QFETCH(int, type);
+    QFETCH(int, function);
+    QFETCH(int, running);
+    QFETCH(QString, group);
+    QFETCH(QString, distinct);
+    QFETCH(QString, format);
+    QFETCH(QStringList, expected);
+
+    FixtureReport report(registrations());
+    auto *target = qobject_cast<ReportSection *>(report.section(section));
+    QVERIFY(target);
+    report.addSummary(target, QStringLiteral("Total"), dataField, ReportField::SummaryType(type),
+                      ReportField::SummaryFunction(function), ReportField::SummaryRunning(running), group,
+                      distinct, format);
+    QVERIFY(report.run());
+    QCOMPARE(report.printed(QStringLiteral("Total")), expected);
+}
+
+void TestReportEngine::sectionOrderAndGroupBreaks()
+{
+    // Area A returns after B: it forms a further group of its own.
+    auto rows = std::make_shared<MemoryRowSource>(QStringList{"Area", "EventID", "PaymentAmount"});
+    rows->appendRow({"A", 1, 1});
+    rows->appendRow({"B", 2, 2});
+    rows->appendRow({"A", 3, 3});
+    FixtureReport report(rows);
+
+    QStringList events;
+    for (ReportSection *s : report.sections()) {
+        const QString name = s->objectName();
+        connect(s, &ReportSection::Format, this, [&events, name] { events << name; });
+    }
+    connect(&report, &ActiveReport::ReportStart, this, [&events] { events << QStringLiteral("ReportStart"); });
+    QVERIFY(report.run());
+
+    const QStringList expected{
+        "ReportStart",  "ReportHeader", "PageHeader",   "GroupHeader0", "GroupHeader1", "Detail",
+        "GroupFooter1", "GroupFooter0", "GroupHeader0", "GroupHeader1", "Detail",       "GroupFooter1",
+        "GroupFooter0", "GroupHeader0", "GroupHeader1", "Detail",       "GroupFooter1", "GroupFooter0",
+        "ReportFooter", "PageFooter"};
+    QCOMPARE(events, expected);
+    QCOMPARE(report.printed(QStringLiteral("ProgArea")), (QStringList{"A", "B", "A"}));
+    // Section order of the layout itself.
+    QStringList order;
+    for (ReportSection *s : report.sections())
+        order << s->objectName();
+    QCOMPARE(order, (QStringList{"ReportHeader", "PageHeader", "GroupHeader0", "GroupHeader1", "Detail",
+                                 "GroupFooter1", "GroupFooter0", "PageFooter", "ReportFooter"}));
+}
+
+void TestReportEngine::hiddenSectionStillRaisesEvents()
+{
+    FixtureReport report(registrations());
+    report.detail()->setVisible(false);
+    QSignalSpy format(report.detail(), &ReportSection::Format);
+    QSignalSpy before(report.detail(), &ReportSection::BeforePrint);
+    QSignalSpy after(report.detail(), &ReportSection::AfterPrint);
+    // Section code keeps a running value in a hidden field.
+    ReportField *running = report.detail()->addField(QStringLiteral("RunningHours"), QRect(0, 0, 100, 100));
+    running->setVisible(false);
+    ReportField *hours = report.detail()->addField(QStringLiteral("Hours"), QRect(0, 0, 100, 100),
+                                                  QStringLiteral("NumberOfHours"));
+    connect(report.detail(), &ReportSection::Format, this,
+            [running, hours] { running->setValue(running->number() + hours->number()); });
+    QVERIFY(report.run());
+
+    const int rows = registrations()->rowCount();
+    QCOMPARE(format.count(), rows);
+    QCOMPARE(before.count(), rows);
+    QCOMPARE(after.count(), rows);
+    QVERIFY(report.printed(QStringLiteral("PayAmount")).isEmpty());
+    QVERIFY(report.printed(QStringLiteral("RunningHours")).isEmpty());
+    QCOMPARE(running->number(), 10.0 * 6 + 6);
+}
+
+void TestReportEngine::summaryOverwrittenInBeforePrint()
+{
+    FixtureReport report(registrations());
+    ReportField *sum = report.addSummary(report.area.footer, QStringLiteral("SumTrainees1"), QStringLiteral("EventID"),
+                                         ReportField::GroupTotal, ReportField::Count, ReportField::RunningNone,
+                                         QStringLiteral("GroupHeader0"), {}, {});
+    QList<double> seenAtFormat;
+    connect(report.area.footer, &ReportSection::Format, this, [&] { seenAtFormat << sum->number(); });
+    connect(report.area.footer, &ReportSection::BeforePrint, this, [sum] { sum->setValue(sum->number() + 100); });
+    QVERIFY(report.run());
+    // The engine's count is there before the section's events; the code's value prints.
+    QCOMPARE(seenAtFormat, (QList<double>{6, 1}));
+    QCOMPARE(report.printed(QStringLiteral("SumTrainees1")), (QStringList{"106", "101"}));
+}
+
+void TestReportEngine::pageNumberOfPageCount()
+{
+    FixtureReport report(registrations());
+    ReportField *number = report.pageFooter()->addField(QStringLiteral("PageNumber"), QRect(0, 0, 600, 300));
+    number->setSummary(ReportField::PageTotal, ReportField::Count, ReportField::RunningAll);
+    number->setOutputFormat(QStringLiteral("##0"));
+    ReportField *count = report.pageFooter()->addField(QStringLiteral("PageCount"), QRect(1000, 0, 600, 300));
+    count->setSummary(ReportField::PageTotal, ReportField::Count, ReportField::RunningNone);
+    count->setOutputFormat(QStringLiteral("##0"));
+    // Report header, page header and footer take 600 + 0 + 300 twips; every
+    // other band 300. The fixture prints 7 + 3 + 2 + 3 + 2 + 1 bands
+    // (details, event headers, area headers, event footers, area footers,
+    // report footer) = 18 bands of 300 twips after the report header.
+    report.setMarginsTwips(QMargins(0, 0, 0, 0));
+    report.setPageSizeTwips(QSize(12000, 300 * 8 + 300));
+    QVERIFY(report.run());
+
+    const int bandsFirstPage = (300 * 8 - 600) / 300;
+    const int remaining = 18 - bandsFirstPage;
+    const int expectedPages = 1 + (remaining + 7) / 8;
+    QCOMPARE(expectedPages, 3);
+    QCOMPARE(report.pageCount(), expectedPages);
+    for (int p = 0; p < report.pageCount(); ++p) {
+        QStringList numbers;
+        for (const ActiveReport::PrintedItem &item : report.printedItems(p)) {
+            if (item.section == QLatin1String("PageFooter"))
+                numbers << item.text;
+        }
+        QCOMPARE(numbers, (QStringList{QString::number(p + 1), QString::number(expectedPages)}));
+    }
+    // Every band stays inside its page body.
+    for (int p = 0; p < report.pageCount(); ++p) {
+        for (const ActiveReport::PrintedItem &item : report.printedItems(p)) {
+            if (item.section != QLatin1String("PageFooter"))
+                QVERIFY2(item.rect.bottom() < 300 * 8, qPrintable(item.control));
+        }
+    }
+}
+
+void TestReportEngine::tableOfContentsRecordsPages()
+{
+    FixtureReport report(registrations());
+    report.setMarginsTwips(QMargins(0, 0, 0, 0));
+    report.setPageSizeTwips(QSize(12000, 300 * 8 + 300));
+    auto *area = report.field(QStringLiteral("ProgArea"));
+    connect(report.area.header, &ReportSection::AfterPrint, this, [&report, area] { report.toc()->add(area->text()); });
+    QVERIFY(report.run());
+    const QList<ReportToc::Entry> toc = report.tableOfContents();
+    QCOMPARE(toc.size(), 2);
+    QCOMPARE(toc.at(0).text, QStringLiteral("A"));
+    QCOMPARE(toc.at(0).page, 1);
+    QCOMPARE(toc.at(1).text, QStringLiteral("B"));
+    // Area B's header lands on the page that prints it.
+    int pageOfB = -1;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        if (report.printedItems(p).size() && report.pageTexts(p).contains(QStringLiteral("B")))
+            pageOfB = p + 1;
+    }
+    QCOMPARE(toc.at(1).page, pageOfB);
+    // A second run starts a new table of contents.
+    QVERIFY(report.run());
+    QCOMPARE(report.tableOfContents().size(), 2);
+}
+
+void TestReportEngine::printerErrorCanBeCancelled_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("handler cancels the message") << true << 0;
+    QTest::newRow("engine shows its message") << false << 1;
+}
+
+void TestReportEngine::printerErrorCanBeCancelled()
+{
+    QFETCH(bool, cancel);
+    QFETCH(int, messages);
+    MessageRecorder recorder;
+    FixtureReport report(registrations());
+    report.printer()->setDeviceName(QStringLiteral("No Such Printer 4711"));
+    QList<int> numbers;
+    connect(&report, &ActiveReport::Error, this, [&](ReportError *error) {
+        numbers << error->number;
+        if (cancel && error->number == 5007) {
+            report.printer()->setDeviceName(QString());
+            error->cancelDisplay = true;
+        }
+    });
+    QVERIFY(report.run());
+    QCOMPARE(numbers, QList<int>{5007});
+    QCOMPARE(recorder.messages().size(), messages);
+    QCOMPARE(report.printer()->deviceName().isEmpty(), cancel);
+    // The report still runs to its end.
+    QCOMPARE(report.printed(QStringLiteral("PayAmount")).size(), 7);
+}
+
+void TestReportEngine::emptyRowSource()
+{
+    FixtureReport report(std::make_shared<MemoryRowSource>(QStringList{"Area"}));
+    QSignalSpy detail(report.detail(), &ReportSection::Format);
+    QSignalSpy footer(report.reportFooter(), &ReportSection::Format);
+    QVERIFY(report.run());
+    QCOMPARE(detail.count(), 0);
+    QCOMPARE(footer.count(), 1);
+    QCOMPARE(report.pageCount(), 1);
+    QVERIFY(report.pageTexts(0).contains(QStringLiteral("Fixture Title")));
+}
+
+void TestReportEngine::lateBoundMembers()
+{
+    FixtureReport report(registrations());
+    report.reportHeader()->addLabel(QStringLiteral("RepPeriod"), QRect(0, 400, 4000, 200), QStringLiteral("x"));
+    QObject *label = report.control(QStringLiteral("RepPeriod"));
+    QVERIFY(label);
+    QVERIFY(label->setProperty("caption", QStringLiteral("From a To b")));
+    QCOMPARE(report.label(QStringLiteral("RepPeriod"))->caption(), QStringLiteral("From a To b"));
+    QCOMPARE(report.property("caption").toString(), QStringLiteral("Fixture"));
+    QCOMPARE(report.property("name").toString(), QStringLiteral("Fixture_Report"));
+    QObject *data = report.control(QStringLiteral("DAOData1"));
+    QVERIFY(data);
+    // The recordset goes in through the property, as a late-bound put does.
+    auto rows = std::make_shared<MemoryRowSource>(QStringList{"Area", "PaymentAmount"}, QList<QVariantList>{{"Z", 9}});
+    QVERIFY(data->setProperty("recordset", QVariant::fromValue<RowSourcePtr>(rows)));
+    QVERIFY(report.run());
+    QCOMPARE(report.printed(QStringLiteral("ProgArea")), QStringList{"Z"});
+}
+
+void TestReportEngine::chartRows()
+{
+    FixtureReport report(registrations());
+    report.reportFooter()->setHeight(4000);
+    ReportChart *chart = report.reportFooter()->addChart(QStringLiteral("MSChart1"), QRect(0, 300, 8000, 3600));
+    chart->setTitle(QStringLiteral("Enrolled and Finished Trainees"));
+    chart->setRowCount(0);
+    connect(report.area.header, &ReportSection::Format, this, [&report, chart] {
+        chart->setRowCount(chart->rowCount() + 1);
+        if (chart->rowCount() > 1)
+            chart->setRow(chart->row() + 1);
+        chart->setRowLabel(report.field(QStringLiteral("ProgArea"))->text());
+    });
+    QVERIFY(report.run());
+    QCOMPARE(chart->rowCount(), 2);
+    QCOMPARE(chart->row(), 2);
+    QCOMPARE(chart->labelAt(1), QStringLiteral("A"));
+    QCOMPARE(chart->labelAt(2), QStringLiteral("B"));
+    QVERIFY(!chart->setRow(3));
+    QVERIFY(!chart->setRow(0));
+    chart->setData(QStringLiteral("16"));
+    QCOMPARE(chart->valueAt(2), 16.0);
+
+    QImage image(850, 1100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    report.renderPage(&painter, report.pageCount() - 1, QRectF(image.rect()));
+    painter.end();
+    // Something was drawn where the chart sits.
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3)
+            dark += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+    }
+    QVERIFY(dark > 100);
+}
+
+void TestReportEngine::rendersAndExportsPdf()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FixtureReport report(registrations());
+    const QString path = dir.filePath(QStringLiteral("fixture.pdf"));
+    QString error;
+    QVERIFY2(report.exportPdf(path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+
+    // A file that cannot be written leaves nothing behind.
+    const QString bad = dir.filePath(QStringLiteral("missing/folder/x.pdf"));
+    QVERIFY(!report.exportPdf(bad, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(bad));
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"
