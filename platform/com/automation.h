@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
+#include <QString>
 #include <QVariant>
 #include <QtGlobal>
 #include <optional>
@@ -32,5 +34,16 @@ QDateTime fromOleDate(double oleDate);
 std::optional<qint16> toShort(const QVariant &value, ComError *error = nullptr);
 // The same for a 32-bit integer.
 std::optional<qint32> toLong(const QVariant &value, ComError *error = nullptr);
+// A number from a number, a bool (-1/0), a date (its OLE value) or numeric
+// text ("12", " 1.5e3 ", "&HFF", "&O17"); error 13 otherwise.
+std::optional<double> toDouble(const QVariant &value, ComError *error = nullptr);
+// Text as the scripting host writes it: bools as "True"/"False", an empty
+// variant as "".
+QString toText(const QVariant &value);
+
+// Converts a value to the given type with the rules above (integers round
+// half to even and are range checked, error 6; impossible conversions are
+// error 13). QVariant as the target passes the value through unchanged.
+std::optional<QVariant> convert(const QVariant &value, QMetaType target, ComError *error = nullptr);
 
 } // namespace Automation

@@ -16,12 +16,20 @@ QString ComError::standardDescription(qint32 number)
         return QStringLiteral("Overflow");
     case 13:
         return QStringLiteral("Type mismatch");
+    case 48:
+        return QStringLiteral("Error in loading DLL");
+    case 53:
+        return QStringLiteral("File not found");
     case 91:
         return QStringLiteral("Object variable or With block variable not set");
     case 429:
         return QStringLiteral("ActiveX component can't create object");
     case 438:
         return QStringLiteral("Object doesn't support this property or method");
+    case 450:
+        return QStringLiteral("Wrong number of arguments or invalid property assignment");
+    case 453:
+        return QStringLiteral("Specified DLL function not found");
     default:
         return {};
     }

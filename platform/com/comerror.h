@@ -16,7 +16,7 @@ public:
     void clear();
 
     // Builds an error; an empty description takes the standard text for the
-    // well-known numbers (429, 6, 13, 438, 5, 91).
+    // well-known numbers (5, 6, 13, 48, 53, 91, 429, 438, 450, 453).
     static ComError make(qint32 number, QString description = {}, QString source = {});
     // The standard text for a number, empty when there is none.
     static QString standardDescription(qint32 number);

@@ -22,11 +22,14 @@ public:
     static QObject *createByProgId(const QString &progId, ComError *error = nullptr);
 
     // Loads a server library and calls its DllRegisterServer / DllUnregisterServer.
+    // Errors: 53 the file does not exist, 48 it cannot be loaded, 453 it is not
+    // a server library (no exports), else the export's non-zero result.
     static bool registerServer(const QString &libraryPath, ComError *error = nullptr);
     static bool unregisterServer(const QString &libraryPath, ComError *error = nullptr);
 
     static std::optional<QUuid> clsidFromProgId(const QString &progId);
-    // Registered when TypeLib\{libid} exists (and, when given, the version under it).
+    // Registered when the version key under TypeLib\{libid} (the given one,
+    // or the first one when no version is given) has a non-empty default value.
     static bool isTypeLibraryRegistered(const QUuid &libid, const QString &version = {});
     static QString typeLibraryHelpString(const QUuid &libid, const QString &version);
 

@@ -1,0 +1,279 @@
+#include "dispatch.h"
+
+#include "automation.h"
+#include "comerror.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+#include <vector>
+
+namespace {
+
+const char kDispIdPrefix[] = "DispId:";
+
+QString sourceOf(const QObject *object)
+{
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
+}
+
+int findProperty(const QMetaObject *mo, const QString &member)
+{
+    // From the most derived class down, so that a redeclared name wins.
+    for (int i = mo->propertyCount() - 1; i >= 0; --i) {
+        if (QString::fromLatin1(mo->property(i).name()).compare(member, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool isCallable(const QMetaMethod &m)
+{
+    return m.access() == QMetaMethod::Public
+        && (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot);
+}
+
+// Methods of that name, most derived first.
+std::vector<QMetaMethod> findMethods(const QMetaObject *mo, const QString &member)
+{
+    std::vector<QMetaMethod> found;
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = mo->method(i);
+        if (isCallable(m) && QString::fromLatin1(m.name()).compare(member, Qt::CaseInsensitive) == 0)
+            found.push_back(m);
+    }
+    return found;
+}
+
+bool isByReference(const QMetaMethod &m, int index)
+{
+    const QByteArray type = m.parameterTypes().value(index);
+    return type.endsWith('&') && !type.startsWith("const ");
+}
+
+QVariant invoke(QObject *object, const QMetaMethod &method, QVariantList &args, ComError *error)
+{
+    const int count = method.parameterCount();
+    std::vector<QVariant> storage(size_t(count) + 1);
+    std::vector<void *> argv(size_t(count) + 1, nullptr);
+
+    for (int i = 0; i < count; ++i) {
+        const QMetaType type = method.parameterMetaType(i);
+        ComError local;
+        const std::optional<QVariant> converted = Automation::convert(args.at(i), type, &local);
+        if (!converted) {
+            ComError::raise(error, local.number, {}, sourceOf(object));
+            return {};
+        }
+        if (type.id() == QMetaType::QVariant) {
+            storage[size_t(i) + 1] = *converted;
+            argv[size_t(i) + 1] = &storage[size_t(i) + 1];
+        } else {
+            storage[size_t(i) + 1] = *converted;
+            argv[size_t(i) + 1] = storage[size_t(i) + 1].data();
+        }
+    }
+
+    const QMetaType returnType = method.returnMetaType();
+    const bool hasResult = returnType.isValid() && returnType.id() != QMetaType::Void;
+    if (hasResult) {
+        if (returnType.id() == QMetaType::QVariant) {
+            argv[0] = &storage[0];
+        } else {
+            storage[0] = QVariant(returnType);
+            argv[0] = storage[0].data();
+        }
+    }
+
+    if (QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, method.methodIndex(), argv.data()) >= 0) {
+        // metacall returns a negative value once the call was handled.
+        ComError::raise(error, 438, {}, sourceOf(object));
+        return {};
+    }
+
+    for (int i = 0; i < count; ++i) {
+        if (isByReference(method, i))
+            args[i] = storage[size_t(i) + 1];
+    }
+    return hasResult ? storage[0] : QVariant();
+}
+
+} // namespace
+
+QVariant Dispatch::get(QObject *object, const QString &member, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return {};
+    }
+    const QMetaObject *mo = object->metaObject();
+    const int p = findProperty(mo, member);
+    if (p >= 0) {
+        const QMetaProperty prop = mo->property(p);
+        if (!prop.isReadable()) {
+            ComError::raise(error, 438, {}, sourceOf(object));
+            return {};
+        }
+        return prop.read(object);
+    }
+    // A method without arguments reads like a property.
+    for (const QMetaMethod &m : findMethods(mo, member)) {
+        if (m.parameterCount() == 0) {
+            QVariantList none;
+            return invoke(object, m, none, error);
+        }
+    }
+    ComError::raise(error, 438, {}, sourceOf(object));
+    return {};
+}
+
+bool Dispatch::put(QObject *object, const QString &member, const QVariant &value, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return false;
+    }
+    const QMetaObject *mo = object->metaObject();
+    const int p = findProperty(mo, member);
+    if (p < 0 || !mo->property(p).isWritable()) {
+        ComError::raise(error, 438, {}, sourceOf(object));
+        return false;
+    }
+    const QMetaProperty prop = mo->property(p);
+    ComError local;
+    const std::optional<QVariant> converted = Automation::convert(value, prop.metaType(), &local);
+    if (!converted) {
+        ComError::raise(error, local.number, {}, sourceOf(object));
+        return false;
+    }
+    if (!prop.write(object, *converted)) {
+        ComError::raise(error, 13, {}, sourceOf(object));
+        return false;
+    }
+    return true;
+}
+
+QVariant Dispatch::call(QObject *object, const QString &member, QVariantList &args, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return {};
+    }
+    const QMetaObject *mo = object->metaObject();
+    const std::vector<QMetaMethod> methods = findMethods(mo, member);
+    for (const QMetaMethod &m : methods) {
+        if (m.parameterCount() == args.size())
+            return invoke(object, m, args, error);
+    }
+    if (!methods.empty()) {
+        ComError::raise(error, 450, {}, sourceOf(object));
+        return {};
+    }
+    // A property called without arguments is read.
+    if (args.isEmpty() && findProperty(mo, member) >= 0)
+        return get(object, member, error);
+    ComError::raise(error, 438, {}, sourceOf(object));
+    return {};
+}
+
+QVariant Dispatch::getById(QObject *object, int dispId, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return {};
+    }
+    const QString member = memberOf(object, dispId);
+    if (member.isEmpty()) {
+        ComError::raise(error, 438, {}, sourceOf(object));
+        return {};
+    }
+    return get(object, member, error);
+}
+
+bool Dispatch::putById(QObject *object, int dispId, const QVariant &value, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return false;
+    }
+    const QString member = memberOf(object, dispId);
+    if (member.isEmpty()) {
+        ComError::raise(error, 438, {}, sourceOf(object));
+        return false;
+    }
+    return put(object, member, value, error);
+}
+
+QVariant Dispatch::callById(QObject *object, int dispId, QVariantList &args, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return {};
+    }
+    const QString member = memberOf(object, dispId);
+    if (member.isEmpty()) {
+        ComError::raise(error, 438, {}, sourceOf(object));
+        return {};
+    }
+    return call(object, member, args, error);
+}
+
+namespace {
+
+std::optional<int> parseDispId(const char *text)
+{
+    QByteArray t = QByteArray(text).trimmed();
+    bool ok = false;
+    qlonglong v = 0;
+    if (t.startsWith("0x") || t.startsWith("0X"))
+        v = t.mid(2).toLongLong(&ok, 16);
+    else
+        v = t.toLongLong(&ok, 10);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return int(qint32(quint32(qulonglong(v) & 0xFFFFFFFFu)));
+}
+
+} // namespace
+
+int Dispatch::dispIdOf(const QObject *object, const QString &member)
+{
+    if (!object)
+        return -1;
+    const QMetaObject *mo = object->metaObject();
+    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
+        const QMetaClassInfo info = mo->classInfo(i);
+        const QString name = QString::fromLatin1(info.name());
+        if (!name.startsWith(QLatin1String(kDispIdPrefix)))
+            continue;
+        if (name.mid(int(sizeof(kDispIdPrefix)) - 1).compare(member, Qt::CaseInsensitive) == 0) {
+            if (const std::optional<int> id = parseDispId(info.value()))
+                return *id;
+        }
+    }
+    return -1;
+}
+
+QString Dispatch::memberOf(const QObject *object, int dispId)
+{
+    if (!object)
+        return {};
+    const QMetaObject *mo = object->metaObject();
+    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
+        const QMetaClassInfo info = mo->classInfo(i);
+        const QString name = QString::fromLatin1(info.name());
+        if (!name.startsWith(QLatin1String(kDispIdPrefix)))
+            continue;
+        const std::optional<int> id = parseDispId(info.value());
+        if (id && *id == dispId)
+            return name.mid(int(sizeof(kDispIdPrefix)) - 1);
+    }
+    return {};
+}
+
+bool Dispatch::hasMember(const QObject *object, const QString &member)
+{
+    if (!object)
+        return false;
+    return findProperty(object->metaObject(), member) >= 0 || !findMethods(object->metaObject(), member).empty();
+}
