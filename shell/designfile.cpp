@@ -1,0 +1,261 @@
+#include "designfile.h"
+
+#include "qvexception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QByteArray CrLf("\r\n");
+
+QList<QByteArray> splitLines(const QByteArray &data)
+{
+    // A line ends at CR LF, at a lone LF or at a lone CR; text after the last
+    // line end is a line of its own.
+    QList<QByteArray> lines;
+    QByteArray current;
+    bool pending = false;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        if (c == '\r' || c == '\n') {
+            lines.append(current);
+            current.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
+                ++i;
+        } else {
+            current.append(c);
+            pending = true;
+        }
+    }
+    if (pending)
+        lines.append(current);
+    return lines;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QString invalidInteger(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+} // namespace
+
+QString DesignFile::storeKey()
+{
+    return QStringLiteral("Software\\Quorvia\\ComponentDesigner");
+}
+
+QByteArray DesignFile::encodeHexLine(const QByteArray &bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray line;
+    line.reserve(bytes.size() * 2 + bytes.size() / 32 + 1);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        line.append(digits[byte >> 4]);
+        line.append(digits[byte & 0x0F]);
+        if ((i + 1) % 32 == 0)
+            line.append('\0');
+    }
+    line.append('\0');
+    return line;
+}
+
+std::optional<QByteArray> DesignFile::decodeHexLine(const QByteArray &text, QString *error)
+{
+    QByteArray bytes;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == '\0') {
+            ++i;
+            continue;
+        }
+        const QByteArray pair = text.mid(i, 2);
+        const int high = hexDigit(text.at(i));
+        const int low = i + 1 < text.size() ? hexDigit(text.at(i + 1)) : -1;
+        if (high < 0 || low < 0) {
+            if (error)
+                *error = invalidInteger(QLatin1Char('$') + QString::fromLatin1(pair).remove(QChar(0)));
+            return std::nullopt;
+        }
+        bytes.append(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return bytes;
+}
+
+std::optional<qint32> DesignFile::parseInteger(const QString &text, QString *error)
+{
+    bool ok = false;
+    qint32 result = 0;
+    if (text.startsWith(QLatin1Char('$'))) {
+        const QString digits = text.mid(1);
+        const bool plain = !digits.isEmpty() && digits.size() <= 8
+                           && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+                                  return c.isDigit() || (c.toUpper() >= QLatin1Char('A')
+                                                         && c.toUpper() <= QLatin1Char('F'));
+                              });
+        if (plain) {
+            const quint32 bits = digits.toUInt(&ok, 16);
+            result = static_cast<qint32>(bits);
+        }
+    } else {
+        const bool plain = !text.isEmpty() && !text.at(0).isSpace() && !text.back().isSpace();
+        if (plain)
+            result = text.toInt(&ok, 10);
+    }
+    if (!ok) {
+        if (error)
+            *error = invalidInteger(text);
+        return std::nullopt;
+    }
+    return result;
+}
+
+QByteArray DesignFile::exportBytes(Hive hive, const QString &key)
+{
+    Registry &registry = Registry::instance();
+    QByteArray out;
+    if (!registry.keyExists(hive, key))
+        return out;
+    const QStringList names = registry.valueNames(hive, key);
+    for (const QString &name : names) {
+        const std::optional<RegValue> value = registry.value(hive, key, name);
+        if (!value)
+            continue;
+        switch (value->type) {
+        case RegValue::String:
+            out += QByteArray(StringMarker) + name.toUtf8() + ']' + CrLf;
+            out += value->string.toUtf8() + CrLf;
+            break;
+        case RegValue::Integer:
+            out += QByteArray(IntegerMarker) + name.toUtf8() + ']' + CrLf;
+            out += QByteArray::number(value->integer) + CrLf;
+            break;
+        case RegValue::Binary:
+            out += QByteArray(BinaryMarker) + name.toUtf8() + ']' + CrLf;
+            if (!value->binary.isEmpty())
+                out += encodeHexLine(value->binary) + CrLf;
+            break;
+        }
+    }
+    return out;
+}
+
+std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data, QString *error)
+{
+    QList<Entry> entries;
+    QByteArray marker;
+    QByteArray value;
+    bool failed = false;
+
+    auto flush = [&] {
+        if (marker.isEmpty() || value.isEmpty())
+            return;
+        QString message;
+        if (marker.contains(IntegerMarker)) {
+            const QString name = QString::fromUtf8(marker.mid(14).chopped(1));
+            const std::optional<qint32> number = parseInteger(QString::fromUtf8(value), &message);
+            if (!number) {
+                failed = true;
+            } else {
+                entries.append({name, RegValue::fromInteger(*number)});
+            }
+        } else if (marker.contains(BinaryMarker)) {
+            const QString name = QString::fromUtf8(marker.mid(13).chopped(1));
+            const std::optional<QByteArray> bytes = decodeHexLine(value, &message);
+            if (!bytes)
+                failed = true;
+            else
+                entries.append({name, RegValue::fromBinary(*bytes)});
+        } else if (marker.contains(StringMarker)) {
+            const QString name = QString::fromUtf8(marker.mid(13).chopped(1));
+            entries.append({name, RegValue::fromString(QString::fromUtf8(value))});
+        }
+        if (failed && error)
+            *error = message;
+    };
+
+    const QList<QByteArray> lines = splitLines(data);
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty()) {
+            marker.clear();
+            value.clear();
+        } else if (line.contains(IntegerMarker) || line.contains(BinaryMarker)
+                   || line.contains(StringMarker)) {
+            flush();
+            if (failed)
+                return std::nullopt;
+            marker = line;
+            value.clear();
+        } else {
+            value += line;
+        }
+    }
+    flush();
+    if (failed)
+        return std::nullopt;
+    return entries;
+}
+
+DesignFile::WriteResult DesignFile::write(Hive hive, const QString &key, const QString &fileName,
+                                          QString *error)
+{
+    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
+        return CannotDelete;
+    const QByteArray bytes = exportBytes(hive, key);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return CannotWrite;
+    }
+    return Written;
+}
+
+int DesignFile::import(Hive hive, const QString &key, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw QvException(QStringLiteral("EInOutError"),
+                          QStringLiteral("Cannot open the design file %1: %2")
+                              .arg(fileName, file.errorString()));
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw QvException(QStringLiteral("EInOutError"),
+                          QStringLiteral("Cannot read the design file %1: %2")
+                              .arg(fileName, file.errorString()));
+    }
+    file.close();
+
+    QString message;
+    const std::optional<QList<Entry>> entries = parse(data, &message);
+    if (!entries)
+        throw QvException(QStringLiteral("EConvertError"), message);
+
+    Registry &registry = Registry::instance();
+    if (!registry.createKey(hive, key)) {
+        throw QvException(QStringLiteral("ERegistryException"),
+                          QStringLiteral("Failed to create key %1").arg(key));
+    }
+    for (const Entry &entry : *entries) {
+        if (!registry.setValue(hive, key, entry.name, entry.value)) {
+            throw QvException(QStringLiteral("ERegistryException"),
+                              QStringLiteral("Failed to set data for '%1': %2")
+                                  .arg(entry.name, registry.lastError()));
+        }
+    }
+    return int(entries->size());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "registry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Design files (".qvd"): the string, integer and binary values of the design
+// store as text lines ended by CR LF. Each value is a marker line naming it and
+// a value line:
+//   [***String***<name>]   the string
+//   [***Integer***<name>]  the signed decimal number
+//   [***Binary***<name>]   two upper-case hex digits per byte, a NUL after every
+//                          32nd byte and one more at the end (no line for zero bytes)
+class DesignFile
+{
+public:
+    static constexpr const char *StringMarker = "[***String***";
+    static constexpr const char *IntegerMarker = "[***Integer***";
+    static constexpr const char *BinaryMarker = "[***Binary***";
+
+    // Where the design store lives, below HKEY_CURRENT_USER.
+    static QString storeKey();
+
+    struct Entry
+    {
+        QString name;
+        RegValue value;
+    };
+
+    static QByteArray encodeHexLine(const QByteArray &bytes);
+    // NULs are skipped; every other pair of characters is one hex byte. An
+    // invalid digit (or a lone last digit) gives std::nullopt and *error.
+    static std::optional<QByteArray> decodeHexLine(const QByteArray &text, QString *error = nullptr);
+    // A 32-bit integer in decimal, or hexadecimal after a leading "$".
+    static std::optional<qint32> parseInteger(const QString &text, QString *error = nullptr);
+
+    // The file contents for the values of the key (in enumeration order); a
+    // missing key gives an empty file.
+    static QByteArray exportBytes(Hive hive, const QString &key);
+
+    // Reads the entries of a design file. An empty line drops the pending
+    // entry; a marker line with no value after it is dropped too. Nothing is
+    // returned (and *error says why) when any entry cannot be converted.
+    static std::optional<QList<Entry>> parse(const QByteArray &data, QString *error = nullptr);
+
+    enum WriteResult { Written, CannotDelete, CannotWrite };
+    // Writes the file for the key. An existing file that cannot be deleted is
+    // left alone (CannotDelete); the new file is written in one piece.
+    static WriteResult write(Hive hive, const QString &key, const QString &fileName,
+                             QString *error = nullptr);
+
+    // Reads and checks the whole file first, then writes its entries into the
+    // key (created when missing). A file that cannot be read or converted
+    // changes nothing in the store and raises a QvException.
+    static int import(Hive hive, const QString &key, const QString &fileName);
+};

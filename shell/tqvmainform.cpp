@@ -1,0 +1,1000 @@
+#include "tqvmainform.h"
+
+#include "adoconnection.h"
+#include "baritem.h"
+#include "barmanager.h"
+#include "clockpane.h"
+#include "comerror.h"
+#include "datalinks.h"
+#include "designfile.h"
+#include "dispatch.h"
+#include "exceptionhandler.h"
+#include "launcher.h"
+#include "messageservice.h"
+#include "mousepointer.h"
+#include "objectbroker.h"
+#include "protect.h"
+#include "qvexception.h"
+#include "registry.h"
+#include "scrollingpane.h"
+#include "sizepanel.h"
+#include "tarpreview.h"
+#include "tqvaboutdialog.h"
+#include "tqvpreviewform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUuid>
+#include <cmath>
+
+TqvMainForm *qvMainForm = nullptr;
+
+namespace {
+constexpr qint16 crDefault = 0;
+constexpr qint16 crNone = -1;
+constexpr qint16 crHourGlass = -11;
+constexpr quint16 HelpFinder = 11;
+
+const char *const BarRegistryPath = "\\Software\\Quorvia\\MDIBarManager";
+const char *const DesignerRegistryPath = "\\Software\\Quorvia\\ComponentDesigner";
+const char *const ReportsTypeLib = "TypeLib\\{88EADB76-6492-11D4-BFB9-000000000000}";
+const char *const ListRepsClassId = "{88EADB90-6492-11D4-BFB9-000000000000}";
+const char *const DesignFilter = "Quorvia Design Files|*.qvd";
+
+TqvMainForm::ConnectionEditor &connectionEditorSlot()
+{
+    static TqvMainForm::ConnectionEditor editor;
+    return editor;
+}
+
+QString storeKeyOf(const char *path)
+{
+    QString key = QString::fromLatin1(path);
+    while (key.startsWith(QLatin1Char('\\')))
+        key.remove(0, 1);
+    return key;
+}
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QIcon letterIcon(const QString &letters, const QColor &colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colour.darker(140));
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(2.5, 2.5, 27, 27), 6, 6);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(letters.size() > 1 ? 12 : 16);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, letters);
+    painter.end();
+    return QIcon(pixmap);
+}
+} // namespace
+
+QString TqvMainForm::mainPropStoreProperties()
+{
+    return QStringLiteral("QuorviaADODatabase.ConnectionString,QuorviaADODatabase.Connected,"
+                          "MainForm.Width,MainForm.Height,MainForm.Left,MainForm.Top");
+}
+
+TqvMainForm::ConnectionEditor TqvMainForm::setConnectionEditor(ConnectionEditor editor)
+{
+    ConnectionEditor previous = std::move(connectionEditorSlot());
+    connectionEditorSlot() = std::move(editor);
+    return previous;
+}
+
+TqvMainForm::TqvMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("qvMainForm"));
+    qvMainForm = this;
+    createComponents();
+    FormCreate();
+}
+
+TqvMainForm::~TqvMainForm()
+{
+    if (qvMainForm == this)
+        qvMainForm = nullptr;
+}
+
+void TqvMainForm::createComponents()
+{
+    resize(1000, 700);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sizerLeft = new SizePanel(Qt::LeftEdge, central);
+    m_sizerLeft->setObjectName(QStringLiteral("pnlSizerLeft"));
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    m_sizerRight = new SizePanel(Qt::RightEdge, central);
+    m_sizerRight->setObjectName(QStringLiteral("pnlSizerRight"));
+    m_sizerRight->setSizeBarWidth(7);
+    m_sizerRight->closeHotSpot();
+    row->addWidget(m_sizerLeft);
+    row->addWidget(m_mdiArea, 1);
+    row->addWidget(m_sizerRight);
+    connect(m_sizerLeft, &SizePanel::layoutChanged, this, [this] {
+        // Filling the client area, the code editor takes the workspace's place.
+        m_mdiArea->setVisible(!(m_sizerLeft->fillsClient() && m_sizerLeft->isVisible()));
+    });
+    setCentralWidget(central);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("stbMain"));
+    m_marquee = new ScrollingPane(status);
+    m_marquee->setObjectName(QStringLiteral("stbMarquee"));
+    m_marquee->setScrollStep(1);
+    m_marquee->setScrollDelay(150);
+    m_clock = new ClockPane(status);
+    m_clock->setObjectName(QStringLiteral("stbClock"));
+    status->addWidget(m_marquee, 1);
+    status->addPermanentWidget(m_clock);
+    setStatusBar(status);
+
+    m_dockTop = new QDockWidget(this);
+    m_dockTop->setObjectName(QStringLiteral("dckMDITop"));
+    m_dockTop->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_dockTop->setAllowedAreas(Qt::TopDockWidgetArea);
+    m_dockTop->setTitleBarWidget(new QWidget(m_dockTop));
+    m_toolWindowTop = new QWidget(m_dockTop);
+    m_toolWindowTop->setObjectName(QStringLiteral("twMDITop"));
+    m_toolWindowTop->setFixedHeight(60);
+    m_toolWindowTop->setLayout(new QHBoxLayout);
+    m_toolWindowTop->layout()->setContentsMargins(0, 0, 0, 0);
+    m_dockTop->setWidget(m_toolWindowTop);
+    addDockWidget(Qt::TopDockWidgetArea, m_dockTop);
+    m_toolWindowTop->hide();
+    m_dockTop->hide();
+
+    m_exceptionHandler = new ExceptionHandler(this);
+    m_exceptionHandler->stopActiveScript = [this] { stopActiveScript(); };
+
+    FLauncher = new Launcher(this);
+    connect(FLauncher, &Launcher::finished, this, &TqvMainForm::FLauncherFinished);
+
+    FOpenDialog.setDefaultExt(QStringLiteral("qvd"));
+    FOpenDialog.setFilter(QString::fromLatin1(DesignFilter));
+    FSaveDialog.setDefaultExt(QStringLiteral("qvd"));
+    FSaveDialog.setFilter(QString::fromLatin1(DesignFilter));
+
+    m_barManager = new BarManager(this);
+    m_barManager->setObjectName(QStringLiteral("dxMDIBarManager"));
+    createBarItems();
+
+    m_connectionName = QStringLiteral("QuorviaADODatabase");
+    ADOConnection();
+}
+
+void TqvMainForm::createBarItems()
+{
+    BarManager &bars = *m_barManager;
+    bars.setCategories({QStringLiteral("File"), QStringLiteral("View"), QStringLiteral("Tools"),
+                        QStringLiteral("Reports"), QStringLiteral("Registration"),
+                        QStringLiteral("Help"), QStringLiteral("Window"), QStringLiteral("Menus"),
+                        QStringLiteral("Custom")});
+    bars.addBar(QStringLiteral("Main Menu"), BarManager::MenuBar);
+    bars.addBar(QStringLiteral("Main Toolbar"), BarManager::ToolBar);
+
+    struct Entry
+    {
+        const char *name;
+        const char *caption;
+        const char *category;
+        bool subItem;
+    };
+    static const Entry entries[] = {
+        {"mnuFile", "&File", "Menus", true},
+        {"mnuDataSettings", "Data Settings", "File", false},
+        {"mnuOpenDesign", "Open Design", "File", false},
+        {"mnuSaveDesign", "Save Design", "File", false},
+        {"mnuResetDesign", "Reset Design", "File", false},
+        {"mnuExit", "Exit", "File", false},
+        {"mnuView", "&View", "Menus", true},
+        {"mnuStatusBar", "Status Bar", "View", false},
+        {"mnuViewForm", "Form", "View", false},
+        {"mnuViewCode", "Code", "View", false},
+        {"mnuObjectInspector", "IDE Inspector", "View", false},
+        {"mnuTools", "&Tools", "Menus", true},
+        {"mnuParticipant", "Participant", "Tools", false},
+        {"mnuSuperParticipant", "Super Participant", "Tools", false},
+        {"mnuEvent", "Event", "Tools", false},
+        {"mnuSuperEvent", "Super Event", "Tools", false},
+        {"mnuDesignMode", "Design Mode", "Tools", false},
+        {"mnuSettings", "Settings", "Tools", false},
+        {"mnuReports", "&Reports", "Menus", true},
+        {"mnuExplore", "Report Explorer", "Reports", false},
+        {"mnuRegistration", "R&egistration", "Menus", true},
+        {"mnuRegSubEvent", "Register By SubEvent", "Registration", false},
+        {"mnuRegSuperEvent", "Register By SuperEvent", "Registration", false},
+        {"mnuRegSubSuperEvent", "Register Sub To Super Event", "Registration", false},
+        {"mnuWindow", "&Window", "Menus", true},
+        {"mnuTileHorz", "Tile Horizontally", "Window", false},
+        {"mnuTileVert", "Tile Vertically", "Window", false},
+        {"mnuCascade", "Cascade", "Window", false},
+        {"mnuArrange", "Arrange All", "Window", false},
+        {"mnuCloseAll", "Close All", "Window", false},
+        {"mnuHelp", "&Help", "Menus", true},
+        {"mnuContents", "Contents", "Help", false},
+        {"mnuAbout", "About", "Help", false},
+        {"mnuCustomADOForm", "Custom ADO Form", "Custom", false},
+        {"mnuCustomForm", "Custom Form", "Custom", false},
+        {"mnuCustomRegForm", "Custom Reg Form", "Custom", false},
+        {"mnuRunScript", "Custom Script", "Custom", false},
+        {"mnuCustomMenu", "Custom Menu", "Menus", true},
+    };
+    for (const Entry &entry : entries) {
+        bars.addItem(QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption),
+                     QString::fromLatin1(entry.category), entry.subItem);
+    }
+
+    auto links = [&bars](const char *container, std::initializer_list<std::pair<const char *, bool>> list) {
+        for (const auto &[name, group] : list)
+            bars.addLink(QString::fromLatin1(container), QString::fromLatin1(name), {}, group);
+    };
+    links("mnuFile", {{"mnuDataSettings", false}, {"mnuOpenDesign", true}, {"mnuSaveDesign", false},
+                      {"mnuResetDesign", false}, {"mnuExit", true}});
+    links("mnuView", {{"mnuStatusBar", false}, {"mnuViewForm", false}, {"mnuViewCode", false},
+                      {"mnuObjectInspector", false}});
+    links("mnuTools", {{"mnuParticipant", false}, {"mnuSuperParticipant", false},
+                       {"mnuEvent", false}, {"mnuSuperEvent", false}, {"mnuDesignMode", true},
+                       {"mnuSettings", true}});
+    links("mnuReports", {{"mnuExplore", false}});
+    links("mnuRegistration", {{"mnuRegSubEvent", false}, {"mnuRegSuperEvent", false},
+                              {"mnuRegSubSuperEvent", false}});
+    links("mnuWindow", {{"mnuTileHorz", false}, {"mnuTileVert", false}, {"mnuCascade", false},
+                        {"mnuArrange", false}, {"mnuCloseAll", true}});
+    links("mnuHelp", {{"mnuContents", false}, {"mnuAbout", true}});
+    links("Main Menu", {{"mnuFile", false}, {"mnuView", false}, {"mnuTools", false},
+                        {"mnuReports", false}, {"mnuRegistration", false}, {"mnuWindow", false},
+                        {"mnuHelp", false}});
+    links("Main Toolbar", {{"mnuParticipant", false}, {"mnuSuperParticipant", false},
+                           {"mnuEvent", false}, {"mnuSuperEvent", false}});
+
+    item(QStringLiteral("mnuStatusBar"))->setCheckable(true);
+    item(QStringLiteral("mnuStatusBar"))->setChecked(true);
+    item(QStringLiteral("mnuDesignMode"))->setCheckable(true);
+    item(QStringLiteral("mnuParticipant"))->setIcon(letterIcon(QStringLiteral("P"), QColor(0x2e, 0x7d, 0x32)));
+    item(QStringLiteral("mnuSuperParticipant"))->setIcon(letterIcon(QStringLiteral("SP"), QColor(0x1b, 0x5e, 0x20)));
+    item(QStringLiteral("mnuEvent"))->setIcon(letterIcon(QStringLiteral("E"), QColor(0x15, 0x65, 0xc0)));
+    item(QStringLiteral("mnuSuperEvent"))->setIcon(letterIcon(QStringLiteral("SE"), QColor(0x0d, 0x47, 0xa1)));
+
+    auto on = [this](const char *name, void (TqvMainForm::*handler)()) {
+        connect(item(QString::fromLatin1(name)), &BarItem::clicked, this, handler);
+    };
+    on("mnuExit", &TqvMainForm::mnuExitClick);
+    on("mnuTileHorz", &TqvMainForm::mnuTileHorzClick);
+    on("mnuTileVert", &TqvMainForm::mnuTileVertClick);
+    on("mnuCascade", &TqvMainForm::mnuCascadeClick);
+    on("mnuArrange", &TqvMainForm::mnuArrangeClick);
+    on("mnuCloseAll", &TqvMainForm::mnuCloseAllClick);
+    on("mnuStatusBar", &TqvMainForm::mnuStatusBarClick);
+    on("mnuDataSettings", &TqvMainForm::mnuDataSettingsClick);
+    on("mnuAbout", &TqvMainForm::mnuAboutClick);
+    on("mnuContents", &TqvMainForm::mnuContentsClick);
+    on("mnuResetDesign", &TqvMainForm::mnuResetDesignClick);
+    on("mnuSaveDesign", &TqvMainForm::mnuSaveDesignClick);
+    on("mnuOpenDesign", &TqvMainForm::mnuOpenDesignClick);
+    on("mnuExplore", &TqvMainForm::mnuExploreClick);
+    connect(item(QStringLiteral("mnuDesignMode")), &BarItem::clicked, this,
+            &TqvMainForm::mnuDesignModeClick);
+
+    bars.markDefaultLayout();
+}
+
+BarItem *TqvMainForm::item(const QString &name) const
+{
+    return m_barManager->item(name);
+}
+
+void TqvMainForm::bindPropStore()
+{
+    m_propStore.bind(
+        QStringLiteral("QuorviaADODatabase.ConnectionString"),
+        [this] { return QVariant(Protect::protectConnectionString(ADOConnection()->connectionString())); },
+        [this](const QVariant &value) {
+            QString error;
+            const std::optional<QString> clear =
+                Protect::unprotectConnectionString(value.toString(), &error);
+            if (!clear)
+                throw QvException(QStringLiteral("EPropertyError"), error);
+            ADOConnection()->setConnectionString(*clear);
+        });
+    m_propStore.bind(
+        QStringLiteral("QuorviaADODatabase.Connected"),
+        [this] { return QVariant(ADOConnection()->isOpen()); },
+        [this](const QVariant &value) {
+            if (value.toBool()) {
+                if (!ADOConnection()->isOpen())
+                    ADOConnection()->open();
+            } else {
+                ADOConnection()->close();
+            }
+        });
+    m_propStore.bind(
+        QStringLiteral("MainForm.Width"), [this] { return QVariant(width()); },
+        [this](const QVariant &value) { resize(value.toInt(), height()); });
+    m_propStore.bind(
+        QStringLiteral("MainForm.Height"), [this] { return QVariant(height()); },
+        [this](const QVariant &value) { resize(width(), value.toInt()); });
+    m_propStore.bind(
+        QStringLiteral("MainForm.Left"), [this] { return QVariant(x()); },
+        [this](const QVariant &value) { move(value.toInt(), y()); });
+    m_propStore.bind(
+        QStringLiteral("MainForm.Top"), [this] { return QVariant(y()); },
+        [this](const QVariant &value) { move(x(), value.toInt()); });
+}
+
+void TqvMainForm::FormCreate()
+{
+    // 1. Designs, settings and the property store live under the design store key.
+    m_propStore.setStoreKey(storeKeyOf(DesignerRegistryPath));
+    m_packageList = Registry::instance().stringValue(Hive::CurrentUser,
+                                                     storeKeyOf(DesignerRegistryPath),
+                                                     QStringLiteral("Packages"));
+
+    // 2. Bar layout.
+    m_barManager->setRegistryPath(QString::fromLatin1(BarRegistryPath));
+    m_barManager->setStoreInRegistry(true);
+    m_barManager->loadFromRegistry();
+
+    // 3. Help file.
+    m_helpFile = programFolder() + QLatin1String("/Quorvia.html");
+
+    // 4. Caption and welcome text.
+    setWindowTitle(QCoreApplication::applicationName());
+    m_marquee->setText(QLatin1String("Welcome to ") + windowTitle() + QLatin1Char(' ')
+                       + QLatin1String(Version));
+    m_marquee->setScrolling(true);
+
+    // 5. Side panels.
+    m_sizerLeft->setPanelWidth(8);
+    m_sizerRight->setPanelWidth(int(std::lrint(width() / 3.0)));
+
+    // 6. Property store.
+    m_propStore.setKey(QStringLiteral("MainForm"));
+    m_propStore.setProperties(mainPropStoreProperties());
+    bindPropStore();
+
+    // 7. Run-time layout.
+    ShowRunTimeTools();
+
+    // 8. Reports menu; a failure is reported and the window still opens.
+    try {
+        LoadReportsMenu();
+    } catch (...) {
+        ExceptionHandler::handleCurrent(this);
+    }
+}
+
+AdoConnection *TqvMainForm::ADOConnection()
+{
+    if (!m_connection) {
+        m_connection = std::make_unique<AdoConnection>();
+        m_connection->setLoginPrompt(true);
+        m_connectionName = QStringLiteral("QuorviaADODatabase");
+    }
+    return m_connection.get();
+}
+
+qint16 TqvMainForm::screenCursor()
+{
+    const int pointer = MousePointer::current();
+    if (pointer == MousePointer::Hourglass)
+        return crHourGlass;
+    return pointer == MousePointer::Default ? crDefault : qint16(-pointer);
+}
+
+void TqvMainForm::setScreenCursor(qint16 cursor)
+{
+    if (cursor == crHourGlass)
+        MousePointer::set(MousePointer::Hourglass);
+    else if (cursor == crDefault || cursor == crNone)
+        MousePointer::set(MousePointer::Default);
+    else
+        MousePointer::set(-cursor);
+}
+
+void TqvMainForm::SetBusyCursor(const QString &Msg, bool Busy)
+{
+    m_marquee->setScrolling(false);
+    m_marquee->setText(Msg);
+    m_marquee->repaint();
+    const qint16 current = screenCursor();
+    if (current != crNone && current != crHourGlass)
+        FSavedCursor = current;
+    if (Busy)
+        setScreenCursor(crHourGlass);
+}
+
+void TqvMainForm::UnSetBusyCursor()
+{
+    setScreenCursor(FSavedCursor == crNone ? crDefault : FSavedCursor);
+    m_marquee->setText(QLatin1String("Welcome to ") + windowTitle() + QLatin1Char(' ')
+                       + QLatin1String(Version));
+    m_marquee->setScrolling(true);
+}
+
+QString TqvMainForm::marqueeText() const
+{
+    return m_marquee->text();
+}
+
+bool TqvMainForm::marqueeScrolling() const
+{
+    return m_marquee->isScrolling();
+}
+
+QMdiSubWindow *TqvMainForm::addChild(QWidget *form)
+{
+    QMdiSubWindow *window = m_mdiArea->addSubWindow(form);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(form->objectName());
+    connect(form, &QObject::destroyed, window, [window] { window->close(); });
+    return window;
+}
+
+QList<QWidget *> TqvMainForm::mdiChildren() const
+{
+    QList<QWidget *> children;
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : windows) {
+        if (window->widget())
+            children.append(window->widget());
+    }
+    return children;
+}
+
+int TqvMainForm::MDIChildCount() const
+{
+    return int(m_mdiArea->subWindowList().size());
+}
+
+void TqvMainForm::mnuExitClick()
+{
+    close();
+}
+
+void TqvMainForm::tile(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> windows;
+    const QList<QMdiSubWindow *> all = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : all) {
+        if (!window->isMinimized() && window->isVisible())
+            windows.append(window);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow *window = windows.at(i);
+        if (window->isMaximized())
+            window->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int top = area.height() * i / count;
+            const int bottom = area.height() * (i + 1) / count;
+            window->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / count;
+            const int right = area.width() * (i + 1) / count;
+            window->setGeometry(left, 0, right - left, area.height());
+        }
+    }
+}
+
+void TqvMainForm::mnuTileHorzClick()
+{
+    tile(Qt::Horizontal);
+}
+
+void TqvMainForm::mnuTileVertClick()
+{
+    tile(Qt::Vertical);
+}
+
+void TqvMainForm::mnuCascadeClick()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+void TqvMainForm::mnuArrangeClick()
+{
+    // Minimised child windows line up along the bottom of the workspace.
+    const QRect area = m_mdiArea->viewport()->rect();
+    int left = 0;
+    int bottom = area.height();
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : windows) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= size.height();
+        }
+        window->move(left, bottom - size.height());
+        left += size.width();
+    }
+}
+
+void TqvMainForm::mnuCloseAllClick()
+{
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype i = windows.size() - 1; i >= 0; --i)
+        windows.at(i)->close();
+}
+
+void TqvMainForm::mnuStatusBarClick()
+{
+    BarItem *statusItem = item(QStringLiteral("mnuStatusBar"));
+    statusItem->setChecked(!statusBar()->isVisible());
+    statusBar()->setVisible(statusItem->isChecked());
+}
+
+void TqvMainForm::mnuDataSettingsClick()
+{
+    SetBusyCursor(QStringLiteral("Editing Data Settings."), true);
+    auto temporary = std::make_unique<AdoConnection>();
+    const QString temporaryName = QStringLiteral("QuorviaDatabase");
+    auto cleanUp = qScopeGuard([&] {
+        temporary->close();
+        temporary.reset();
+        UnSetBusyCursor();
+    });
+
+    if (ADOConnection()->isOpen())
+        ADOConnection()->close();
+    const QString before = ADOConnection()->connectionString();
+    temporary->setConnectionString(before);
+    if (!ADOConnection()->provider().isEmpty())
+        temporary->setProvider(ADOConnection()->provider());
+
+    const QString title = objectName() + QLatin1Char('.') + temporaryName
+                          + QLatin1String(" ConnectionString");
+    bool confirmed = false;
+    if (connectionEditorSlot())
+        confirmed = connectionEditorSlot()(*temporary, title);
+    else
+        confirmed = DataLinks().promptEdit(*temporary);
+    const bool changed = confirmed && temporary->connectionString() != before;
+
+    if (changed) {
+        m_connection.reset();
+        AdoConnection *shared = ADOConnection();
+        shared->setConnectionString(temporary->connectionString());
+        // A failure to open leaves the connection closed, without a message.
+        shared->open();
+    }
+}
+
+void TqvMainForm::mnuAboutClick()
+{
+    TqvAboutDialog dialog(windowTitle(), QLatin1String(Version), this);
+    dialog.exec();
+}
+
+bool TqvMainForm::FHelpRouterHelp(quint16 Command, qint32 Data, bool &CallHelp)
+{
+    Q_UNUSED(Command);
+    Q_UNUSED(Data);
+    Q_UNUSED(CallHelp);
+    const QFileInfo file(m_helpFile);
+    if (!file.exists()) {
+        const QString fallback =
+            file.absolutePath() + QLatin1String("/Help/") + file.fileName();
+        if (QFileInfo::exists(fallback))
+            m_helpFile = fallback;
+    }
+    return true;
+}
+
+void TqvMainForm::mnuContentsClick()
+{
+    bool callHelp = true;
+    FHelpRouterHelp(HelpFinder, 0, callHelp);
+    if (!callHelp)
+        return;
+    if (!QFileInfo::exists(m_helpFile)) {
+        showWarning(QLatin1String("Cannot find the help file ") + QDir::toNativeSeparators(m_helpFile)
+                    + QLatin1Char('.'));
+        return;
+    }
+    if (!m_helpBrowser) {
+        m_helpBrowser = new QTextBrowser(this);
+        m_helpBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+        m_helpBrowser->setWindowFlag(Qt::Window);
+        m_helpBrowser->setAttribute(Qt::WA_DeleteOnClose);
+        m_helpBrowser->setOpenExternalLinks(true);
+        m_helpBrowser->resize(640, 560);
+    }
+    m_helpBrowser->setWindowTitle(windowTitle() + QLatin1String(" Help"));
+    m_helpBrowser->setSource(QUrl::fromLocalFile(m_helpFile));
+    m_helpBrowser->show();
+    m_helpBrowser->raise();
+}
+
+void TqvMainForm::showWarning(const QString &text)
+{
+    MessageService::show(windowTitle(), text, MessageService::Exclamation, MessageService::Ok);
+}
+
+void TqvMainForm::showInformation(const QString &text)
+{
+    MessageService::show(windowTitle(), text, MessageService::Information, MessageService::Ok);
+}
+
+// ---- design store and design files ---------------------------------------
+
+bool TqvMainForm::ResetDesign()
+{
+    Registry &registry = Registry::instance();
+    const QString key = storeKeyOf(DesignerRegistryPath);
+    if (!registry.keyExists(Hive::CurrentUser, key))
+        return false;
+    bool deleted = false;
+    const QStringList names = registry.valueNames(Hive::CurrentUser, key);
+    for (const QString &name : names) {
+        const auto answer = MessageService::show(
+            windowTitle(), QLatin1String("Reset design information for ") + name + QLatin1String(" ?"),
+            MessageService::Question, MessageService::YesNo);
+        if (answer == MessageService::ResultYes && registry.deleteValue(Hive::CurrentUser, key, name))
+            deleted = true;
+    }
+    return deleted;
+}
+
+void TqvMainForm::mnuResetDesignClick()
+{
+    const auto answer = MessageService::show(
+        windowTitle(),
+        windowTitle() + QLatin1String(" must be closed after the reset.") + QLatin1Char('\r')
+            + QLatin1String("Do you wish to continue ?"),
+        MessageService::Question, MessageService::YesNo);
+    if (answer != MessageService::ResultYes)
+        return;
+    if (ResetDesign()) {
+        showInformation(QLatin1String("Design information has been reset.") + QLatin1Char('\r')
+                        + windowTitle() + QLatin1String(" should now be closed."));
+    }
+}
+
+void TqvMainForm::mnuSaveDesignClick()
+{
+    if (MDIChildCount() > 0) {
+        showWarning(QStringLiteral("All forms must be closed to save the current design."));
+        return;
+    }
+    auto clearName = qScopeGuard([this] { FSaveDialog.setFileName(QString()); });
+    if (FSaveDialog.execute(this))
+        ExportDesign(FSaveDialog.fileName());
+}
+
+void TqvMainForm::ExportDesign(const QString &FileName)
+{
+    SetBusyCursor(QStringLiteral("Exporting Design."), true);
+    auto cleanUp = qScopeGuard([this] { UnSetBusyCursor(); });
+    m_propStore.save();
+    QString error;
+    switch (DesignFile::write(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName, &error)) {
+    case DesignFile::Written:
+        break;
+    case DesignFile::CannotDelete:
+        showWarning(FileName + QLatin1String(" already exists and could not be deleted."));
+        break;
+    case DesignFile::CannotWrite:
+        throw QvException(QStringLiteral("EFCreateError"),
+                          QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
+    }
+}
+
+void TqvMainForm::mnuOpenDesignClick()
+{
+    if (MDIChildCount() > 0) {
+        showWarning(QStringLiteral("All forms must be closed to import a design file."));
+        return;
+    }
+    auto clearName = qScopeGuard([this] { FOpenDialog.setFileName(QString()); });
+    FOpenDialog.setDefaultExt(QStringLiteral("qvd"));
+    FOpenDialog.setFilter(QString::fromLatin1(DesignFilter));
+    if (!FOpenDialog.execute(this))
+        return;
+    ImportDesign(FOpenDialog.fileName());
+    showInformation(QLatin1String("Design information has been imported.") + QLatin1Char('\r')
+                    + windowTitle() + QLatin1String(" should now be restarted."));
+}
+
+void TqvMainForm::ImportDesign(const QString &FileName)
+{
+    SetBusyCursor(QStringLiteral("Importing Design."), true);
+    auto cleanUp = qScopeGuard([this] {
+        m_propStore.restore();
+        UnSetBusyCursor();
+    });
+    DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName);
+}
+
+// ---- design and run-time layout ------------------------------------------
+
+void TqvMainForm::HideRunTimeTools()
+{
+    m_sizerRight->setEnabled(true);
+    m_sizerRight->show();
+    m_sizerRight->openHotSpot();
+    m_dockTop->show();
+    m_dockTop->setEnabled(true);
+    m_toolWindowTop->show();
+    m_toolWindowTop->setEnabled(true);
+    const QList<BarItem *> items = m_barManager->items();
+    for (BarItem *barItem : items)
+        barItem->setEnabled(false);
+    item(QStringLiteral("mnuTools"))->setEnabled(true);
+    item(QStringLiteral("mnuDesignMode"))->setEnabled(true);
+    item(QStringLiteral("mnuView"))->setEnabled(true);
+    item(QStringLiteral("mnuResetDesign"))->setVisible(false);
+    item(QStringLiteral("mnuViewForm"))->setVisible(true);
+    item(QStringLiteral("mnuViewCode"))->setVisible(true);
+    item(QStringLiteral("mnuViewCode"))->setEnabled(true);
+    item(QStringLiteral("mnuObjectInspector"))->setVisible(true);
+    item(QStringLiteral("mnuObjectInspector"))->setEnabled(true);
+    for (const QString &bar : m_barManager->bars())
+        m_barManager->setBarCustomizing(bar, false, false, false);
+    m_barManager->setAllowReset(false);
+    m_barManager->setAllowCustomizing(false);
+}
+
+void TqvMainForm::ShowRunTimeTools()
+{
+    {
+        auto hideRight = qScopeGuard([this] {
+            m_sizerRight->hide();
+            m_sizerRight->setEnabled(false);
+        });
+        m_sizerRight->closeHotSpot();
+    }
+    m_sizerLeft->setFillsClient(false);
+    m_sizerLeft->hide();
+    m_sizerLeft->setEnabled(false);
+
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->windowTitle() == QLatin1String("IDE Inspector")
+            && window->inherits("TreeInspectorWindow"))
+            window->close();
+    }
+
+    if (m_dockTop->isVisible() || m_dockTop->isEnabled() || m_toolWindowTop->isVisible()
+        || m_toolWindowTop->isEnabled()) {
+        m_toolWindowTop->hide();
+        m_toolWindowTop->setEnabled(false);
+        m_dockTop->hide();
+        m_dockTop->setEnabled(false);
+    }
+
+    const QList<BarItem *> items = m_barManager->items();
+    for (BarItem *barItem : items)
+        barItem->setEnabled(true);
+    item(QStringLiteral("mnuResetDesign"))->setVisible(true);
+    for (const char *name : {"mnuViewForm", "mnuViewCode", "mnuObjectInspector"}) {
+        item(QString::fromLatin1(name))->setVisible(false);
+        item(QString::fromLatin1(name))->setEnabled(false);
+    }
+    for (const QString &bar : m_barManager->bars())
+        m_barManager->setBarCustomizing(bar, true, true, true);
+    m_barManager->setAllowReset(true);
+    m_barManager->setAllowCustomizing(true);
+    UnSetBusyCursor();
+}
+
+void TqvMainForm::mnuDesignModeClick(BarItem *sender)
+{
+    // The check follows the designer's state, not the click.
+    sender->setChecked(!sender->isChecked());
+}
+
+void TqvMainForm::stopActiveScript()
+{
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    QWidget *form = active ? active->widget() : nullptr;
+    if (form && form->metaObject()->indexOfMethod("StopScript()") >= 0)
+        QMetaObject::invokeMethod(form, "StopScript", Qt::DirectConnection);
+}
+
+// ---- reports ---------------------------------------------------------------
+
+void TqvMainForm::LoadReportsMenu()
+{
+    Registry &registry = Registry::instance();
+    const QString typeLib = QString::fromLatin1(ReportsTypeLib);
+    if (!registry.keyExists(Hive::ClassesRoot, typeLib))
+        return;
+    const QStringList versions = registry.subKeys(Hive::ClassesRoot, typeLib);
+    if (versions.isEmpty())
+        return;
+    const QString help = registry.stringValue(Hive::ClassesRoot,
+                                              typeLib + QLatin1Char('\\') + versions.constFirst(),
+                                              QString());
+    if (help.isEmpty())
+        return;
+
+    ComError error;
+    std::unique_ptr<QObject> list(
+        ObjectBroker::createByClsid(QUuid(QString::fromLatin1(ListRepsClassId)), &error));
+    if (!list)
+        throw QvException(QStringLiteral("EOleSysError"), error.description);
+    const QVariant reps = Dispatch::get(list.get(), QStringLiteral("Reps"), &error);
+    if (error.isSet())
+        throw QvException(QStringLiteral("EOleError"), error.description);
+    if (reps.isNull() || !reps.isValid())
+        return;
+    QString text = reps.toString();
+    if (text.isEmpty())
+        return;
+    text.replace(QLatin1Char(' '), QLatin1Char(','));
+    AddReportItems(text.split(QLatin1Char(','), Qt::SkipEmptyParts));
+}
+
+void TqvMainForm::AddReportItems(const QStringList &names)
+{
+    if (!m_barManager->menuBar() || !item(QStringLiteral("mnuReports")))
+        return;
+    bool first = true;
+    for (const QString &name : names) {
+        const QString itemName = QStringLiteral("mnuCustomReport%1").arg(m_reportItems.size() + 1);
+        QString caption = name;
+        caption.replace(QLatin1Char('_'), QLatin1Char(' '));
+        BarItem *button = m_barManager->addItem(itemName, caption, QStringLiteral("Reports"));
+        button->setVisible(true);
+        connect(button, &BarItem::clicked, this, &TqvMainForm::mnuCustomReportsClick);
+        m_barManager->addLink(QStringLiteral("mnuReports"), itemName, {}, first);
+        m_reportItems.append(itemName);
+        first = false;
+    }
+    m_barManager->refresh();
+}
+
+QStringList TqvMainForm::reportCommands() const
+{
+    QStringList captions;
+    for (const QString &name : m_reportItems)
+        captions.append(item(name)->caption());
+    return captions;
+}
+
+TqvPreviewForm *TqvMainForm::findPreview(const QString &reportName) const
+{
+    const QList<QWidget *> children = mdiChildren();
+    for (qsizetype i = children.size() - 1; i >= 0; --i) {
+        auto *preview = qobject_cast<TqvPreviewForm *>(children.at(i));
+        if (preview && preview->preview()->reportName() == reportName)
+            return preview;
+    }
+    return nullptr;
+}
+
+void TqvMainForm::mnuCustomReportsClick(BarItem *sender)
+{
+    if (!sender)
+        return;
+    QString name = sender->caption();
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+
+    if (TqvPreviewForm *open = findPreview(name)) {
+        auto *window = qobject_cast<QMdiSubWindow *>(open->parentWidget());
+        if (window) {
+            if (window->isMinimized())
+                window->showNormal();
+            m_mdiArea->setActiveSubWindow(window);
+            window->raise();
+        }
+        return;
+    }
+
+    auto *form = new TqvPreviewForm(ADOConnection());
+    if (!form->preview()->control()) {
+        const QString message = form->preview()->creationError().description;
+        delete form;
+        throw QvException(QStringLiteral("EOleSysError"), message);
+    }
+    QMdiSubWindow *window = addChild(form);
+    window->resize(544, 375);
+    window->show();
+    form->preview()->setReportName(name);
+    form->preview()->setReportLoaded(true);
+    form->setWindowTitle(form->preview()->reportCaption());
+}
+
+QString TqvMainForm::defaultReportDesignerPath()
+{
+    return programFolder() + QLatin1String("/RDesigner/QuorvRDesigner");
+}
+
+void TqvMainForm::mnuExploreClick()
+{
+    ExploreReports();
+}
+
+void TqvMainForm::ExploreReports()
+{
+    SetBusyCursor(QStringLiteral("Exploring Reports."), true);
+    auto cleanUp = qScopeGuard([this] { UnSetBusyCursor(); });
+    QString path = m_rDesignerLocation.isEmpty() ? defaultReportDesignerPath() : m_rDesignerLocation;
+    if (!QFileInfo::exists(path)) {
+        showInformation(QStringLiteral("Please locate the Quorvia Report Designer."));
+        FOpenDialog.setDefaultExt(QString());
+        FOpenDialog.setFilter(QStringLiteral("Executable Files|*"));
+        if (FOpenDialog.execute(this)) {
+            path = FOpenDialog.fileName();
+            m_rDesignerLocation = path;
+        } else {
+            path.clear();
+        }
+        FOpenDialog.setFileName(QString());
+    }
+    if (!path.isEmpty()) {
+        FLauncher->setFileName(path);
+        FLauncher->launch();
+    }
+}
+
+void TqvMainForm::FLauncherFinished()
+{
+    if (m_settingsForm && m_settingsForm->metaObject()->indexOfMethod("LoadSettings()") >= 0)
+        QMetaObject::invokeMethod(m_settingsForm, "LoadSettings", Qt::DirectConnection);
+    emit settingsReloaded();
+}
+
+// ---- shut-down -------------------------------------------------------------
+
+void TqvMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        FormClose();
+        m_closed = true;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TqvMainForm::FormClose()
+{
+    BarItem *designMode = item(QStringLiteral("mnuDesignMode"));
+    if (m_dockTop->isVisible() || m_toolWindowTop->isVisible() || designMode->isChecked())
+        ShowRunTimeTools();
+    designMode->setChecked(false);
+    UnSetBusyCursor();
+    m_propStore.save();
+    m_barManager->saveToRegistry();
+    Registry::instance().setString(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath),
+                                   QStringLiteral("Packages"), m_packageList);
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "filedialog.h"
+#include "propstore.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class AdoConnection;
+class BarItem;
+class BarManager;
+class ClockPane;
+class ExceptionHandler;
+class Launcher;
+class QDockWidget;
+class QMdiArea;
+class QMdiSubWindow;
+
+class ScrollingPane;
+class SizePanel;
+class TqvPreviewForm;
+
+// The main window: a multiple-document frame with the menus and toolbar of
+// its bar manager, the status panes, the shared database connection and the
+// commands that act on the design store and the reports.
+class TqvMainForm : public QMainWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ windowTitle)
+
+public:
+    static constexpr const char *Version = "v3.00";
+    static QString mainPropStoreProperties();
+
+    explicit TqvMainForm(QWidget *parent = nullptr);
+    ~TqvMainForm() override;
+
+    // Busy indicator of long operations.
+    Q_INVOKABLE void SetBusyCursor(const QString &Msg, bool Busy);
+    Q_INVOKABLE void UnSetBusyCursor();
+    qint16 savedCursor() const { return FSavedCursor; }
+    QString marqueeText() const;
+    bool marqueeScrolling() const;
+
+    // The shared connection; created (named "QuorviaADODatabase") when none exists.
+    AdoConnection *ADOConnection();
+    bool hasConnection() const { return bool(m_connection); }
+    QString connectionName() const { return m_connectionName; }
+
+    PropStore &MainPropStore() { return m_propStore; }
+
+    // Child windows of the workspace.
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QMdiSubWindow *addChild(QWidget *form);
+    QList<QWidget *> mdiChildren() const;
+    int MDIChildCount() const;
+
+    BarManager *barManager() const { return m_barManager; }
+    BarItem *item(const QString &name) const;
+    SizePanel *sizerLeft() const { return m_sizerLeft; }
+    SizePanel *sizerRight() const { return m_sizerRight; }
+    QDockWidget *dockTop() const { return m_dockTop; }
+    QWidget *toolWindowTop() const { return m_toolWindowTop; }
+    ScrollingPane *marquee() const { return m_marquee; }
+    ClockPane *clock() const { return m_clock; }
+    Launcher *launcher() const { return FLauncher; }
+    FileDialog &openDialog() { return FOpenDialog; }
+    FileDialog &saveDialog() { return FSaveDialog; }
+
+    // Design files.
+    Q_INVOKABLE void ExportDesign(const QString &FileName);
+    Q_INVOKABLE void ImportDesign(const QString &FileName);
+    bool ResetDesign();
+
+    // Layout of the window while designing and while running.
+    Q_INVOKABLE void HideRunTimeTools();
+    Q_INVOKABLE void ShowRunTimeTools();
+
+    // Reports.
+    void LoadReportsMenu();
+    void AddReportItems(const QStringList &names);
+    QStringList reportCommands() const;
+    void ExploreReports();
+    TqvPreviewForm *findPreview(const QString &reportName) const;
+
+    // Location of the external report designer ("" = beside the program).
+    QString RDesignerLocation() const { return m_rDesignerLocation; }
+    void setRDesignerLocation(const QString &path) { m_rDesignerLocation = path; }
+    static QString defaultReportDesignerPath();
+    // The settings window, reloaded when the report designer ends.
+    void setSettingsForm(QObject *settingsForm) { m_settingsForm = settingsForm; }
+
+    // Help.
+    QString helpFile() const { return m_helpFile; }
+    void setHelpFile(const QString &file) { m_helpFile = file; }
+    bool FHelpRouterHelp(quint16 Command, qint32 Data, bool &CallHelp);
+    QTextBrowser *helpBrowser() const { return m_helpBrowser; }
+
+    // The designer package list, kept in the design store as "Packages".
+    QString packageList() const { return m_packageList; }
+    void setPackageList(const QString &list) { m_packageList = list; }
+
+    // Edits a connection text; returns whether the user confirmed. Tests
+    // replace it; the default is the data access layer's data-link dialog.
+    using ConnectionEditor = std::function<bool(AdoConnection &connection, const QString &title)>;
+    static ConnectionEditor setConnectionEditor(ConnectionEditor editor);
+
+    ExceptionHandler *exceptionHandler() const { return m_exceptionHandler; }
+
+public slots:
+    void mnuExitClick();
+    void mnuTileHorzClick();
+    void mnuTileVertClick();
+    void mnuCascadeClick();
+    void mnuArrangeClick();
+    void mnuCloseAllClick();
+    void mnuStatusBarClick();
+    void mnuDataSettingsClick();
+    void mnuAboutClick();
+    void mnuContentsClick();
+    void mnuResetDesignClick();
+    void mnuSaveDesignClick();
+    void mnuOpenDesignClick();
+    void mnuExploreClick();
+    void mnuCustomReportsClick(BarItem *sender);
+    void mnuDesignModeClick(BarItem *sender);
+    void FLauncherFinished();
+
+signals:
+    // The settings were asked to reload (the report designer has ended).
+    void settingsReloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void createComponents();
+    void createBarItems();
+    void bindPropStore();
+    void stopActiveScript();
+    void tile(Qt::Orientation orientation);
+    void showWarning(const QString &text);
+    void showInformation(const QString &text);
+
+    static qint16 screenCursor();
+    static void setScreenCursor(qint16 cursor);
+
+    QMdiArea *m_mdiArea = nullptr;
+    SizePanel *m_sizerLeft = nullptr;
+    SizePanel *m_sizerRight = nullptr;
+    QDockWidget *m_dockTop = nullptr;
+    QWidget *m_toolWindowTop = nullptr;
+    ScrollingPane *m_marquee = nullptr;
+    ClockPane *m_clock = nullptr;
+    BarManager *m_barManager = nullptr;
+    ExceptionHandler *m_exceptionHandler = nullptr;
+    Launcher *FLauncher = nullptr;
+    FileDialog FOpenDialog{FileDialog::Open};
+    FileDialog FSaveDialog{FileDialog::Save};
+    PropStore m_propStore;
+    std::unique_ptr<AdoConnection> m_connection;
+    QString m_connectionName;
+    QString m_helpFile;
+    QString m_rDesignerLocation;
+    QString m_packageList;
+    QPointer<QObject> m_settingsForm;
+    QPointer<QTextBrowser> m_helpBrowser;
+    QStringList m_reportItems;
+    qint16 FSavedCursor = 0;
+    bool m_closed = false;
+};
+
+// The one main window of the run.
+extern TqvMainForm *qvMainForm;
