@@ -1,0 +1,574 @@
+// Design files: the hex line codec, export byte for byte, import, and the
+// design-file commands of the main window.
+#include "baritem.h"
+#include "barmanager.h"
+#include "designfile.h"
+#include "exceptionhandler.h"
+#include "filedialog.h"
+#include "messageservice.h"
+#include "qvexception.h"
+#include "registry.h"
+#include "tqvmainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString Store = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
+
+QByteArray bytesOfLength(int length)
+{
+    QByteArray bytes;
+    for (int i = 0; i < length; ++i)
+        bytes.append(char((i * 37 + 5) & 0xFF));
+    return bytes;
+}
+
+// The value line as the file format describes it, built independently of
+// the encoder: hex pairs from Qt, a NUL after each 32nd byte, one at the end.
+QByteArray expectedHexLine(const QByteArray &bytes)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        line += bytes.mid(i, 1).toHex().toUpper();
+        if ((i + 1) % 32 == 0)
+            line += '\0';
+    }
+    line += '\0';
+    return line;
+}
+
+void clearStore()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, Store);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+struct Snapshot
+{
+    QStringList names;
+    QList<RegValue> values;
+    bool operator==(const Snapshot &other) const = default;
+};
+
+Snapshot snapshot()
+{
+    Snapshot s;
+    s.names = Registry::instance().valueNames(Hive::CurrentUser, Store);
+    for (const QString &name : s.names)
+        s.values.append(*Registry::instance().value(Hive::CurrentUser, Store, name));
+    return s;
+}
+} // namespace
+
+class TestDesignFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void encodeHexLine_data();
+    void encodeHexLine();
+    void decodeHexLine_data();
+    void decodeHexLine();
+    void parseInteger_data();
+    void parseInteger();
+
+    void exportOneValue_data();
+    void exportOneValue();
+    void exportKeepsStoreOrder();
+    void exportEmptyStore();
+
+    void roundTrip_data();
+    void roundTrip();
+    void importDropsEmptyValues_data();
+    void importDropsEmptyValues();
+    void importJoinsBrokenString();
+    void importEmptyFileChangesNothing();
+    void damagedFileChangesNothing_data();
+    void damagedFileChangesNothing();
+    void importKeepsValuesNotNamed();
+
+    void saveDesignCommand();
+    void saveDesignRefusedWithOpenForm();
+    void openDesignCommand();
+    void openDesignCancelled();
+    void openDesignDamagedReportsError();
+    void resetDesign_data();
+    void resetDesign();
+};
+
+void TestDesignFile::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+}
+
+void TestDesignFile::init()
+{
+    clearStore();
+}
+
+void TestDesignFile::encodeHexLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one byte") << QByteArray("\x0a", 1);
+    QTest::newRow("31 bytes") << bytesOfLength(31);
+    QTest::newRow("32 bytes") << bytesOfLength(32);
+    QTest::newRow("33 bytes") << bytesOfLength(33);
+    QTest::newRow("40 bytes") << bytesOfLength(40);
+    QTest::newRow("64 bytes") << bytesOfLength(64);
+    QTest::newRow("all byte values") << [] {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        return all;
+    }();
+}
+
+void TestDesignFile::encodeHexLine()
+{
+    QFETCH(QByteArray, bytes);
+    const QByteArray line = DesignFile::encodeHexLine(bytes);
+    QCOMPARE(line, expectedHexLine(bytes));
+    QCOMPARE(line.count('\0'), bytes.size() / 32 + 1);
+    QCOMPARE(DesignFile::decodeHexLine(line).value_or(QByteArray("failed")), bytes);
+}
+
+void TestDesignFile::decodeHexLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("lower case digits") << QByteArray("ab0f") << true << QByteArray("\xab\x0f", 2);
+    QTest::newRow("NULs anywhere between pairs")
+        << QByteArray("\0A1\0\0B2\0", 8) << true << QByteArray("\xa1\xb2", 2);
+    QTest::newRow("only NULs") << QByteArray("\0\0", 2) << true << QByteArray();
+    QTest::newRow("invalid digit") << QByteArray("0G") << false << QByteArray();
+    QTest::newRow("blank inside") << QByteArray("0 12") << false << QByteArray();
+    QTest::newRow("lone last digit") << QByteArray("ABC") << false << QByteArray();
+    QTest::newRow("NUL splits a pair") << QByteArray("A\0B", 3) << false << QByteArray();
+}
+
+void TestDesignFile::decodeHexLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(QByteArray, bytes);
+    QString error;
+    const std::optional<QByteArray> decoded = DesignFile::decodeHexLine(text, &error);
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid)
+        QCOMPARE(*decoded, bytes);
+    else
+        QVERIFY(!error.isEmpty());
+}
+
+void TestDesignFile::parseInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("negative") << "-42" << true << -42;
+    QTest::newRow("largest") << "2147483647" << true << std::numeric_limits<qint32>::max();
+    QTest::newRow("smallest") << "-2147483648" << true << std::numeric_limits<qint32>::min();
+    QTest::newRow("hexadecimal") << "$1F" << true << 31;
+    QTest::newRow("hexadecimal bit pattern") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("not a number") << "12a" << false << 0;
+    QTest::newRow("blank around") << " 12" << false << 0;
+    QTest::newRow("hex too long") << "$100000000" << false << 0;
+    QTest::newRow("lone dollar") << "$" << false << 0;
+}
+
+void TestDesignFile::parseInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint32, value);
+    const std::optional<qint32> parsed = DesignFile::parseInteger(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, value);
+}
+
+void TestDesignFile::exportOneValue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<RegValue>("value");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray crlf("\r\n");
+
+    const QByteArray b32 = bytesOfLength(32);
+    const QByteArray b40 = bytesOfLength(40);
+    QTest::newRow("binary of 32 bytes")
+        << "frmmnuParticipant" << RegValue::fromBinary(b32)
+        << QByteArray("[***Binary***frmmnuParticipant]") + crlf + b32.toHex().toUpper()
+               + QByteArray(2, '\0') + crlf;
+    QTest::newRow("binary of 40 bytes")
+        << "MainForm" << RegValue::fromBinary(b40)
+        << QByteArray("[***Binary***MainForm]") + crlf + b40.left(32).toHex().toUpper()
+               + QByteArray(1, '\0') + b40.mid(32).toHex().toUpper() + QByteArray(1, '\0') + crlf;
+    QTest::newRow("binary of zero bytes")
+        << "DefaultSettings" << RegValue::fromBinary(QByteArray())
+        << QByteArray("[***Binary***DefaultSettings]") + crlf;
+    QTest::newRow("empty string") << "Packages" << RegValue::fromString(QString())
+                                  << QByteArray("[***String***Packages]") + crlf + crlf;
+    QTest::newRow("string with line break")
+        << "Packages" << RegValue::fromString(QStringLiteral("first\r\nsecond"))
+        << QByteArray("[***String***Packages]") + crlf + "first\r\nsecond" + crlf;
+    QTest::newRow("negative integer") << "Count" << RegValue::fromInteger(-17)
+                                      << QByteArray("[***Integer***Count]") + crlf + "-17" + crlf;
+}
+
+void TestDesignFile::exportOneValue()
+{
+    QFETCH(QString, name);
+    QFETCH(RegValue, value);
+    QFETCH(QByteArray, expected);
+    QVERIFY(Registry::instance().setValue(Hive::CurrentUser, Store, name, value));
+    QCOMPARE(DesignFile::exportBytes(Hive::CurrentUser, Store), expected);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("one.qvd"));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+    QCOMPARE(readAll(file), expected);
+}
+
+void TestDesignFile::exportKeepsStoreOrder()
+{
+    Registry &registry = Registry::instance();
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("Zulu"), QStringLiteral("z"));
+    registry.setInteger(Hive::CurrentUser, Store, QStringLiteral("Alpha"), 1);
+    registry.setBinary(Hive::CurrentUser, Store, QStringLiteral("Mike"), QByteArray("\x01", 1));
+    const QList<QByteArray> lines = DesignFile::exportBytes(Hive::CurrentUser, Store).split('\n');
+    QCOMPARE(lines.value(0), QByteArray("[***String***Zulu]\r"));
+    QCOMPARE(lines.value(2), QByteArray("[***Integer***Alpha]\r"));
+    QCOMPARE(lines.value(4), QByteArray("[***Binary***Mike]\r"));
+}
+
+void TestDesignFile::exportEmptyStore()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empty.qvd"));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QFileInfo(file).size(), 0);
+
+    // An existing key without values gives the same.
+    QVERIFY(Registry::instance().createKey(Hive::CurrentUser, Store));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+    QCOMPARE(QFileInfo(file).size(), 0);
+}
+
+void TestDesignFile::roundTrip_data()
+{
+    QTest::addColumn<RegValue>("value");
+    QTest::newRow("binary 1 byte") << RegValue::fromBinary(QByteArray(1, '\0'));
+    QTest::newRow("binary 32 bytes") << RegValue::fromBinary(bytesOfLength(32));
+    QTest::newRow("binary 40 bytes") << RegValue::fromBinary(bytesOfLength(40));
+    QTest::newRow("binary 1000 bytes") << RegValue::fromBinary(bytesOfLength(1000));
+    QTest::newRow("string") << RegValue::fromString(QStringLiteral("Packages; äöü, 100%"));
+    QTest::newRow("integer min") << RegValue::fromInteger(std::numeric_limits<qint32>::min());
+    QTest::newRow("integer zero") << RegValue::fromInteger(0);
+}
+
+void TestDesignFile::roundTrip()
+{
+    QFETCH(RegValue, value);
+    Registry &registry = Registry::instance();
+    QVERIFY(registry.setValue(Hive::CurrentUser, Store, QStringLiteral("frmmnuEvent"), value));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("round.qvd"));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+    clearStore();
+    QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 1);
+    const std::optional<RegValue> back = registry.value(Hive::CurrentUser, Store, QStringLiteral("frmmnuEvent"));
+    QVERIFY(back.has_value());
+    QVERIFY(*back == value);
+}
+
+void TestDesignFile::importDropsEmptyValues_data()
+{
+    QTest::addColumn<RegValue>("value");
+    QTest::newRow("empty string") << RegValue::fromString(QString());
+    QTest::newRow("zero-byte binary") << RegValue::fromBinary(QByteArray());
+}
+
+void TestDesignFile::importDropsEmptyValues()
+{
+    QFETCH(RegValue, value);
+    Registry &registry = Registry::instance();
+    registry.setValue(Hive::CurrentUser, Store, QStringLiteral("Empty"), value);
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("After"), QStringLiteral("kept"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drop.qvd"));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+    clearStore();
+    DesignFile::import(Hive::CurrentUser, Store, file);
+    QVERIFY(!registry.value(Hive::CurrentUser, Store, QStringLiteral("Empty")).has_value());
+    QCOMPARE(registry.stringValue(Hive::CurrentUser, Store, QStringLiteral("After")),
+             QStringLiteral("kept"));
+}
+
+void TestDesignFile::importJoinsBrokenString()
+{
+    Registry &registry = Registry::instance();
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("Packages"),
+                       QStringLiteral("first line\r\nsecond line"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("broken.qvd"));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+    clearStore();
+    DesignFile::import(Hive::CurrentUser, Store, file);
+    QCOMPARE(registry.stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")),
+             QStringLiteral("first linesecond line"));
+}
+
+void TestDesignFile::importEmptyFileChangesNothing()
+{
+    Registry &registry = Registry::instance();
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("p"));
+    const Snapshot before = snapshot();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empty.qvd"));
+    writeFile(file, QByteArray());
+    QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 0);
+    QVERIFY(snapshot() == before);
+}
+
+void TestDesignFile::damagedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("exceptionClass");
+    const QByteArray good = QByteArray("[***String***Packages]\r\nnew packages\r\n");
+    QTest::newRow("integer that is no number")
+        << good + "[***Integer***Count]\r\ntwelve\r\n" << "EConvertError";
+    QTest::newRow("invalid hex digit")
+        << good + "[***Binary***MainForm]\r\n0A1Z" + QByteArray(1, '\0') + "\r\n" << "EConvertError";
+    QTest::newRow("odd number of hex digits")
+        << good + "[***Binary***MainForm]\r\n0A1" + QByteArray(1, '\0') + "\r\n" << "EConvertError";
+    QTest::newRow("missing file") << QByteArray() << "EInOutError";
+}
+
+void TestDesignFile::damagedFileChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, exceptionClass);
+    Registry &registry = Registry::instance();
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
+    registry.setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"), bytesOfLength(8));
+    const Snapshot before = snapshot();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("damaged.qvd"));
+    if (!content.isEmpty())
+        writeFile(file, content);
+    QString thrown;
+    try {
+        DesignFile::import(Hive::CurrentUser, Store, file);
+    } catch (const QvException &e) {
+        thrown = e.className();
+        QVERIFY(!e.message().isEmpty());
+    }
+    QCOMPARE(thrown, exceptionClass);
+    QVERIFY(snapshot() == before);
+}
+
+void TestDesignFile::importKeepsValuesNotNamed()
+{
+    Registry &registry = Registry::instance();
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("Untouched"), QStringLiteral("u"));
+    registry.setInteger(Hive::CurrentUser, Store, QStringLiteral("Count"), 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("partial.qvd"));
+    writeFile(file, "[***Integer***Count]\r\n$10\r\n");
+    QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 1);
+    QCOMPARE(registry.value(Hive::CurrentUser, Store, QStringLiteral("Count"))->integer, 16);
+    QCOMPARE(registry.stringValue(Hive::CurrentUser, Store, QStringLiteral("Untouched")),
+             QStringLiteral("u"));
+}
+
+void TestDesignFile::saveDesignCommand()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"),
+                                   QStringLiteral("pkg"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("saved.qvd"));
+    QString askedFilter;
+    const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &dialog) {
+        askedFilter = dialog.filter();
+        return file;
+    });
+    form.item(QStringLiteral("mnuSaveDesign"))->click();
+    FileDialog::setHook(previous);
+
+    QCOMPARE(askedFilter, QStringLiteral("Quorvia Design Files|*.qvd"));
+    QVERIFY(form.saveDialog().fileName().isEmpty());
+    const QByteArray written = readAll(file);
+    // The property store is saved first, so the file carries "MainForm".
+    QVERIFY(written.contains("[***Binary***MainForm]\r\n"));
+    QVERIFY(written.contains("[***String***Packages]\r\npkg\r\n"));
+    QCOMPARE(written, DesignFile::exportBytes(Hive::CurrentUser, Store));
+    QVERIFY(recorder.messages().isEmpty());
+    QVERIFY(form.marqueeScrolling());
+}
+
+void TestDesignFile::saveDesignRefusedWithOpenForm()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.addChild(new QWidget)->show();
+    bool asked = false;
+    const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) {
+        asked = true;
+        return QString();
+    });
+    form.item(QStringLiteral("mnuSaveDesign"))->click();
+    form.item(QStringLiteral("mnuOpenDesign"))->click();
+    FileDialog::setHook(previous);
+    QVERIFY(!asked);
+    QCOMPARE(recorder.texts(),
+             QStringList({QStringLiteral("All forms must be closed to save the current design."),
+                          QStringLiteral("All forms must be closed to import a design file.")}));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+}
+
+void TestDesignFile::openDesignCommand()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.openDialog().setFilter(QStringLiteral("Executable Files|*"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("in.qvd"));
+    writeFile(file, "[***String***frmmnuEvent]\r\nimported\r\n");
+    QString askedFilter;
+    QString askedExt;
+    const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &dialog) {
+        askedFilter = dialog.filter();
+        askedExt = dialog.defaultExt();
+        return file;
+    });
+    form.item(QStringLiteral("mnuOpenDesign"))->click();
+    FileDialog::setHook(previous);
+
+    QCOMPARE(askedFilter, QStringLiteral("Quorvia Design Files|*.qvd"));
+    QCOMPARE(askedExt, QStringLiteral("qvd"));
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("frmmnuEvent")),
+             QStringLiteral("imported"));
+    QCOMPARE(recorder.texts(),
+             QStringList(QStringLiteral("Design information has been imported.\rQuorvia should now be restarted.")));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Information);
+    QVERIFY(form.openDialog().fileName().isEmpty());
+}
+
+void TestDesignFile::openDesignCancelled()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    const Snapshot before = snapshot();
+    const FileDialog::Hook previous = FileDialog::setHook([](const FileDialog &) { return QString(); });
+    form.item(QStringLiteral("mnuOpenDesign"))->click();
+    FileDialog::setHook(previous);
+    QVERIFY(recorder.messages().isEmpty());
+    QVERIFY(snapshot() == before);
+}
+
+void TestDesignFile::openDesignDamagedReportsError()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.exceptionHandler()->log().setPath(QDir(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")))
+                                               .filePath(QStringLiteral("damaged.LOG")));
+    Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
+    const Snapshot before = snapshot();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bad.qvd"));
+    writeFile(file, "[***String***Packages]\r\nnew\r\n[***Integer***Count]\r\nx1\r\n");
+    const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) { return file; });
+    // Through the menu, as the user chooses it: the failure goes to the exception handler.
+    const QList<QAction *> actions = form.barManager()->linkActions(QStringLiteral("mnuFile"));
+    QAction *open = nullptr;
+    for (QAction *action : actions) {
+        if (action->objectName() == QLatin1String("mnuOpenDesign"))
+            open = action;
+    }
+    QVERIFY(open);
+    open->trigger();
+    FileDialog::setHook(previous);
+
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().at(0).text, QStringLiteral("'x1' is not a valid integer value"));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+    QVERIFY(snapshot() == before);
+    QVERIFY(form.marqueeScrolling());
+}
+
+void TestDesignFile::resetDesign_data()
+{
+    QTest::addColumn<QList<int>>("answers"); // confirmation, then one per value
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<bool>("finalMessage");
+    const int yes = MessageService::ResultYes;
+    const int no = MessageService::ResultNo;
+    QTest::newRow("not confirmed") << QList<int>{no} << QStringList{"MainForm", "Packages"} << false;
+    QTest::newRow("no to every value") << QList<int>{yes, no, no} << QStringList{"MainForm", "Packages"} << false;
+    QTest::newRow("yes to the second") << QList<int>{yes, no, yes} << QStringList{"MainForm"} << true;
+    QTest::newRow("yes to all") << QList<int>{yes, yes, yes} << QStringList{} << true;
+}
+
+void TestDesignFile::resetDesign()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, remaining);
+    QFETCH(bool, finalMessage);
+    MessageRecorder recorder;
+    TqvMainForm form;
+    Registry &registry = Registry::instance();
+    registry.setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"), QByteArray("x"));
+    registry.setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("p"));
+    for (int answer : answers)
+        recorder.queueAnswer(MessageService::Result(answer));
+    form.item(QStringLiteral("mnuResetDesign"))->click();
+    QCOMPARE(registry.valueNames(Hive::CurrentUser, Store), remaining);
+    QStringList expected{QStringLiteral("Quorvia must be closed after the reset.\rDo you wish to continue ?")};
+    if (answers.size() > 1) {
+        expected << QStringLiteral("Reset design information for MainForm ?")
+                 << QStringLiteral("Reset design information for Packages ?");
+    }
+    if (finalMessage)
+        expected << QStringLiteral("Design information has been reset.\rQuorvia should now be closed.");
+    QCOMPARE(recorder.texts(), expected);
+
+    // After a reset the program writes its own values again when it closes.
+    form.close();
+    QVERIFY(registry.value(Hive::CurrentUser, Store, QStringLiteral("MainForm")).has_value());
+    QVERIFY(registry.value(Hive::CurrentUser, Store, QStringLiteral("Packages")).has_value());
+}
+
+QTEST_MAIN(TestDesignFile)
+#include "tst_designfile.moc"
