@@ -8,7 +8,7 @@ NodeRequest::NodeRequest(TreeModel *model, TreeNode *parent, TreeNode *reference
       m_towardsFirst(towardsFirst)
 {
     const TreeNode *under = parent ? parent : model->root();
-    if (reference && reference->parent() == under)
+    if (reference && reference->parent() == parent)
         m_row = towardsFirst ? reference->row() : reference->row() + 1;
     else
         m_row = towardsFirst ? under->childCount() : 0;

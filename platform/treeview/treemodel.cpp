@@ -51,7 +51,7 @@ QModelIndex TreeModel::parent(const QModelIndex &child) const
     if (!child.isValid())
         return {};
     const TreeNode *node = nodeFromIndex(child);
-    return indexFromNode(node->parent());
+    return indexFromNode(node->m_parent);
 }
 
 int TreeModel::rowCount(const QModelIndex &parent) const

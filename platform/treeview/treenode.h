@@ -29,7 +29,8 @@ public:
     // 1-based position in the tree's nodes collection (depth-first, in display order).
     int index() const;
 
-    TreeNode *parent() const { return m_parent; }
+    // The parent node; nullptr for a top-level node.
+    TreeNode *parent() const { return m_parent && m_parent->m_parent ? m_parent : nullptr; }
     int childCount() const { return int(m_children.size()); }
     TreeNode *child(int row) const;
     TreeNode *firstChild() const { return child(0); }

@@ -292,7 +292,7 @@ void TreeView::setFirstVisible(TreeNode *node)
     if (!node || m_model->find(node->key()) != node)
         throw TreeViewError(TreeViewError::ElementNotFound, QStringLiteral("Element not found"));
     TreeNode *top = node;
-    while (top->parent() && top->parent() != m_model->root())
+    while (top->parent())
         top = top->parent();
     while (!m_atEnd && m_onDemand != 0
            && m_model->root()->childCount() - top->row() <= visibleRows()) {
