@@ -1,0 +1,268 @@
+#include "trainingdatabase.h"
+
+#include "samplegenerator.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <functional>
+
+namespace {
+
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("quorvia_trainingdatabase_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// Builds the database under a temporary name in the target's folder, and
+// moves it into place only when complete. The target is never replaced.
+bool buildFile(const QString &file, const std::function<bool(QSqlDatabase &, QString *)> &fill,
+               QString *error)
+{
+    if (file.isEmpty()) {
+        setError(error, QStringLiteral("No database file was named."));
+        return false;
+    }
+    const QFileInfo target(file);
+    if (target.exists() || target.isSymLink()) {
+        setError(error, QStringLiteral("The file %1 already exists; it is left as it is.").arg(file));
+        return false;
+    }
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        setError(error, QStringLiteral("The folder %1 does not exist.").arg(folder));
+        return false;
+    }
+    QTemporaryFile temporary(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temporary.open()) {
+        setError(error, QStringLiteral("Cannot write in the folder %1: %2").arg(folder, temporary.errorString()));
+        return false;
+    }
+    temporary.close();
+    const QString temporaryName = temporary.fileName();
+
+    const QString connection = newConnectionName();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(temporaryName);
+        if (!db.open()) {
+            setError(error, QStringLiteral("Cannot create the database %1: %2").arg(file, db.lastError().text()));
+        } else {
+            {
+                QSqlQuery pragma(db);
+                pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+                pragma.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+                // The file is private until it is complete: no need to sync
+                // every step, and a large cache keeps the index updates fast.
+                pragma.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+                pragma.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+            }
+            ok = fill(db, error);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!ok)
+        return false; // the temporary file goes with `temporary`
+
+    if (!temporary.rename(file)) {
+        if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
+            setError(error, QStringLiteral("The file %1 already exists; it is left as it is.").arg(file));
+        else
+            setError(error, QStringLiteral("Cannot move the new database to %1: %2").arg(file, temporary.errorString()));
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+enum class SchemaPart { All, Tables, Indexes };
+
+bool applySchema(QSqlDatabase &db, QString *error, SchemaPart part = SchemaPart::All)
+{
+    QStringList statements = TrainingDatabase::schemaStatements(QStringLiteral("sqlite"));
+    if (statements.isEmpty()) {
+        setError(error, QStringLiteral("The database schema is missing from the program."));
+        return false;
+    }
+    if (part != SchemaPart::All) {
+        statements.removeIf([part](const QString &statement) {
+            const bool index = statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive);
+            return part == SchemaPart::Tables ? index : !index;
+        });
+    }
+    if (statements.isEmpty()) {
+        setError(error, QStringLiteral("The database schema is missing from the program."));
+        return false;
+    }
+    if (!db.transaction()) {
+        setError(error, QStringLiteral("Cannot create the schema: %1").arg(db.lastError().text()));
+        return false;
+    }
+    for (const QString &statement : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            setError(error, QStringLiteral("Cannot create the schema: %1").arg(query.lastError().text()));
+            query.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        setError(error, QStringLiteral("Cannot create the schema: %1").arg(db.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TrainingDatabase::schemaSql(const QString &engine)
+{
+    QString name;
+    if (engine.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
+        name = QStringLiteral(":/quorvia/db/schema/sqlite.sql");
+    else if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0)
+        name = QStringLiteral(":/quorvia/db/schema/postgresql.sql");
+    else
+        return {};
+    QFile resource(name);
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(resource.readAll());
+}
+
+QStringList TrainingDatabase::schemaStatements(const QString &engine)
+{
+    QStringList statements;
+    QString current;
+    const QStringList lines = schemaSql(engine).split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        // PRAGMA lines belong to the connection, not to the schema.
+        if (line.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive))
+            continue;
+        current += raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            statements.append(current);
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append(current.trimmed());
+    return statements;
+}
+
+QString TrainingDatabase::checkSampleOptions(const SampleOptions &options)
+{
+    if (options.participants < 1 || options.participants > SampleGenerator::MaxParticipants)
+        return QStringLiteral("The number of participants must be from 1 to %1.")
+            .arg(SampleGenerator::MaxParticipants);
+    if (options.events < 1 || options.events > SampleGenerator::MaxEvents)
+        return QStringLiteral("The number of events must be from 1 to %1.").arg(SampleGenerator::MaxEvents);
+    if (options.registrations < 0 || options.registrations > SampleGenerator::MaxRegistrations)
+        return QStringLiteral("The number of registrations must be from 0 to %1.")
+            .arg(SampleGenerator::MaxRegistrations);
+    const qint64 pairs = qint64(options.participants) * options.events;
+    if (options.registrations > pairs)
+        return QStringLiteral("%1 registrations cannot be made: %2 participants and %3 events allow "
+                              "at most %4, since a participant is registered to an event only once.")
+            .arg(options.registrations)
+            .arg(options.participants)
+            .arg(options.events)
+            .arg(pairs);
+    if (!options.today.isValid())
+        return QStringLiteral("The day the sample is made for is not a valid date.");
+    return {};
+}
+
+bool TrainingDatabase::create(const QString &file, QString *error)
+{
+    return buildFile(file, [](QSqlDatabase &db, QString *err) { return applySchema(db, err); }, error);
+}
+
+bool TrainingDatabase::createSample(const QString &file, const SampleOptions &options, QString *error)
+{
+    const QString problem = checkSampleOptions(options);
+    if (!problem.isEmpty()) {
+        setError(error, problem);
+        return false;
+    }
+    return buildFile(file,
+                     [&options](QSqlDatabase &db, QString *err) {
+                         // Indexes are built once the rows are in: much faster
+                         // than keeping them up to date row by row.
+                         if (!applySchema(db, err, SchemaPart::Tables))
+                             return false;
+                         SampleGenerator generator(options);
+                         return generator.run(db, err) && applySchema(db, err, SchemaPart::Indexes);
+                     },
+                     error);
+}
+
+bool TrainingDatabase::verify(const QString &file, QString *error)
+{
+    if (!QFileInfo(file).isFile()) {
+        setError(error, QStringLiteral("The database %1 does not exist.").arg(file));
+        return false;
+    }
+    const QString connection = newConnectionName();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            setError(error, QStringLiteral("Cannot open %1: %2").arg(file, db.lastError().text()));
+        } else {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+            query.finish();
+            QStringList problems;
+            if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                problems.append(query.lastError().text());
+            } else {
+                while (query.next() && problems.size() < 10) {
+                    const QString line = query.value(0).toString();
+                    if (line != QLatin1String("ok"))
+                        problems.append(line);
+                }
+            }
+            if (problems.isEmpty()) {
+                if (!query.exec(QStringLiteral("PRAGMA foreign_key_check"))) {
+                    problems.append(query.lastError().text());
+                } else {
+                    while (query.next() && problems.size() < 10)
+                        problems.append(QStringLiteral("row %1 of %2 refers to a missing row of %3")
+                                            .arg(query.value(1).toString(), query.value(0).toString(),
+                                                 query.value(2).toString()));
+                }
+            }
+            ok = problems.isEmpty();
+            if (!ok)
+                setError(error, QStringLiteral("The database %1 is not sound: %2").arg(file, problems.join(QStringLiteral("; "))));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}

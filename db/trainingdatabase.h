@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sampleoptions.h"
+
+#include <QString>
+#include <QStringList>
+
+// The training database files: an empty database with the schema, a sample
+// database with generated data, and the schema texts themselves.
+//
+// A database file is built beside its target under a temporary name and
+// moved into place only when complete, so a failure leaves nothing behind
+// and an existing file is never touched.
+class TrainingDatabase
+{
+public:
+    // Creates an empty SQLite database with the schema. Fails, with a clear
+    // *error, when the file exists already or cannot be written.
+    static bool create(const QString &file, QString *error = nullptr);
+
+    // Creates a SQLite database with the schema and sample data.
+    static bool createSample(const QString &file, const SampleOptions &options,
+                             QString *error = nullptr);
+
+    // The schema for "sqlite" or "postgresql"; empty for another engine.
+    static QString schemaSql(const QString &engine);
+    // The same schema split into single statements, comments removed.
+    static QStringList schemaStatements(const QString &engine);
+
+    // The empty text when the options can be generated, else why not.
+    static QString checkSampleOptions(const SampleOptions &options);
+
+    // Runs PRAGMA integrity_check and PRAGMA foreign_key_check on a SQLite
+    // database file; false with *error describing the first problems found.
+    static bool verify(const QString &file, QString *error = nullptr);
+};
