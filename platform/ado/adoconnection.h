@@ -76,7 +76,6 @@ private:
     bool openSqlite(const QString &file);
     bool openPostgres(const QString &host, int port, const QString &database, const QString &user,
                       const QString &password);
-    QString normalisedText(const QString &providerName, const QString &password) const;
 
     QString m_connectionString;
     QString m_provider;

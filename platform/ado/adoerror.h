@@ -28,6 +28,12 @@ struct AdoError
     static constexpr quint32 ProviderNotFound = 0x800A0E7Au;
     // The row could not be updated / found for updating.
     static constexpr quint32 RowNotFound = 0x80040E38u;
+    // The connection cannot be used: it is closed or invalid in this context.
+    static constexpr quint32 ConnectionInvalid = 0x800A0E7Du;
+    // Type mismatch of a value given to a field.
+    static constexpr quint32 TypeMismatch = 0x80020005u;
+    // The database refused a change (constraint, lock, read-only file).
+    static constexpr quint32 ChangeRefused = 0x80040E2Fu;
     // Login cancelled by the user.
     static constexpr quint32 LoginCancelled = 0x80040E4Du;
 

@@ -1,1 +1,1136 @@
 #include "adorecordset.h"
+
+#include "adoconnection.h"
+#include "adocriteria.h"
+#include "jetsql.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace {
+
+enum class Kind { Plain, Bool, Date, DateTime };
+
+struct Column
+{
+    QString name;        // the name the result gives the column
+    QString table;       // the table it comes from (empty for expressions)
+    QString origin;      // its name in that table
+    Kind kind = Kind::Plain;
+    bool writable = false;
+};
+
+enum class Status { Unchanged, Modified, New, Deleted };
+
+struct Row
+{
+    QVariantList values;
+    QVariantList original;  // values as read, kept once the row changes
+    Status status = Status::Unchanged;
+};
+
+Kind kindOfDeclaredType(const QString &declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.isEmpty())
+        return Kind::Plain;
+    if (t == QLatin1String("BOOLEAN") || t == QLatin1String("BOOL") || t == QLatin1String("BIT")
+        || t == QLatin1String("YESNO") || t == QLatin1String("LOGICAL"))
+        return Kind::Bool;
+    if (t == QLatin1String("DATE"))
+        return Kind::Date;
+    if (t.startsWith(QLatin1String("DATETIME")) || t.startsWith(QLatin1String("TIMESTAMP")))
+        return Kind::DateTime;
+    return Kind::Plain;
+}
+
+QDateTime parseDateTimeText(const QString &s)
+{
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+// The value as read from the engine, typed by the column's declared type.
+QVariant typed(const QVariant &v, Kind kind)
+{
+    if (kind == Kind::Plain || v.isNull())
+        return v;
+    switch (kind) {
+    case Kind::Bool:
+        if (v.metaType().id() == QMetaType::Bool)
+            return v;
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            if (s == QLatin1String("true"))
+                return true;
+            if (s == QLatin1String("false"))
+                return false;
+        }
+        return v.toLongLong() != 0;
+    case Kind::Date:
+        if (v.metaType().id() == QMetaType::QDate)
+            return v;
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        {
+            const QString s = v.toString();
+            const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : v;
+        }
+    case Kind::DateTime:
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v;
+        if (v.metaType().id() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        {
+            const QDateTime dt = parseDateTimeText(v.toString());
+            return dt.isValid() ? QVariant(dt) : v;
+        }
+    case Kind::Plain:
+        break;
+    }
+    return v;
+}
+
+// A value given by the caller, converted to the column's kind; nullopt when
+// it cannot be.
+std::optional<QVariant> converted(const QVariant &v, Kind kind)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (kind) {
+    case Kind::Plain:
+        return v;
+    case Kind::Bool: {
+        const int id = v.metaType().id();
+        if (id == QMetaType::Bool)
+            return v;
+        if (id == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("-1") || s == QLatin1String("1"))
+                return QVariant(true);
+            if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("0"))
+                return QVariant(false);
+            return std::nullopt;
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return QVariant(d != 0);
+    }
+    case Kind::Date: {
+        if (v.metaType().id() == QMetaType::QDate)
+            return v;
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().date());
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            QDate d = QDate::fromString(s, Qt::ISODate);
+            if (!d.isValid()) {
+                const auto dt = JetSql::parseDateLiteral(s, JetSql::today());
+                if (dt)
+                    d = dt->date();
+            }
+            if (d.isValid())
+                return QVariant(d);
+        }
+        return std::nullopt;
+    }
+    case Kind::DateTime: {
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v;
+        if (v.metaType().id() == QMetaType::QDate)
+            return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            QDateTime dt = parseDateTimeText(s);
+            if (!dt.isValid()) {
+                const auto jet = JetSql::parseDateLiteral(s, JetSql::today());
+                if (jet)
+                    dt = *jet;
+            }
+            if (dt.isValid())
+                return QVariant(dt);
+        }
+        return std::nullopt;
+    }
+    }
+    return v;
+}
+
+// The value as bound to a statement of the engine.
+QVariant stored(const QVariant &v, bool sqlite)
+{
+    if (!v.isValid() || v.isNull() || !sqlite)
+        return v;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return JetSql::sqliteDate(v.toDate());
+    case QMetaType::QDateTime:
+        return JetSql::sqliteDateTime(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+QString unquoteName(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2
+        && ((name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            || (name.startsWith(QLatin1Char('`')) && name.endsWith(QLatin1Char('`')))
+            || (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+bool isBareIdentifier(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
+    return re.match(s).hasMatch();
+}
+
+bool isQuotedIdentifier(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\[[^\\]]+\\]|`[^`]+`)\\s*$"));
+    return re.match(s).hasMatch();
+}
+
+QString quotedFor(const QString &name, bool sqlite)
+{
+    QString n = name;
+    if (sqlite) {
+        n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + n + QLatin1Char('"');
+    }
+    static const QRegularExpression simple(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (simple.match(n).hasMatch())
+        return n;  // folds like the unquoted names of the texts
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// The one table that a translated SELECT reads, when it reads one only and
+// returns its rows one for one; empty otherwise.
+QString singleBaseTable(const QString &sql, QString *why)
+{
+    static const QRegularExpression blocked(
+        QStringLiteral("\\b(JOIN|GROUP\\s+BY|DISTINCT|UNION|INTERSECT|EXCEPT|HAVING)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (blocked.match(sql).hasMatch()) {
+        *why = QStringLiteral("the query joins, groups or removes duplicate rows");
+        return {};
+    }
+    static const QRegularExpression from(
+        QStringLiteral("\\bFROM\\s+(.*?)(?:\\s+(?:WHERE|ORDER|LIMIT)\\b|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = from.match(sql);
+    if (!m.hasMatch()) {
+        *why = QStringLiteral("the query reads no table");
+        return {};
+    }
+    const QString clause = m.captured(1).trimmed();
+    if (clause.contains(QLatin1Char(',')) || clause.contains(QLatin1Char('('))) {
+        *why = QStringLiteral("the query reads more than one table");
+        return {};
+    }
+    static const QRegularExpression name(QStringLiteral("^(\\[[^\\]]+\\]|`[^`]+`|\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:AS\\s+)?[A-Za-z_][A-Za-z0-9_]*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto n = name.match(clause);
+    if (!n.hasMatch()) {
+        *why = QStringLiteral("the query's table cannot be told");
+        return {};
+    }
+    return unquoteName(n.captured(1));
+}
+
+QString driverText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+} // namespace
+
+class AdoRecordset::Impl
+{
+public:
+    QList<Column> columns;
+    QList<Row> rows;
+    QList<int> view;  // indexes into rows of the visible rows
+    int current = 0;  // index into view; -1 BOF, view.size() EOF
+    QString sql;      // translated text that was run
+    QString baseTable;
+    QString notWritable;  // why the rows cannot be written
+    QString keyName;      // key column in the base table
+    int keyIndex = -1;    // its position in the result
+    bool sqlite = true;
+    bool editing = false;  // a change of the current row waits for update()
+    std::optional<AdoCriteria> filter;
+
+    int rowAt(int viewIndex) const { return view.at(viewIndex); }
+    bool hasCurrent() const { return current >= 0 && current < view.size(); }
+};
+
+AdoRecordset::AdoRecordset()
+    : m_d(std::make_unique<Impl>())
+{
+}
+
+AdoRecordset::~AdoRecordset() = default;
+
+bool AdoRecordset::fail(quint32 number, const QString &description)
+{
+    m_error.number = number;
+    m_error.description = description;
+    m_error.source = QStringLiteral("Quorvia data access");
+    if (m_conn)
+        m_conn->setError(number, description);
+    return false;
+}
+
+bool AdoRecordset::requireOpen()
+{
+    if (!m_open)
+        return fail(AdoError::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    return true;
+}
+
+bool AdoRecordset::requireCurrent()
+{
+    if (!requireOpen())
+        return false;
+    if (!m_d->hasCurrent())
+        return fail(AdoError::BofOrEof, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                       "deleted. Requested operation requires a current record."));
+    return true;
+}
+
+bool AdoRecordset::requireUpdatable()
+{
+    if (!requireOpen())
+        return false;
+    if (m_lockType == LockReadOnly)
+        return fail(AdoError::NotSupported, QStringLiteral("Current Recordset does not support updating. This may be "
+                                                           "a limitation of the provider, or of the selected locktype."));
+    if (!m_d->notWritable.isEmpty())
+        return fail(AdoError::NotSupported,
+                    QStringLiteral("Current Recordset does not support updating: %1.").arg(m_d->notWritable));
+    return true;
+}
+
+bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> conn, int cursorType, int lockType,
+                        int options)
+{
+    m_error.clear();
+    if (m_open)
+        return fail(AdoError::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    if (!conn || !conn->isOpen()) {
+        m_conn = conn;
+        return fail(AdoError::ConnectionInvalid, QStringLiteral("The connection cannot be used to perform this "
+                                                                "operation. It is either closed or invalid in this context."));
+    }
+    int commandType = options < 0 ? CmdUnknown : (options & (CmdText | CmdTable | 4 | CmdUnknown | 256 | CmdTableDirect));
+    if (commandType == 0)
+        commandType = CmdUnknown;
+    if (commandType & (4 | 256))
+        return fail(AdoError::NotSupported, QStringLiteral("Stored procedures and files cannot be opened as a recordset."));
+
+    m_conn = std::move(conn);
+    m_source = source;
+    m_cursorType = cursorType;
+    m_lockType = lockType <= 0 ? LockReadOnly : lockType;
+    *m_d = Impl();
+    m_d->sqlite = m_conn->engine() == QLatin1String("sqlite");
+
+    const bool table = (commandType & (CmdTable | CmdTableDirect))
+                       || (commandType == CmdUnknown && (isBareIdentifier(source) || isQuotedIdentifier(source)));
+    // A table name that is neither a plain name nor quoted would be read as
+    // a table and an alias ("Event Notes"): refused, never opened as another table.
+    if (table && !isBareIdentifier(source) && !isQuotedIdentifier(source))
+        return fail(AdoError::ErrorsInCommand,
+                    QStringLiteral("Syntax error in FROM clause: the table name '%1' must be written between grave "
+                                   "accents or brackets.").arg(source));
+    QString jet = table ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
+    QString translateError;
+    const auto sql = JetSql::translate(jet, m_conn->engine(), &translateError);
+    if (!sql)
+        return fail(AdoError::ErrorsInCommand, translateError);
+    m_d->sql = *sql;
+    if (table)
+        m_d->baseTable = unquoteName(source);
+    else
+        m_d->baseTable = singleBaseTable(*sql, &m_d->notWritable);
+    if (!load())
+        return false;
+    m_open = true;
+    if (!m_d->filter)
+        rebuildView(false);
+    return true;
+}
+
+bool AdoRecordset::load()
+{
+    QSqlDatabase db = m_conn->database();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Integers stay integers in SQLite; money and NUMERIC come back as double.
+    q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
+    if (!q.exec(m_d->sql)) {
+        const QSqlError e = q.lastError();
+        return fail(e.type() == QSqlError::ConnectionError ? AdoError::Unspecified : AdoError::ErrorsInCommand,
+                    driverText(e));
+    }
+    if (!q.isSelect()) {
+        m_d->notWritable = QStringLiteral("the command returns no rows");
+        return fail(AdoError::ObjectClosed, QStringLiteral("The command returns no rows; the recordset stays closed."));
+    }
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QList<Column> columns;
+    columns.reserve(n);
+    sqlite3_stmt *stmt = nullptr;
+    if (m_d->sqlite) {
+        const QVariant h = q.result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            stmt = *static_cast<sqlite3_stmt *const *>(h.data());
+    }
+    for (int i = 0; i < n; ++i) {
+        Column c;
+        c.name = rec.fieldName(i);
+        if (stmt) {
+            const char *decl = sqlite3_column_decltype(stmt, i);
+            const char *table = sqlite3_column_table_name(stmt, i);
+            const char *origin = sqlite3_column_origin_name(stmt, i);
+            c.kind = kindOfDeclaredType(decl ? QString::fromUtf8(decl) : QString());
+            c.table = table ? QString::fromUtf8(table) : QString();
+            c.origin = origin ? QString::fromUtf8(origin) : QString();
+        } else {
+            const QSqlField f = rec.field(i);
+            c.table = f.tableName();
+            c.origin = c.table.isEmpty() ? QString() : c.name;
+            const int id = f.metaType().id();
+            c.kind = id == QMetaType::Bool ? Kind::Bool
+                     : id == QMetaType::QDate ? Kind::Date
+                     : id == QMetaType::QDateTime ? Kind::DateTime
+                                                  : Kind::Plain;
+        }
+        columns.append(c);
+    }
+
+    QList<int> convert;
+    for (int i = 0; i < n; ++i)
+        if (columns.at(i).kind != Kind::Plain)
+            convert.append(i);
+    QList<Row> rows;
+    while (q.next()) {
+        Row r;
+        r.values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r.values.append(q.value(i));
+        for (int i : std::as_const(convert))
+            r.values[i] = typed(r.values.at(i), columns.at(i).kind);
+        rows.append(std::move(r));
+    }
+    if (q.lastError().isValid())
+        return fail(AdoError::Unspecified, driverText(q.lastError()));
+    q.finish();
+
+    // Which columns can be written back, and the key that finds a row.
+    if (!m_d->baseTable.isEmpty()) {
+        QString key;
+        if (m_d->sqlite) {
+            QSqlQuery info(db);
+            if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedFor(m_d->baseTable, true)))) {
+                int keys = 0;
+                while (info.next()) {
+                    if (info.value(5).toInt() > 0) {
+                        ++keys;
+                        key = info.value(1).toString();
+                    }
+                }
+                if (keys != 1)
+                    key.clear();
+            }
+        } else {
+            const QSqlIndex pk = db.primaryIndex(m_d->baseTable);
+            if (pk.count() == 1)
+                key = pk.fieldName(0);
+        }
+        for (int i = 0; i < n; ++i) {
+            Column &c = columns[i];
+            if (stmt) {
+                c.writable = !c.origin.isEmpty() && c.table.compare(m_d->baseTable, Qt::CaseInsensitive) == 0;
+            } else {
+                c.writable = true;
+                if (c.origin.isEmpty())
+                    c.origin = c.name;
+            }
+            if (c.writable && m_d->keyIndex < 0 && !key.isEmpty() && c.origin.compare(key, Qt::CaseInsensitive) == 0)
+                m_d->keyIndex = i;
+        }
+        m_d->keyName = key;
+        if (key.isEmpty())
+            m_d->notWritable = QStringLiteral("the table '%1' has no single key column").arg(m_d->baseTable);
+        else if (m_d->keyIndex < 0)
+            m_d->notWritable = QStringLiteral("the query does not return the key column '%1'").arg(key);
+    } else if (m_d->notWritable.isEmpty()) {
+        m_d->notWritable = QStringLiteral("the query's table cannot be told");
+    }
+
+    m_d->columns = std::move(columns);
+    m_d->rows = std::move(rows);
+    return true;
+}
+
+void AdoRecordset::rebuildView(bool keepCurrent)
+{
+    const int currentRow = keepCurrent && m_d->hasCurrent() ? m_d->rowAt(m_d->current) : -1;
+    m_d->view.clear();
+    m_d->view.reserve(m_d->rows.size());
+    for (int i = 0; i < m_d->rows.size(); ++i) {
+        const Row &r = m_d->rows.at(i);
+        if (r.status == Status::Deleted)
+            continue;
+        if (m_d->filter && !m_d->filter->matches(r.values))
+            continue;
+        m_d->view.append(i);
+    }
+    m_d->current = 0;
+    if (currentRow >= 0) {
+        const int at = int(m_d->view.indexOf(currentRow));
+        if (at >= 0)
+            m_d->current = at;
+    }
+}
+
+void AdoRecordset::close()
+{
+    m_open = false;
+    *m_d = Impl();
+    m_filterText.clear();
+}
+
+bool AdoRecordset::requery(int options)
+{
+    Q_UNUSED(options);
+    if (!requireOpen())
+        return false;
+    if (!m_conn || !m_conn->isOpen())
+        return fail(AdoError::ConnectionInvalid, QStringLiteral("The connection cannot be used to perform this "
+                                                                "operation. It is either closed or invalid in this context."));
+    m_error.clear();
+    auto filter = std::move(m_d->filter);
+    const QString sql = m_d->sql;
+    const QString base = m_d->baseTable;
+    const QString notWritable = m_d->notWritable;
+    *m_d = Impl();
+    m_d->sqlite = m_conn->engine() == QLatin1String("sqlite");
+    m_d->sql = sql;
+    m_d->baseTable = base;
+    if (base.isEmpty())
+        m_d->notWritable = notWritable;
+    if (!load()) {
+        m_open = false;
+        return false;
+    }
+    m_d->filter = std::move(filter);
+    rebuildView(false);
+    return true;
+}
+
+int AdoRecordset::recordCount() const
+{
+    return m_open ? int(m_d->view.size()) : -1;
+}
+
+bool AdoRecordset::bof() const
+{
+    return !m_open || m_d->view.isEmpty() || m_d->current < 0;
+}
+
+bool AdoRecordset::eof() const
+{
+    return !m_open || m_d->view.isEmpty() || m_d->current >= m_d->view.size();
+}
+
+bool AdoRecordset::moveFirst()
+{
+    if (!requireOpen())
+        return false;
+    if (m_d->editing && !update())
+        return false;
+    m_d->current = 0;
+    return true;
+}
+
+bool AdoRecordset::moveLast()
+{
+    if (!requireOpen())
+        return false;
+    if (m_d->editing && !update())
+        return false;
+    m_d->current = m_d->view.isEmpty() ? 0 : int(m_d->view.size()) - 1;
+    return true;
+}
+
+bool AdoRecordset::moveNext()
+{
+    if (!requireOpen())
+        return false;
+    if (eof())
+        return fail(AdoError::BofOrEof, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                       "deleted. Requested operation requires a current record."));
+    if (m_d->editing && !update())
+        return false;
+    ++m_d->current;
+    return true;
+}
+
+bool AdoRecordset::movePrevious()
+{
+    if (!requireOpen())
+        return false;
+    if (bof())
+        return fail(AdoError::BofOrEof, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                       "deleted. Requested operation requires a current record."));
+    if (m_d->editing && !update())
+        return false;
+    --m_d->current;
+    return true;
+}
+
+bool AdoRecordset::move(int rows)
+{
+    if (!requireOpen())
+        return false;
+    if (m_d->editing && !update())
+        return false;
+    const int size = int(m_d->view.size());
+    const int target = m_d->current + rows;
+    m_d->current = std::clamp(target, -1, size);
+    if (size == 0)
+        m_d->current = 0;
+    return true;
+}
+
+int AdoRecordset::absolutePosition() const
+{
+    if (!m_open || m_d->view.isEmpty())
+        return PosUnknown;
+    if (m_d->current < 0)
+        return PosBOF;
+    if (m_d->current >= m_d->view.size())
+        return PosEOF;
+    return m_d->current + 1;
+}
+
+bool AdoRecordset::setAbsolutePosition(int position)
+{
+    if (!requireOpen())
+        return false;
+    if (position < 1 || position > m_d->view.size())
+        return fail(AdoError::InvalidArgument, QStringLiteral("Arguments are of the wrong type, are out of acceptable "
+                                                              "range, or are in conflict with one another."));
+    if (m_d->editing && !update())
+        return false;
+    m_d->current = position - 1;
+    return true;
+}
+
+bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDirection, int start)
+{
+    if (!requireOpen())
+        return false;
+    AdoCriteria c;
+    QString why;
+    if (!c.parse(criteria, true, &why))
+        return fail(AdoError::InvalidArgument,
+                    QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
+                                   "with one another (criteria '%1': %2).").arg(criteria, why));
+    QString unknown;
+    if (!c.bind([this](const QString &n) { return fieldIndex(n); }, &unknown))
+        return fail(AdoError::ItemNotFound,
+                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                   "ordinal ('%1').").arg(unknown));
+    if (m_d->editing && !update())
+        return false;
+    const int size = int(m_d->view.size());
+    const int step = searchDirection == SearchBackward ? -1 : 1;
+    int from = start > 0 ? start - 1 : m_d->current;
+    if (start <= 0 && from < 0 && step > 0)
+        from = 0;
+    from += step * std::max(0, skipRecords);
+    for (int i = from; i >= 0 && i < size; i += step) {
+        if (c.matches(m_d->rows.at(m_d->rowAt(i)).values)) {
+            m_d->current = i;
+            return true;
+        }
+    }
+    m_d->current = step > 0 ? size : -1;
+    if (size == 0)
+        m_d->current = 0;
+    return true;
+}
+
+bool AdoRecordset::setFilter(const QString &criteria)
+{
+    if (!requireOpen())
+        return false;
+    if (criteria.trimmed().isEmpty()) {
+        clearFilter();
+        return true;
+    }
+    AdoCriteria c;
+    QString why;
+    if (!c.parse(criteria, false, &why))
+        return fail(AdoError::InvalidArgument,
+                    QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
+                                   "with one another (filter '%1': %2).").arg(criteria, why));
+    QString unknown;
+    if (!c.bind([this](const QString &n) { return fieldIndex(n); }, &unknown))
+        return fail(AdoError::ItemNotFound,
+                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                   "ordinal ('%1').").arg(unknown));
+    if (m_d->editing && !update())
+        return false;
+    m_d->filter = std::move(c);
+    m_filterText = criteria;
+    rebuildView(false);
+    return true;
+}
+
+bool AdoRecordset::setFilter(int zero)
+{
+    if (!requireOpen())
+        return false;
+    if (zero != 0)
+        return fail(AdoError::InvalidArgument, QStringLiteral("Arguments are of the wrong type, are out of acceptable "
+                                                              "range, or are in conflict with one another."));
+    clearFilter();
+    return true;
+}
+
+void AdoRecordset::clearFilter()
+{
+    m_filterText.clear();
+    if (!m_open)
+        return;
+    m_d->filter.reset();
+    rebuildView(false);
+}
+
+QList<QVariantList> AdoRecordset::getRows(int rows)
+{
+    QList<QVariantList> out;
+    if (!requireCurrent())
+        return out;
+    const int n = int(m_d->columns.size());
+    const int size = int(m_d->view.size());
+    const int last = rows < 0 ? size : std::min(size, m_d->current + rows);
+    out.resize(n);
+    for (int c = 0; c < n; ++c)
+        out[c].reserve(last - m_d->current);
+    for (int i = m_d->current; i < last; ++i) {
+        const QVariantList &values = m_d->rows.at(m_d->rowAt(i)).values;
+        for (int c = 0; c < n; ++c)
+            out[c].append(values.at(c));
+    }
+    m_d->current = last;
+    return out;
+}
+
+int AdoRecordset::fieldCount() const
+{
+    return m_open ? int(m_d->columns.size()) : 0;
+}
+
+QString AdoRecordset::fieldName(int index) const
+{
+    if (!m_open || index < 0 || index >= m_d->columns.size())
+        return {};
+    return m_d->columns.at(index).name;
+}
+
+QStringList AdoRecordset::fieldNames() const
+{
+    QStringList out;
+    if (m_open)
+        for (const Column &c : std::as_const(m_d->columns))
+            out.append(c.name);
+    return out;
+}
+
+int AdoRecordset::fieldIndex(const QString &name) const
+{
+    if (!m_open)
+        return -1;
+    const QString wanted = unquoteName(name);
+    for (int i = 0; i < m_d->columns.size(); ++i)
+        if (m_d->columns.at(i).name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    // "Table.Column" (each part possibly between brackets) finds that table's column.
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        const QString table = unquoteName(name.left(dot));
+        const QString column = unquoteName(name.mid(dot + 1));
+        for (int i = 0; i < m_d->columns.size(); ++i) {
+            const Column &c = m_d->columns.at(i);
+            const QString origin = c.origin.isEmpty() ? c.name : c.origin;
+            if (c.table.compare(table, Qt::CaseInsensitive) == 0 && origin.compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+QVariant AdoRecordset::value(int index) const
+{
+    auto *self = const_cast<AdoRecordset *>(this);
+    if (!self->requireCurrent())
+        return {};
+    if (index < 0 || index >= m_d->columns.size()) {
+        self->fail(AdoError::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to "
+                                                          "the requested name or ordinal (%1).").arg(index));
+        return {};
+    }
+    return m_d->rows.at(m_d->rowAt(m_d->current)).values.at(index);
+}
+
+QVariant AdoRecordset::value(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0 && m_open) {
+        const_cast<AdoRecordset *>(this)->fail(
+            AdoError::ItemNotFound,
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal "
+                           "('%1').").arg(name));
+        return {};
+    }
+    return value(index);
+}
+
+QVariant AdoRecordset::valueAt(int row, int column) const
+{
+    if (!m_open || row < 0 || row >= m_d->view.size() || column < 0 || column >= m_d->columns.size())
+        return {};
+    return m_d->rows.at(m_d->rowAt(row)).values.at(column);
+}
+
+bool AdoRecordset::setValue(int index, const QVariant &value)
+{
+    if (!requireUpdatable() || !requireCurrent())
+        return false;
+    if (index < 0 || index >= m_d->columns.size())
+        return fail(AdoError::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to "
+                                                           "the requested name or ordinal (%1).").arg(index));
+    const Column &c = m_d->columns.at(index);
+    if (!c.writable)
+        return fail(AdoError::NotSupported,
+                    QStringLiteral("The field '%1' cannot be updated: it is not a column of the table '%2'.")
+                        .arg(c.name, m_d->baseTable));
+    const auto v = converted(value, c.kind);
+    if (!v)
+        return fail(AdoError::TypeMismatch,
+                    QStringLiteral("Type mismatch: '%1' is not a value for the field '%2'.").arg(value.toString(), c.name));
+    Row &r = m_d->rows[m_d->rowAt(m_d->current)];
+    if (r.status == Status::Unchanged) {
+        r.original = r.values;
+        r.status = Status::Modified;
+    }
+    r.values[index] = *v;
+    m_d->editing = true;
+    return true;
+}
+
+bool AdoRecordset::setValue(const QString &name, const QVariant &value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0) {
+        if (!requireOpen())
+            return false;
+        return fail(AdoError::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to "
+                                                           "the requested name or ordinal ('%1').").arg(name));
+    }
+    return setValue(index, value);
+}
+
+bool AdoRecordset::addNew()
+{
+    if (!requireUpdatable())
+        return false;
+    if (m_d->editing && !update())
+        return false;
+    Row r;
+    r.values.resize(m_d->columns.size());
+    r.status = Status::New;
+    m_d->rows.append(std::move(r));
+    m_d->view.append(int(m_d->rows.size()) - 1);
+    m_d->current = int(m_d->view.size()) - 1;
+    m_d->editing = true;
+    return true;
+}
+
+int AdoRecordset::editMode() const
+{
+    if (!m_open || !m_d->hasCurrent())
+        return EditNone;
+    if (!m_d->editing)
+        return EditNone;
+    return m_d->rows.at(m_d->rowAt(m_d->current)).status == Status::New ? EditAdd : EditInProgress;
+}
+
+bool AdoRecordset::update()
+{
+    if (!requireOpen())
+        return false;
+    if (!m_d->editing)
+        return true;
+    if (!m_d->hasCurrent()) {
+        m_d->editing = false;
+        return true;
+    }
+    if (m_lockType != LockBatchOptimistic) {
+        if (!writeRow(m_d->rowAt(m_d->current)))
+            return false;
+    }
+    m_d->editing = false;
+    return true;
+}
+
+bool AdoRecordset::cancelUpdate()
+{
+    if (!requireOpen())
+        return false;
+    if (!m_d->editing || !m_d->hasCurrent()) {
+        m_d->editing = false;
+        return true;
+    }
+    const int index = m_d->rowAt(m_d->current);
+    Row &r = m_d->rows[index];
+    if (r.status == Status::New) {
+        r.status = Status::Deleted;
+        m_d->view.removeAt(m_d->current);
+        m_d->current = int(m_d->view.size()) - 1;
+        if (m_d->current < 0)
+            m_d->current = 0;
+    } else if (r.status == Status::Modified) {
+        r.values = r.original;
+        r.original.clear();
+        r.status = Status::Unchanged;
+    }
+    m_d->editing = false;
+    return true;
+}
+
+bool AdoRecordset::deleteRecord(int affectRecords)
+{
+    if (!requireUpdatable())
+        return false;
+    if (affectRecords != AffectCurrent)
+        return fail(AdoError::NotSupported, QStringLiteral("Only the current record can be deleted."));
+    if (!requireCurrent())
+        return false;
+    const int index = m_d->rowAt(m_d->current);
+    Row &r = m_d->rows[index];
+    m_d->editing = false;
+    if (r.status == Status::New) {
+        r.status = Status::Deleted;  // never written: nothing to delete in the table
+        r.original.clear();
+    } else {
+        if (r.status == Status::Unchanged)
+            r.original = r.values;
+        r.status = Status::Deleted;
+        if (m_lockType != LockBatchOptimistic && !writeRow(index)) {
+            r.status = Status::Unchanged;
+            r.values = r.original;
+            return false;
+        }
+    }
+    // The row leaves the visible rows; the next row becomes current.
+    m_d->view.removeAt(m_d->current);
+    return true;
+}
+
+bool AdoRecordset::writeRow(int index)
+{
+    Row &r = m_d->rows[index];
+    if (r.status == Status::Unchanged)
+        return true;
+    QSqlDatabase db = m_conn->database();
+    const QString table = quotedFor(m_d->baseTable, m_d->sqlite);
+    const bool sqlite = m_d->sqlite;
+    auto columnName = [this](int i) {
+        const Column &c = m_d->columns.at(i);
+        return quotedFor(c.origin.isEmpty() ? c.name : c.origin, m_d->sqlite);
+    };
+    const QString keyName = quotedFor(m_d->keyName, sqlite);
+    QSqlQuery q(db);
+
+    if (r.status == Status::Deleted) {
+        if (r.original.isEmpty())
+            return true;  // a new row that was never written
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyName));
+        q.addBindValue(stored(r.original.at(m_d->keyIndex), sqlite));
+        if (!q.exec())
+            return fail(AdoError::ChangeRefused, driverText(q.lastError()));
+        if (q.numRowsAffected() != 1)
+            return fail(AdoError::RowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
+                                                              "have been changed since it was last read."));
+        r.original.clear();
+        return true;
+    }
+
+    if (r.status == Status::New) {
+        QStringList names;
+        QStringList marks;
+        QVariantList values;
+        for (int i = 0; i < m_d->columns.size(); ++i) {
+            if (!m_d->columns.at(i).writable || r.values.at(i).isNull())
+                continue;
+            names.append(columnName(i));
+            marks.append(QStringLiteral("?"));
+            values.append(stored(r.values.at(i), sqlite));
+        }
+        QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1String(", ")),
+                                                                                   marks.join(QLatin1String(", ")));
+        if (!sqlite)
+            sql += QStringLiteral(" RETURNING %1").arg(keyName);
+        q.prepare(sql);
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            return fail(AdoError::ChangeRefused, driverText(q.lastError()));
+        QVariant key;
+        if (!sqlite && q.next())
+            key = q.value(0);
+        else if (sqlite)
+            key = q.lastInsertId();
+        if (r.values.at(m_d->keyIndex).isNull() && key.isValid())
+            r.values[m_d->keyIndex] = key;
+        r.status = Status::Unchanged;
+        r.original.clear();
+        return true;
+    }
+
+    // Modified.
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < m_d->columns.size(); ++i) {
+        if (!m_d->columns.at(i).writable)
+            continue;
+        const QVariant &now = r.values.at(i);
+        const QVariant &was = r.original.at(i);
+        if (now == was && now.isNull() == was.isNull())
+            continue;
+        sets.append(columnName(i) + QStringLiteral(" = ?"));
+        values.append(stored(now, sqlite));
+    }
+    if (!sets.isEmpty()) {
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QLatin1String(", ")), keyName));
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        q.addBindValue(stored(r.original.at(m_d->keyIndex), sqlite));
+        if (!q.exec())
+            return fail(AdoError::ChangeRefused, driverText(q.lastError()));
+        if (q.numRowsAffected() != 1)
+            return fail(AdoError::RowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
+                                                              "have been changed since it was last read."));
+    }
+    r.status = Status::Unchanged;
+    r.original.clear();
+    return true;
+}
+
+bool AdoRecordset::updateBatch(int affectRecords)
+{
+    if (!requireOpen())
+        return false;
+    if (affectRecords != AffectAll && affectRecords != AffectCurrent)
+        return fail(AdoError::NotSupported, QStringLiteral("Only the current record or all records can be updated."));
+    m_d->editing = false;
+    QList<int> pending;
+    if (affectRecords == AffectCurrent) {
+        if (!requireCurrent())
+            return false;
+        pending.append(m_d->rowAt(m_d->current));
+    } else {
+        for (int i = 0; i < m_d->rows.size(); ++i)
+            if (m_d->rows.at(i).status != Status::Unchanged)
+                pending.append(i);
+    }
+    bool needsWrite = false;
+    for (int i : std::as_const(pending)) {
+        const Row &r = m_d->rows.at(i);
+        if (r.status != Status::Unchanged && !(r.status == Status::Deleted && r.original.isEmpty()))
+            needsWrite = true;
+    }
+    if (!needsWrite)
+        return true;
+    if (!requireUpdatable())
+        return false;
+    // All or nothing: a failing row leaves the table and the pending changes
+    // as they were.
+    QSqlDatabase db = m_conn->database();
+    const QList<Row> before = m_d->rows;
+    const bool transaction = db.transaction();
+    for (int i : std::as_const(pending)) {
+        if (!writeRow(i)) {
+            const AdoError error = m_error;
+            if (transaction)
+                db.rollback();
+            m_d->rows = before;
+            m_error = error;
+            return false;
+        }
+    }
+    if (transaction && !db.commit()) {
+        const QString text = driverText(db.lastError());
+        db.rollback();
+        m_d->rows = before;
+        return fail(AdoError::ChangeRefused, text);
+    }
+    return true;
+}
+
+bool AdoRecordset::cancelBatch()
+{
+    if (!requireOpen())
+        return false;
+    for (Row &r : m_d->rows) {
+        if (r.status == Status::New) {
+            r.status = Status::Deleted;
+            r.original.clear();
+        } else if (r.status == Status::Modified || (r.status == Status::Deleted && !r.original.isEmpty())) {
+            r.values = r.original;
+            r.original.clear();
+            r.status = Status::Unchanged;
+        }
+    }
+    m_d->editing = false;
+    rebuildView(true);
+    return true;
+}

@@ -11,7 +11,6 @@
 #include <optional>
 
 class AdoConnection;
-class AdoCriteria;
 
 // A recordset with the behaviour of an ADO recordset. Every cursor is a
 // client-side snapshot of the rows taken when the recordset opens (and again
@@ -112,14 +111,16 @@ public:
     QVariant valueAt(int row, int column) const;
 
 private:
-    struct Row;
-    struct Column;
     class Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<Impl> m_d;
 
     bool fail(quint32 number, const QString &description);
     bool requireOpen();
     bool requireCurrent();
+    bool requireUpdatable();
+    bool load();
+    bool writeRow(int row);
+    void rebuildView(bool keepCurrent);
 
     std::shared_ptr<AdoConnection> m_conn;
     QString m_source;

@@ -1,1 +1,226 @@
 #include "datalinkdialog.h"
+
+#include "adoconnection.h"
+#include "connectionstring.h"
+#include "messageservice.h"
+#include "protect.h"
+#include "trainingdatabase.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSqlite = QStringLiteral("SQLite");
+const QString kPostgres = QStringLiteral("PostgreSQL");
+
+// Items that the dialog edits itself; every other item is carried over.
+bool isEditedItem(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("Provider"), QStringLiteral("Data Source"),
+                                      QStringLiteral("Host"),     QStringLiteral("Server"),
+                                      QStringLiteral("Port"),     QStringLiteral("Database"),
+                                      QStringLiteral("Initial Catalog"), QStringLiteral("User ID"),
+                                      QStringLiteral("UID"),      QStringLiteral("User")};
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return ConnectionString::isPasswordItem(name);
+}
+} // namespace
+
+DataLinkDialog::DataLinkDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("Data Link Properties"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QFormLayout;
+    m_provider = new QComboBox(this);
+    m_provider->setObjectName(QStringLiteral("providerBox"));
+    m_provider->addItem(tr("SQLite database file"), kSqlite);
+    m_provider->addItem(tr("PostgreSQL server"), kPostgres);
+    top->addRow(tr("&Provider:"), m_provider);
+    layout->addLayout(top);
+
+    m_pages = new QStackedWidget(this);
+    // SQLite page
+    auto *sqlitePage = new QWidget(m_pages);
+    auto *sqliteForm = new QFormLayout(sqlitePage);
+    auto *fileRow = new QHBoxLayout;
+    m_file = new QLineEdit(sqlitePage);
+    m_file->setObjectName(QStringLiteral("fileEdit"));
+    m_browse = new QPushButton(tr("&Browse..."), sqlitePage);
+    m_browse->setObjectName(QStringLiteral("browseButton"));
+    fileRow->addWidget(m_file);
+    fileRow->addWidget(m_browse);
+    sqliteForm->addRow(tr("Database &file:"), fileRow);
+    m_create = new QPushButton(tr("Create a new empty database"), sqlitePage);
+    m_create->setObjectName(QStringLiteral("createButton"));
+    sqliteForm->addRow(QString(), m_create);
+    m_pages->addWidget(sqlitePage);
+    // PostgreSQL page
+    auto *pgPage = new QWidget(m_pages);
+    auto *pgForm = new QFormLayout(pgPage);
+    m_host = new QLineEdit(pgPage);
+    m_host->setObjectName(QStringLiteral("hostEdit"));
+    m_port = new QSpinBox(pgPage);
+    m_port->setObjectName(QStringLiteral("portBox"));
+    m_port->setRange(1, 65535);
+    m_port->setValue(5432);
+    m_database = new QLineEdit(pgPage);
+    m_database->setObjectName(QStringLiteral("databaseEdit"));
+    pgForm->addRow(tr("&Host:"), m_host);
+    pgForm->addRow(tr("P&ort:"), m_port);
+    pgForm->addRow(tr("&Database:"), m_database);
+    m_pages->addWidget(pgPage);
+    layout->addWidget(m_pages);
+
+    auto *login = new QFormLayout;
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("userEdit"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("passwordEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    login->addRow(tr("&User name:"), m_user);
+    login->addRow(tr("Pass&word:"), m_password);
+    layout->addLayout(login);
+
+    m_test = new QPushButton(tr("&Test Connection"), this);
+    m_test->setObjectName(QStringLiteral("testButton"));
+    layout->addWidget(m_test, 0, Qt::AlignRight);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_provider, &QComboBox::currentIndexChanged, this, [this] { providerChanged(); });
+    connect(m_browse, &QPushButton::clicked, this, [this] { browse(); });
+    connect(m_create, &QPushButton::clicked, this, [this] { createNewDatabase(); });
+    connect(m_test, &QPushButton::clicked, this, [this] { testConnection(); });
+    providerChanged();
+}
+
+QString DataLinkDialog::provider() const
+{
+    return m_provider->currentData().toString();
+}
+
+void DataLinkDialog::setProvider(const QString &provider)
+{
+    const int index = provider.compare(kPostgres, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    m_provider->setCurrentIndex(index);
+    providerChanged();
+}
+
+void DataLinkDialog::providerChanged()
+{
+    const bool sqlite = provider() == kSqlite;
+    m_pages->setCurrentIndex(sqlite ? 0 : 1);
+}
+
+void DataLinkDialog::setConnectionString(const QString &text)
+{
+    const ConnectionString cs(text);
+    if (cs.contains(QStringLiteral("Provider")))
+        setProvider(cs.value(QStringLiteral("Provider")));
+    const bool sqlite = provider() == kSqlite;
+    auto first = [&cs](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            if (cs.contains(QString::fromLatin1(n)))
+                return cs.value(QString::fromLatin1(n));
+        return QString();
+    };
+    if (sqlite) {
+        m_file->setText(cs.value(QStringLiteral("Data Source")));
+    } else {
+        m_host->setText(first({"Host", "Server", "Data Source"}));
+        const int port = cs.value(QStringLiteral("Port")).toInt();
+        m_port->setValue(port > 0 ? port : 5432);
+        m_database->setText(first({"Database", "Initial Catalog"}));
+    }
+    m_user->setText(first({"User ID", "UID", "User"}));
+    QString password = first({"Password", "Pwd"});
+    if (Protect::isProtected(password)) {
+        const auto clear = Protect::unprotect(password);
+        password = clear ? *clear : QString();
+    }
+    m_password->setText(password);
+    // Remember the items the dialog does not edit, to carry them over.
+    ConnectionString rest;
+    for (const auto &item : cs.items())
+        if (!isEditedItem(item.first))
+            rest.setValue(item.first, item.second);
+    m_otherItems = rest.toString();
+}
+
+QString DataLinkDialog::connectionString() const
+{
+    ConnectionString cs;
+    const bool sqlite = provider() == kSqlite;
+    cs.setValue(QStringLiteral("Provider"), provider());
+    if (sqlite) {
+        cs.setValue(QStringLiteral("Data Source"), m_file->text().trimmed());
+    } else {
+        cs.setValue(QStringLiteral("Host"), m_host->text().trimmed());
+        cs.setValue(QStringLiteral("Port"), QString::number(m_port->value()));
+        cs.setValue(QStringLiteral("Database"), m_database->text().trimmed());
+    }
+    if (!m_user->text().isEmpty())
+        cs.setValue(QStringLiteral("User ID"), m_user->text());
+    if (!m_password->text().isEmpty())
+        cs.setValue(QStringLiteral("Password"), Protect::protect(m_password->text()));
+    const ConnectionString rest(m_otherItems);
+    for (const auto &item : rest.items())
+        cs.setValue(item.first, item.second);
+    return cs.toString();
+}
+
+bool DataLinkDialog::testConnection()
+{
+    AdoConnection connection;
+    const bool ok = connection.open(connectionString());
+    connection.close();
+    m_resultText = ok ? tr("Test connection succeeded.")
+                      : tr("Test connection failed: %1").arg(connection.lastError().description);
+    MessageService::show(windowTitle(), m_resultText, ok ? MessageService::Information : MessageService::Exclamation);
+    return ok;
+}
+
+bool DataLinkDialog::createNewDatabase(const QString &file)
+{
+    QString target = file;
+    if (target.isEmpty())
+        target = QFileDialog::getSaveFileName(this, tr("Create a new empty database"), m_file->text(),
+                                              tr("SQLite databases (*.db *.sqlite);;All files (*)"));
+    if (target.isEmpty())
+        return false;
+    QString error;
+    if (!TrainingDatabase::create(target, &error)) {
+        m_resultText = tr("The database could not be created: %1").arg(error);
+        MessageService::show(windowTitle(), m_resultText, MessageService::Exclamation);
+        return false;
+    }
+    setProvider(kSqlite);
+    m_file->setText(target);
+    m_resultText = tr("A new empty database was created in %1.").arg(QFileInfo(target).absoluteFilePath());
+    return true;
+}
+
+void DataLinkDialog::browse()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Select a database file"), m_file->text(),
+                                                      tr("SQLite databases (*.db *.sqlite);;All files (*)"));
+    if (!file.isEmpty())
+        m_file->setText(file);
+}

@@ -22,7 +22,7 @@ public:
     // Fills the dialog from a connection text (a protected password is
     // unprotected for the edit box only).
     void setConnectionString(const QString &text);
-    // The connection text of the dialog's settings, password item in the clear.
+    // The connection text of the dialog's settings; the password item is protected.
     QString connectionString() const;
 
     QString provider() const;

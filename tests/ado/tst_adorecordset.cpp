@@ -1,0 +1,492 @@
+#include "adoconnection.h"
+#include "adorecordset.h"
+#include "fixturedatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Recordset behaviour over a small fixture database. Expected values are read
+// from the database with plain SQL, so the tests compare the recordset with
+// the engine rather than with numbers written here.
+class TestAdoRecordset : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void find_data();
+    void find();
+    void failedFindLeavesEofOrBof_data();
+    void failedFindLeavesEofOrBof();
+    void filterCountAndRows_data();
+    void filterCountAndRows();
+    void filterErrorsKeepTheView_data();
+    void filterErrorsKeepTheView();
+    void addNewReadsBackTheKey();
+    void deleteAndUpdateBatch();
+    void failingBatchWritesNothing();
+    void immediateUpdateWrites();
+    void commandErrors_data();
+    void commandErrors();
+    void graveAccentedTableOpens();
+    void typedValues_data();
+    void typedValues();
+    void fieldNames_data();
+    void fieldNames();
+    void readOnlyAndClosed();
+    void navigationBounds();
+    void requeryShowsNewRows();
+
+private:
+    // One scalar from the fixture through plain SQL.
+    QVariant scalar(const QString &sql);
+    QTemporaryDir m_dir;
+    QString m_file;
+    std::shared_ptr<AdoConnection> m_conn;
+    int m_run = 0;
+};
+
+void TestAdoRecordset::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestAdoRecordset::init()
+{
+    // A fresh fixture for every test, so that writes do not leak between them.
+    m_file = m_dir.filePath(QStringLiteral("fixture%1.db").arg(++m_run));
+    QString error;
+    QVERIFY2(FixtureDatabase::create(m_file, &error), qPrintable(error));
+    m_conn = std::make_shared<AdoConnection>();
+    QVERIFY2(m_conn->open(FixtureDatabase::connectionString(m_file)), qPrintable(m_conn->lastError().description));
+}
+
+void TestAdoRecordset::cleanup()
+{
+    m_conn.reset();
+}
+
+QVariant TestAdoRecordset::scalar(const QString &sql)
+{
+    QSqlQuery q(m_conn->database());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+void TestAdoRecordset::find_data()
+{
+    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<QString>("sqlCondition");  // the same condition for the engine
+
+    QTest::newRow("tag with leading blank, quoted") << "ParticipantNumber LIKE ' 12'" << "ParticipantNumber = 12";
+    QTest::newRow("tag with leading blank, two blanks after LIKE")
+        << "ParticipantNumber LIKE  12" << "ParticipantNumber = 12";
+    QTest::newRow("prefix with star") << "FamilyName LIKE 'Smy*'" << "FamilyName LIKE 'Smy%'";
+    QTest::newRow("prefix with percent, other case") << "familyname like 'jo%'" << "FamilyName LIKE 'Jo%'";
+    QTest::newRow("quote escaped") << "FamilyName = 'O''Brien'" << "FamilyName = 'O''Brien'";
+    QTest::newRow("number greater") << "ParticipantNumber > 2" << "ParticipantNumber > 2";
+    QTest::newRow("date on or after") << "DateLastUpdated >= #1/1/25#" << "DateLastUpdated >= '2025-01-01'";
+    QTest::newRow("boolean") << "SuperParticipant = True" << "SuperParticipant = 1";
+    QTest::newRow("null") << "DateLastUpdated = Null" << "DateLastUpdated IS NULL";
+}
+
+void TestAdoRecordset::find()
+{
+    QFETCH(QString, criteria);
+    QFETCH(QString, sqlCondition);
+    const QString sql = QStringLiteral("SELECT * FROM Participant ORDER BY ParticipantNumber");
+    AdoRecordset rs;
+    QVERIFY2(rs.open(sql, m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic, AdoRecordset::CmdText),
+             qPrintable(rs.lastError().description));
+    const QVariant expectedKey = scalar(QStringLiteral("SELECT ParticipantNumber FROM Participant WHERE %1 "
+                                                       "ORDER BY ParticipantNumber LIMIT 1").arg(sqlCondition));
+    const QVariant expectedPosition = scalar(QStringLiteral("SELECT count(*) FROM Participant WHERE ParticipantNumber <= "
+                                                            "(SELECT ParticipantNumber FROM Participant WHERE %1 ORDER BY "
+                                                            "ParticipantNumber LIMIT 1)").arg(sqlCondition));
+    QVERIFY(expectedKey.isValid());
+    QVERIFY(rs.moveLast());  // find from the first row, whatever the current one
+    QVERIFY(rs.moveFirst());
+    QVERIFY2(rs.find(criteria), qPrintable(rs.lastError().description));
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.value(QStringLiteral("ParticipantNumber")).toLongLong(), expectedKey.toLongLong());
+    QCOMPARE(rs.absolutePosition(), expectedPosition.toInt());
+
+    // The same search backwards from the last row finds the last match.
+    const QVariant lastKey = scalar(QStringLiteral("SELECT ParticipantNumber FROM Participant WHERE %1 "
+                                                   "ORDER BY ParticipantNumber DESC LIMIT 1").arg(sqlCondition));
+    QVERIFY(rs.moveLast());
+    QVERIFY(rs.find(criteria, 0, AdoRecordset::SearchBackward));
+    QCOMPARE(rs.value(0).toLongLong(), lastKey.toLongLong());
+}
+
+void TestAdoRecordset::failedFindLeavesEofOrBof_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("atEof");
+    QTest::newRow("forward") << int(AdoRecordset::SearchForward) << int(AdoRecordset::PosEOF) << true;
+    QTest::newRow("backward") << int(AdoRecordset::SearchBackward) << int(AdoRecordset::PosBOF) << false;
+}
+
+void TestAdoRecordset::failedFindLeavesEofOrBof()
+{
+    QFETCH(int, direction);
+    QFETCH(int, position);
+    QFETCH(bool, atEof);
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("Participant"), m_conn, 3, 4, AdoRecordset::CmdTable));
+    if (direction == AdoRecordset::SearchBackward)
+        QVERIFY(rs.moveLast());
+    QVERIFY(rs.find(QStringLiteral("ParticipantNumber LIKE ' 9999'"), 0, direction));
+    QCOMPARE(rs.absolutePosition(), position);
+    QCOMPARE(rs.eof(), atEof);
+    QCOMPARE(rs.bof(), !atEof);
+    QVERIFY(!rs.lastError().isSet());
+    // Reading a field there is an error, not a value.
+    QVERIFY(!rs.value(0).isValid());
+    QCOMPARE(rs.lastError().number, AdoError::BofOrEof);
+}
+
+void TestAdoRecordset::filterCountAndRows_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("sqlCondition");
+    QTest::newRow("one event") << "EventID = 10" << "EventID = 10";
+    QTest::newRow("and / or with parentheses")
+        << "(RegistrationStatus = 'E' OR RegistrationStatus = 'F') AND EventID <> 11"
+        << "(RegistrationStatus = 'E' OR RegistrationStatus = 'F') AND EventID <> 11";
+    QTest::newRow("date before") << "PaymentDate < #2025-02-02#" << "PaymentDate < '2025-02-02'";
+    QTest::newRow("nothing matches") << "EventID = 999" << "EventID = 999";
+}
+
+void TestAdoRecordset::filterCountAndRows()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, sqlCondition);
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT RegistrationID, EventID, RegistrationStatus, PaymentDate FROM Registration "
+                                   "ORDER BY RegistrationID"),
+                    m_conn, 3, 4, 1));
+    const int all = rs.recordCount();
+    QCOMPARE(all, scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt());
+    QVERIFY2(rs.setFilter(filter), qPrintable(rs.lastError().description));
+    const int expected = scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE %1").arg(sqlCondition)).toInt();
+    QCOMPARE(rs.recordCount(), expected);
+    if (expected == 0) {
+        QVERIFY(rs.eof());
+        QVERIFY(rs.getRows().isEmpty());
+        QCOMPARE(rs.lastError().number, AdoError::BofOrEof);
+    } else {
+        QCOMPARE(rs.absolutePosition(), 1);
+        const QList<QVariantList> rows = rs.getRows();
+        QCOMPARE(rows.size(), rs.fieldCount());
+        QCOMPARE(rows.at(0).size(), expected);
+        QSqlQuery q(m_conn->database());
+        QVERIFY(q.exec(QStringLiteral("SELECT RegistrationID FROM Registration WHERE %1 ORDER BY RegistrationID")
+                           .arg(sqlCondition)));
+        for (int i = 0; q.next(); ++i)
+            QCOMPARE(rows.at(0).at(i).toLongLong(), q.value(0).toLongLong());
+        QVERIFY(rs.eof());
+    }
+    // Removing the filter (with 0) shows every row again.
+    QVERIFY(rs.setFilter(0));
+    QCOMPARE(rs.recordCount(), all);
+    // getRows with a count reads that many from the current row, as [column][row].
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.moveNext());
+    const QList<QVariantList> two = rs.getRows(2);
+    QCOMPARE(two.size(), rs.fieldCount());
+    QCOMPARE(two.at(0).size(), 2);
+    QCOMPARE(rs.absolutePosition(), 4);
+}
+
+void TestAdoRecordset::filterErrorsKeepTheView_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<quint32>("number");
+    QTest::newRow("unknown field") << "NoSuchField = 1" << AdoError::ItemNotFound;
+    QTest::newRow("unquoted text") << "RegistrationStatus = E" << AdoError::InvalidArgument;
+    QTest::newRow("open quote") << "RegistrationStatus = 'E" << AdoError::InvalidArgument;
+    QTest::newRow("bad date") << "PaymentDate = #13/45/25#" << AdoError::InvalidArgument;
+    QTest::newRow("dangling and") << "EventID = 10 AND" << AdoError::InvalidArgument;
+}
+
+void TestAdoRecordset::filterErrorsKeepTheView()
+{
+    QFETCH(QString, filter);
+    QFETCH(quint32, number);
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("Registration"), m_conn, 3, 4, 2));
+    QVERIFY(rs.setFilter(QStringLiteral("EventID = 10")));
+    const int before = rs.recordCount();
+    QVERIFY(!rs.setFilter(filter));
+    QCOMPARE(rs.lastError().number, number);
+    QVERIFY(!rs.lastError().description.isEmpty());
+    QCOMPARE(rs.recordCount(), before);
+    QCOMPARE(rs.filter(), QStringLiteral("EventID = 10"));
+}
+
+void TestAdoRecordset::addNewReadsBackTheKey()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("Registration"), m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
+                    AdoRecordset::CmdTable));
+    const int before = rs.recordCount();
+    QVERIFY(rs.addNew());
+    QCOMPARE(rs.editMode(), int(AdoRecordset::EditAdd));
+    QVERIFY(rs.setValue(1, 12));
+    QVERIFY(rs.setValue(QStringLiteral("eventid"), 10));
+    QVERIFY(rs.value(0).isNull());
+    QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+    const QVariant key = rs.value(QStringLiteral("RegistrationID"));
+    QVERIFY(!key.isNull());
+    QCOMPARE(key.toLongLong(),
+             scalar(QStringLiteral("SELECT RegistrationID FROM Registration WHERE ParticipantNumber = 12 AND EventID = 10"))
+                 .toLongLong());
+    QCOMPARE(rs.recordCount(), before + 1);
+    // The appended row carries only what was given; the rest stays empty.
+    QVERIFY(scalar(QStringLiteral("SELECT RegistrationStatus IS NULL FROM Registration WHERE RegistrationID = %1")
+                       .arg(key.toLongLong())).toBool());
+}
+
+void TestAdoRecordset::deleteAndUpdateBatch()
+{
+    const qlonglong id = scalar(QStringLiteral("SELECT EventRegID FROM EventRegistration")).toLongLong();
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM EventRegistration")).toInt();
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM EventRegistration WHERE EventRegID = %1").arg(id), m_conn, 3, 4, 1));
+    QCOMPARE(rs.recordCount(), 1);
+    QVERIFY(rs.deleteRecord(AdoRecordset::AffectCurrent));
+    // In batch mode nothing is written before updateBatch.
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM EventRegistration")).toInt(), before);
+    QCOMPARE(rs.recordCount(), 0);
+    QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM EventRegistration")).toInt(), before - 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM EventRegistration WHERE EventRegID = %1").arg(id)).toInt(), 0);
+}
+
+void TestAdoRecordset::failingBatchWritesNothing()
+{
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt();
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Registration"), m_conn, 3, 4, 1));
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 1));
+    QVERIFY(rs.setValue(QStringLiteral("EventID"), 11));
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 2));  // no event: refused by the table
+    QVERIFY(!rs.updateBatch());
+    QVERIFY(rs.lastError().isSet());
+    QVERIFY(rs.lastError().description.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before);
+    // The pending rows are still there to be mended and written.
+    QVERIFY(rs.setValue(QStringLiteral("EventID"), 10));
+    QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before + 2);
+}
+
+void TestAdoRecordset::immediateUpdateWrites()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT EventID, Title, StartDate, SubEventYN FROM Event WHERE EventID = 11"), m_conn, 3,
+                    AdoRecordset::LockOptimistic, 1));
+    const QDate newStart(2031, 3, 4);
+    QVERIFY(rs.setValue(QStringLiteral("Title"), QStringLiteral("It's new")));
+    QVERIFY(rs.setValue(QStringLiteral("StartDate"), newStart));
+    QVERIFY(rs.setValue(QStringLiteral("SubEventYN"), false));
+    QVERIFY2(rs.update(), qPrintable(rs.lastError().description));
+    QCOMPARE(scalar(QStringLiteral("SELECT Title FROM Event WHERE EventID = 11")).toString(), QStringLiteral("It's new"));
+    QCOMPARE(scalar(QStringLiteral("SELECT StartDate FROM Event WHERE EventID = 11")).toString(),
+             newStart.toString(Qt::ISODate));
+    QCOMPARE(scalar(QStringLiteral("SELECT SubEventYN FROM Event WHERE EventID = 11")).toInt(), 0);
+    // A value of the wrong type is refused and changes nothing.
+    QVERIFY(!rs.setValue(QStringLiteral("StartDate"), QStringLiteral("not a date")));
+    QCOMPARE(rs.lastError().number, AdoError::TypeMismatch);
+    QCOMPARE(rs.value(QStringLiteral("StartDate")).toDate(), newStart);
+}
+
+void TestAdoRecordset::commandErrors_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("engineWords");  // a part of the engine's own text
+    QTest::newRow("syntax error") << "SELEC * FROM Event" << 1 << "syntax error";
+    QTest::newRow("unknown column") << "SELECT NoSuchColumn FROM Event" << 1 << "no such column";
+    QTest::newRow("unknown table as table") << "NoSuchTable" << 2 << "no such table";
+    QTest::newRow("unknown table, unknown type") << "NoSuchTable" << -1 << "no such table";
+    QTest::newRow("name with blank as table") << "Event Notes" << 2 << "Event Notes";
+    QTest::newRow("untranslatable function") << "SELECT DateAdd('d', 1, StartDate) FROM Event" << 1 << "DateAdd";
+    QTest::newRow("bad date literal") << "SELECT * FROM Event WHERE StartDate > #2/30/25#" << 1 << "date";
+}
+
+void TestAdoRecordset::commandErrors()
+{
+    QFETCH(QString, source);
+    QFETCH(int, options);
+    QFETCH(QString, engineWords);
+    AdoRecordset rs;
+    QVERIFY(!rs.open(source, m_conn, 3, 4, options));
+    QCOMPARE(rs.lastError().number, AdoError::ErrorsInCommand);
+    QVERIFY(rs.lastError().description.contains(engineWords, Qt::CaseInsensitive));
+    QCOMPARE(rs.state(), int(AdoRecordset::StateClosed));
+    // The connection carries the same error, as the provider's errors do.
+    QCOMPARE(m_conn->lastError().number, AdoError::ErrorsInCommand);
+}
+
+void TestAdoRecordset::graveAccentedTableOpens()
+{
+    AdoRecordset first;
+    QVERIFY(!first.open(QStringLiteral("Event Notes"), m_conn, 3, 4, AdoRecordset::CmdTable));
+    QCOMPARE(first.lastError().number, AdoError::ErrorsInCommand);
+    AdoRecordset second;
+    QVERIFY2(second.open(QStringLiteral("`Event Notes`"), m_conn, 3, 4, AdoRecordset::CmdTable),
+             qPrintable(second.lastError().description));
+    QCOMPARE(second.recordCount(), scalar(QStringLiteral("SELECT count(*) FROM \"Event Notes\"")).toInt());
+    QCOMPARE(second.value(QStringLiteral("Note")).toString(),
+             scalar(QStringLiteral("SELECT Note FROM \"Event Notes\"")).toString());
+    // The table can be written through the quoted name as well.
+    QVERIFY(second.addNew());
+    QVERIFY(second.setValue(QStringLiteral("Note"), QStringLiteral("Second")));
+    QVERIFY2(second.updateBatch(), qPrintable(second.lastError().description));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM \"Event Notes\"")).toInt(), 2);
+}
+
+void TestAdoRecordset::typedValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::newRow("integer key") << "EventID" << int(QMetaType::LongLong);
+    QTest::newRow("boolean") << "SubEventYN" << int(QMetaType::Bool);
+    QTest::newRow("date") << "StartDate" << int(QMetaType::QDate);
+    QTest::newRow("date-time") << "DateLastUpdated" << int(QMetaType::QDateTime);
+    QTest::newRow("money") << "Budget" << int(QMetaType::Double);
+    QTest::newRow("text") << "Title" << int(QMetaType::QString);
+}
+
+void TestAdoRecordset::typedValues()
+{
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Event ORDER BY EventID"), m_conn, 3, 1, 1));
+    const QVariant v = rs.value(field);
+    QCOMPARE(v.metaType().id(), type);
+    const QString raw = scalar(QStringLiteral("SELECT %1 FROM Event ORDER BY EventID LIMIT 1").arg(field)).toString();
+    switch (type) {
+    case QMetaType::Bool:
+        QCOMPARE(v.toBool(), raw.toInt() != 0);
+        break;
+    case QMetaType::QDate:
+        QCOMPARE(v.toDate().toString(Qt::ISODate), raw);
+        break;
+    case QMetaType::QDateTime:
+        QCOMPARE(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), raw);
+        break;
+    default:
+        QCOMPARE(v.toString(), raw);
+    }
+}
+
+void TestAdoRecordset::fieldNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sqlColumn");  // the column it must find
+    QTest::newRow("plain, other case") << "title" << "Event.Title";
+    QTest::newRow("first of two equal names") << "EventID" << "Registration.EventID";
+    QTest::newRow("qualified") << "Event.EventID" << "Event.EventID";
+    QTest::newRow("qualified, other table") << "Registration.EventID" << "Registration.EventID";
+    QTest::newRow("qualified with brackets") << "[Event].[Title]" << "Event.Title";
+}
+
+void TestAdoRecordset::fieldNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sqlColumn);
+    // Registration.EventID first, then Event.EventID: two columns named EventID.
+    const QString from = QStringLiteral("FROM Registration INNER JOIN Event ON Registration.EventID = Event.EventID "
+                                        "WHERE Registration.RegistrationStatus = 'F'");
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT Registration.EventID, Registration.RegistrationID, Event.EventID, Event.Title ")
+                        + from,
+                    m_conn, 3, 1, 1));
+    QVERIFY(rs.fieldIndex(name) >= 0);
+    QCOMPARE(rs.value(name).toString(), scalar(QStringLiteral("SELECT %1 ").arg(sqlColumn) + from).toString());
+    QCOMPARE(rs.fieldIndex(QStringLiteral("Participant.EventID")), -1);
+    QVERIFY(!rs.value(QStringLiteral("NoSuchField")).isValid());
+    QCOMPARE(rs.lastError().number, AdoError::ItemNotFound);
+}
+
+void TestAdoRecordset::readOnlyAndClosed()
+{
+    AdoRecordset rs;
+    QVERIFY(!rs.moveNext());
+    QCOMPARE(rs.lastError().number, AdoError::ObjectClosed);
+    QVERIFY(rs.open(QStringLiteral("Event"), m_conn));  // forward-only, read-only by default
+    QVERIFY(!rs.setValue(0, 99));
+    QCOMPARE(rs.lastError().number, AdoError::NotSupported);
+    QVERIFY(!rs.addNew());
+    AdoRecordset joined;
+    QVERIFY(joined.open(QStringLiteral("SELECT Event.Title, Registration.EventID FROM Event INNER JOIN Registration ON "
+                                       "Event.EventID = Registration.EventID"),
+                        m_conn, 3, 4, 1));
+    QVERIFY(!joined.setValue(0, QStringLiteral("x")));
+    QCOMPARE(joined.lastError().number, AdoError::NotSupported);
+    rs.close();
+    QCOMPARE(rs.state(), int(AdoRecordset::StateClosed));
+    QVERIFY(!rs.moveFirst());
+    QCOMPARE(rs.lastError().number, AdoError::ObjectClosed);
+    // A closed connection cannot serve a recordset.
+    auto closed = std::make_shared<AdoConnection>();
+    AdoRecordset none;
+    QVERIFY(!none.open(QStringLiteral("Event"), closed));
+    QCOMPARE(none.lastError().number, AdoError::ConnectionInvalid);
+}
+
+void TestAdoRecordset::navigationBounds()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Event ORDER BY EventID"), m_conn, 3, 1, 1));
+    const int count = scalar(QStringLiteral("SELECT count(*) FROM Event")).toInt();
+    QCOMPARE(rs.recordCount(), count);
+    QVERIFY(!rs.bof());
+    QVERIFY(rs.movePrevious());
+    QVERIFY(rs.bof());
+    QCOMPARE(rs.absolutePosition(), int(AdoRecordset::PosBOF));
+    QVERIFY(!rs.movePrevious());
+    QCOMPARE(rs.lastError().number, AdoError::BofOrEof);
+    QVERIFY(rs.setAbsolutePosition(count));
+    QVERIFY(rs.moveNext());
+    QVERIFY(rs.eof());
+    QCOMPARE(rs.absolutePosition(), int(AdoRecordset::PosEOF));
+    QVERIFY(!rs.moveNext());
+    QVERIFY(!rs.setAbsolutePosition(count + 1));
+    QCOMPARE(rs.lastError().number, AdoError::InvalidArgument);
+    AdoRecordset empty;
+    QVERIFY(empty.open(QStringLiteral("SELECT * FROM Event WHERE EventID < 0"), m_conn, 3, 1, 1));
+    QVERIFY(empty.bof() && empty.eof());
+    QCOMPARE(empty.recordCount(), 0);
+    QCOMPARE(empty.absolutePosition(), int(AdoRecordset::PosUnknown));
+}
+
+void TestAdoRecordset::requeryShowsNewRows()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("Participant"), m_conn, 3, 4, 2));
+    QVERIFY(rs.setFilter(QStringLiteral("FamilyName LIKE 'S*'")));
+    const int before = rs.recordCount();
+    QSqlQuery q(m_conn->database());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO Participant (ParticipantNumber, FamilyName) VALUES (77, 'Sands')")));
+    QCOMPARE(rs.recordCount(), before);
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.recordCount(), before + 1);  // the filter stays applied
+    QCOMPARE(rs.filter(), QStringLiteral("FamilyName LIKE 'S*'"));
+}
+
+QTEST_GUILESS_MAIN(TestAdoRecordset)
+#include "tst_adorecordset.moc"
