@@ -1,0 +1,8 @@
+#include "qvlistreps.h"
+
+#include "modgiverep.h"
+
+QString QVListReps::Reps() const
+{
+    return modGiveRep::GiveRepNames();
+}
