@@ -152,6 +152,11 @@ QString SampleGenerator::lastUpdated()
         day = dateIn(QDate(today.year() - 7, 1, 1), QDate(today.year() - 4, 12, 31));
     else
         day = dateIn(today.addDays(-720), today);
+    return stamp(day);
+}
+
+QString SampleGenerator::stamp(const QDate &day)
+{
     const QTime time(between(7, 18), between(0, 59), between(0, 59));
     return day.toString(Qt::ISODate) + QLatin1Char(' ') + time.toString(Qt::ISODate);
 }
@@ -401,7 +406,9 @@ bool SampleGenerator::writeRegistrations(QSqlDatabase &db, QString *error)
         query.addBindValue(amount);
         query.addBindValue(paid);
         query.addBindValue(result);
-        query.addBindValue(lastUpdated());
+        // A registration is last saved around its event, never after today.
+        const QDate latest = std::min(info.start.addDays(30), today);
+        query.addBindValue(stamp(dateIn(std::min(info.start.addDays(-60), latest), latest)));
         if (!query.exec()) {
             if (error)
                 *error = dbError(QStringLiteral("registrations"), query);

@@ -49,6 +49,7 @@ private:
 
     QDate dateIn(const QDate &first, const QDate &last);
     QString lastUpdated();
+    QString stamp(const QDate &day); // the day at a random working-hours time
     QString personName();
 
     SampleOptions m_options;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -104,8 +105,11 @@ int main(int argc, char *argv[])
     QString error;
     if (!TrainingDatabase::createSample(file, options, &error))
         return fail(error);
-    if (!TrainingDatabase::verify(file, &error))
+    if (!TrainingDatabase::verify(file, &error)) {
+        // Never leave a database behind that failed its checks.
+        QFile::remove(file);
         return fail(error);
+    }
     QTextStream(stdout) << "Created the sample training database " << file << " (" << options.participants
                         << " participants, " << options.events << " events, " << options.registrations
                         << " registrations, seed " << options.seed << ") in " << timer.elapsed() << " ms\n";

@@ -266,6 +266,9 @@ void tst_SampleData::currentViewHidesSomeRows()
                              .arg(t, m_options.today.toString(Qt::ISODate))),
                  0);
     }
+    QCOMPARE(s.count(QStringLiteral("SELECT 1 FROM Registration WHERE DateLastUpdated > '%1 23:59:59'")
+                         .arg(m_options.today.toString(Qt::ISODate))),
+             0);
     QCOMPARE(s.count(QStringLiteral("SELECT 1 FROM Evaluation WHERE EvalOption1 NOT BETWEEN 1 AND 5 OR EvalOption2 NOT BETWEEN 1 AND 5 "
                                     "OR EvalOption3 NOT BETWEEN 1 AND 5 OR EvalOption4 NOT BETWEEN 1 AND 5")),
              0);
