@@ -619,12 +619,14 @@ void AXRegistrationTree::setConnected(bool vNewValue)
     if (vNewValue) {
         OpenConnection();
         if (!m_Conn || m_Conn->state() != AdoConnection::StateOpen) {
+            // Stores false, closes and empties the trees; the trees are then
+            // switched on below all the same, and find no rows.
             setConnected(false);
-            return;
+        } else {
+            const QString reported = m_Conn->connectionString();
+            if (reported != m_ConnectionString)
+                setConnectionString(reported);
         }
-        const QString reported = m_Conn->connectionString();
-        if (reported != m_ConnectionString)
-            setConnectionString(reported);
     } else if (m_Conn && m_Conn->state() != AdoConnection::StateClosed) {
         m_Conn->close();
     }
