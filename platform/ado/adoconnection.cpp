@@ -197,8 +197,13 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
     }
     if (!theUser.isEmpty() && (postgres || cs.contains(QStringLiteral("User ID"))))
         out.setValue(QStringLiteral("User ID"), theUser);
-    if (persist && !thePassword.isEmpty())
-        out.setValue(QStringLiteral("Password"), Protect::protect(thePassword));
+    if (persist && !thePassword.isEmpty()) {
+        // A password already kept protected stays in the same form, so that
+        // reopening reports the same text.
+        const QString given = firstValue(ConnectionString(m_connectionString), {"Password", "Pwd"});
+        const bool same = Protect::isProtected(given) && Protect::unprotect(given).value_or(QString()) == thePassword;
+        out.setValue(QStringLiteral("Password"), same ? given : Protect::protect(thePassword));
+    }
     m_connectionString = out.toString();
     return true;
 }

@@ -1,0 +1,196 @@
+#include "adoconnection.h"
+#include "adorecordset.h"
+#include "connectionstring.h"
+#include "datalinkdialog.h"
+#include "datalinks.h"
+#include "fixturedatabase.h"
+#include "messageservice.h"
+#include "protect.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The dialogs are answered through the hook, so no test waits on a modal window.
+class TestDataLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void promptEditFillsAndWrites_data();
+    void promptEditFillsAndWrites();
+    void promptNew_data();
+    void promptNew();
+    void passwordNeverInClear();
+    void testConnection_data();
+    void testConnection();
+    void createNewDatabase();
+    void createRefusesExistingFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestDataLinks::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_file = m_dir.filePath(QStringLiteral("training.db"));
+    QString error;
+    QVERIFY2(FixtureDatabase::create(m_file, &error), qPrintable(error));
+}
+
+void TestDataLinks::cleanup()
+{
+    DataLinks::setHook(nullptr);
+}
+
+void TestDataLinks::promptEditFillsAndWrites_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestDataLinks::promptEditFillsAndWrites()
+{
+    QFETCH(bool, confirm);
+    const QString other = m_dir.filePath(QStringLiteral("other.db"));
+    const QString original = FixtureDatabase::connectionString(m_file) + QStringLiteral(";Mode=Share Deny None");
+    QString seenFile;
+    QString seenProvider;
+    DataLinks::setHook([&](DataLinkDialog &dialog) {
+        seenFile = dialog.fileEdit()->text();
+        seenProvider = dialog.provider();
+        dialog.fileEdit()->setText(other);
+        return confirm;
+    });
+    AdoConnection conn;
+    conn.setConnectionString(original);
+    DataLinks links;
+    QCOMPARE(links.promptEdit(conn), confirm);
+    QCOMPARE(seenFile, m_file);
+    QCOMPARE(seenProvider, QStringLiteral("SQLite"));
+    if (confirm) {
+        const ConnectionString cs(conn.connectionString());
+        QCOMPARE(cs.value(QStringLiteral("Data Source")), other);
+        QCOMPARE(cs.value(QStringLiteral("Provider")), QStringLiteral("SQLite"));
+        // Items the dialog does not edit are carried over.
+        QCOMPARE(cs.value(QStringLiteral("Mode")), QStringLiteral("Share Deny None"));
+    } else {
+        QCOMPARE(conn.connectionString(), original);
+    }
+}
+
+void TestDataLinks::promptNew_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestDataLinks::promptNew()
+{
+    QFETCH(bool, confirm);
+    DataLinks::setHook([&](DataLinkDialog &dialog) {
+        dialog.providerBox()->setCurrentIndex(dialog.providerBox()->findData(QStringLiteral("PostgreSQL")));
+        dialog.hostEdit()->setText(QStringLiteral("db.example"));
+        dialog.portBox()->setValue(6543);
+        dialog.databaseEdit()->setText(QStringLiteral("training"));
+        dialog.userEdit()->setText(QStringLiteral("clerk"));
+        dialog.passwordEdit()->setText(QStringLiteral("pa;ss"));
+        return confirm;
+    });
+    DataLinks links;
+    const auto conn = links.promptNew();
+    QCOMPARE(conn != nullptr, confirm);
+    if (!conn)
+        return;
+    QCOMPARE(conn->state(), int(AdoConnection::StateClosed));
+    const ConnectionString cs(conn->connectionString());
+    QCOMPARE(cs.value(QStringLiteral("Provider")), QStringLiteral("PostgreSQL"));
+    QCOMPARE(cs.value(QStringLiteral("Host")), QStringLiteral("db.example"));
+    QCOMPARE(cs.value(QStringLiteral("Port")), QStringLiteral("6543"));
+    QCOMPARE(cs.value(QStringLiteral("Database")), QStringLiteral("training"));
+    QCOMPARE(cs.value(QStringLiteral("User ID")), QStringLiteral("clerk"));
+    QCOMPARE(Protect::unprotect(cs.value(QStringLiteral("Password"))).value_or(QString()), QStringLiteral("pa;ss"));
+}
+
+void TestDataLinks::passwordNeverInClear()
+{
+    DataLinkDialog dialog;
+    QCOMPARE(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
+    dialog.setConnectionString(QStringLiteral("Provider=PostgreSQL;Host=h;Database=d;User ID=u;Password=%1")
+                                   .arg(Protect::protect(QStringLiteral("hidden"))));
+    // The edit box holds the clear password (masked); the text it gives back does not.
+    QCOMPARE(dialog.passwordEdit()->text(), QStringLiteral("hidden"));
+    QVERIFY(!dialog.connectionString().contains(QLatin1String("hidden")));
+    QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("h"));
+    QCOMPARE(dialog.portBox()->value(), 5432);
+}
+
+void TestDataLinks::testConnection_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("works");
+    QTest::newRow("existing database") << m_file << true;
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("nothing.db")) << false;
+}
+
+void TestDataLinks::testConnection()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, works);
+    MessageRecorder recorder;
+    DataLinkDialog dialog;
+    dialog.setConnectionString(FixtureDatabase::connectionString(file));
+    QCOMPARE(dialog.testConnection(), works);
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().text, dialog.resultText());
+    QCOMPARE(recorder.messages().first().icon, works ? MessageService::Information : MessageService::Exclamation);
+    if (!works)
+        QVERIFY(dialog.resultText().contains(file));
+    QVERIFY(works || !QFile::exists(file));
+}
+
+void TestDataLinks::createNewDatabase()
+{
+    MessageRecorder recorder;
+    const QString file = m_dir.filePath(QStringLiteral("new.db"));
+    DataLinkDialog dialog;
+    QVERIFY2(dialog.createNewDatabase(file), qPrintable(dialog.resultText()));
+    QCOMPARE(dialog.fileEdit()->text(), file);
+    auto conn = std::make_shared<AdoConnection>();
+    QVERIFY2(conn->open(dialog.connectionString()), qPrintable(conn->lastError().description));
+    const QStringList tables = {QStringLiteral("Participant"), QStringLiteral("Event"), QStringLiteral("Registration"),
+                                QStringLiteral("EventRegistration"), QStringLiteral("Evaluation")};
+    for (const QString &t : tables) {
+        AdoRecordset rs;
+        QVERIFY2(rs.open(t, conn, 3, 1, 2), qPrintable(t + QStringLiteral(": ") + rs.lastError().description));
+        QCOMPARE(rs.recordCount(), 0);
+    }
+}
+
+void TestDataLinks::createRefusesExistingFile()
+{
+    MessageRecorder recorder;
+    QFile before(m_file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+    DataLinkDialog dialog;
+    QVERIFY(!dialog.createNewDatabase(m_file));
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().first().icon, MessageService::Exclamation);
+    QFile after(m_file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
+}
+
+QTEST_MAIN(TestDataLinks)
+#include "tst_datalinks.moc"
