@@ -15,7 +15,7 @@ const QDate kOleEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 // The range of dates an OLE date can hold: 1 Jan 100 to 31 Dec 9999.
 constexpr double kOleMin = -657434.0;
-constexpr double kOleMax = 2958465.99999999;
+constexpr double kOleMax = 2958465.0;
 
 bool isNumericType(const QVariant &v)
 {
@@ -153,9 +153,11 @@ double toOleDate(const QDateTime &dateTime)
 
 QDateTime fromOleDate(double oleDate)
 {
-    if (!std::isfinite(oleDate) || oleDate < kOleMin || oleDate > kOleMax + 1.0)
+    if (!std::isfinite(oleDate))
         return {};
     const double whole = std::trunc(oleDate);
+    if (whole < kOleMin || whole > kOleMax)
+        return {};
     const double fraction = std::fabs(oleDate - whole);
     qint64 ms = qint64(std::llround(fraction * kMsPerDay));
     QDate date = kOleEpoch.addDays(qint64(whole));

@@ -51,6 +51,17 @@ bool isByReference(const QMetaMethod &m, int index)
     return type.endsWith('&') && !type.startsWith("const ");
 }
 
+// The type a parameter holds; for a reference parameter the referred type.
+QMetaType parameterType(const QMetaMethod &m, int index)
+{
+    QByteArray name = m.parameterTypes().value(index);
+    if (name.endsWith('&')) {
+        name.chop(1);
+        return QMetaType::fromName(name.trimmed());
+    }
+    return m.parameterMetaType(index);
+}
+
 QVariant invoke(QObject *object, const QMetaMethod &method, QVariantList &args, ComError *error)
 {
     const int count = method.parameterCount();
@@ -58,7 +69,12 @@ QVariant invoke(QObject *object, const QMetaMethod &method, QVariantList &args, 
     std::vector<void *> argv(size_t(count) + 1, nullptr);
 
     for (int i = 0; i < count; ++i) {
-        const QMetaType type = method.parameterMetaType(i);
+        const QMetaType type = parameterType(method, i);
+        if (!type.isValid()) {
+            // A parameter type the meta-type system does not know cannot be filled.
+            ComError::raise(error, 13, {}, sourceOf(object));
+            return {};
+        }
         ComError local;
         const std::optional<QVariant> converted = Automation::convert(args.at(i), type, &local);
         if (!converted) {

@@ -96,14 +96,13 @@ bool callServerExport(const QString &libraryPath, const char *exportName, ComErr
                         QStringLiteral("The library \"%1\" is not a server library: it has no %2 export.")
                             .arg(libraryPath, QLatin1String(exportName)),
                         libraryPath);
-        probe.unload();
         return false;
     }
     const int hr = fn();
     // The library may keep its own copy of the store; read back what it wrote.
     Registry::instance().reload();
-    // Stays loaded when the broker uses it; otherwise released again.
-    probe.unload();
+    // The library is not unloaded again: objects of it may live, and the
+    // broker may hold it too (QLibrary shares one handle per file).
     if (hr != ComResult::Ok) {
         ComError::raise(error, hr,
                         QStringLiteral("%1 in \"%2\" failed with %3.").arg(QLatin1String(exportName), libraryPath, hresultText(hr)),

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -69,6 +70,9 @@ std::optional<double> doubleFromText(const QString &t)
 
 QString dateTimeText(const QDateTime &dt)
 {
+    // One spelling per kind of time: local (no suffix), UTC ("Z"), or an offset.
+    if (dt.timeSpec() == Qt::TimeZone && dt.timeZone() == QTimeZone::utc())
+        return dt.toUTC().toString(Qt::ISODateWithMs);
     return dt.toString(Qt::ISODateWithMs);
 }
 
