@@ -1,0 +1,55 @@
+#include "scriptarray.h"
+
+#include "scripterror.h"
+
+ScriptArray *ScriptArray::clone() const
+{
+    auto *copy = new ScriptArray;
+    copy->m_fixed = m_fixed;
+    copy->m_upper = m_upper;
+    copy->m_data = m_data;
+    return copy;
+}
+
+void ScriptArray::resize(const std::vector<qint64> &upperBounds, bool preserve)
+{
+    qint64 total = 1;
+    for (qint64 ub : upperBounds) {
+        if (ub < -1)
+            throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+        total *= (ub + 1);
+        if (total > MaxElements)
+            throw ScriptError::runtime(ScriptErrors::OutOfMemory);
+    }
+    if (upperBounds.empty())
+        total = 0;
+    if (preserve && !m_upper.empty()) {
+        if (upperBounds.size() != m_upper.size())
+            throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+        for (size_t d = 0; d + 1 < m_upper.size(); ++d) {
+            if (upperBounds[d] != m_upper[d])
+                throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+        }
+        m_data.resize(size_t(total));
+    } else {
+        m_data.clear();
+        m_data.resize(size_t(total));
+    }
+    m_upper = upperBounds;
+}
+
+size_t ScriptArray::position(const ScriptValue *indices, int count) const
+{
+    if (count != int(m_upper.size()))
+        throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+    size_t pos = 0;
+    size_t stride = 1;
+    for (int d = 0; d < count; ++d) {
+        const qint64 i = indices[d].toLong();
+        if (i < 0 || i > m_upper[size_t(d)])
+            throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+        pos += size_t(i) * stride;
+        stride *= size_t(m_upper[size_t(d)] + 1);
+    }
+    return pos;
+}

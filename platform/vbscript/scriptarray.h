@@ -1,0 +1,45 @@
+#pragma once
+
+#include "scriptvalue.h"
+
+#include <vector>
+
+// The storage of an array: up to 60 dimensions, each with lower bound 0,
+// elements stored with the first index running fastest (so ReDim Preserve of
+// the last dimension keeps every element in place).
+class ScriptArray
+{
+public:
+    ScriptArray() = default;
+
+    void ref() { ++m_refs; }
+    void deref()
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+    bool isShared() const { return m_refs > 1; }
+    ScriptArray *clone() const;
+
+    // Throws ScriptError 9 for bad bounds, 7 when too large.
+    void resize(const std::vector<qint64> &upperBounds, bool preserve);
+
+    int dimensions() const { return int(m_upper.size()); }
+    qint64 upperBound(int dim) const { return m_upper[size_t(dim)]; }
+    // Flat position of the indices; throws ScriptError 9 when out of range.
+    size_t position(const ScriptValue *indices, int count) const;
+
+    std::vector<ScriptValue> &data() { return m_data; }
+    const std::vector<ScriptValue> &data() const { return m_data; }
+
+    bool isFixed() const { return m_fixed; }
+    void setFixed(bool fixed) { m_fixed = fixed; }
+
+    static constexpr qint64 MaxElements = 1 << 26;
+
+private:
+    int m_refs = 0;
+    bool m_fixed = false;
+    std::vector<qint64> m_upper;
+    std::vector<ScriptValue> m_data;
+};

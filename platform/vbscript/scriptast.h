@@ -1,0 +1,169 @@
+#pragma once
+
+// The compiled form of a script: expression and statement nodes with their
+// names resolved to storage slots, procedures, built-ins or late lookups.
+
+#include "scriptvalue.h"
+
+#include <QHash>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+struct ScriptBuiltin;
+struct ScriptProc;
+
+enum class ExprKind : quint8 {
+    Literal,
+    Ident,        // a name, with or without an argument list
+    Member,       // base.name, with or without an argument list
+    Index,        // expr(args) where expr already had an argument list
+    WithObject,   // the object of the innermost With
+    Paren,        // (expr): forces passing by value
+    Unary,
+    Binary,
+};
+
+enum class IdentKind : quint8 {
+    Unresolved,
+    Local,        // slot in the procedure's frame
+    Global,       // slot of the module
+    Constant,     // value known when loaded
+    Proc,         // a Sub or Function of the script
+    Builtin,      // a function of the language
+    Routine,      // a routine of the host's registry
+    Dynamic,      // looked up when run: named objects, host globals, then the fallback slot
+};
+
+enum class Op : quint8 {
+    Neg, Not,
+    Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat,
+    Eq, Ne, Lt, Gt, Le, Ge, Is,
+    And, Or, Xor, Eqv, Imp,
+};
+
+struct ScriptExpr
+{
+    ExprKind kind = ExprKind::Literal;
+    Op op = Op::Add;
+    IdentKind ident = IdentKind::Unresolved;
+    bool hasArgs = false;       // an argument list in parentheses followed the name
+    bool globalFallback = false; // Dynamic: the fallback slot is a module slot
+    bool leftLiteral = false;   // comparisons: an operand is a literal
+    bool rightLiteral = false;
+    int line = 0;
+    int slot = -1;              // Local/Global slot; Dynamic fallback slot (-1: none)
+    ScriptValue value;          // Literal/Constant value
+    QString name;               // identifier or member name as written
+    QString key;                // lower-case name
+    ScriptExpr *a = nullptr;    // operand / base
+    ScriptExpr *b = nullptr;    // right operand
+    std::vector<ScriptExpr *> args;
+    ScriptProc *proc = nullptr;
+    const ScriptBuiltin *builtin = nullptr;
+    ScriptProc *scope = nullptr; // procedure the name appears in (nullptr: module level)
+};
+
+struct ScriptStmt;
+using ScriptBlock = std::vector<ScriptStmt *>;
+
+enum class StmtKind : quint8 {
+    Assign,
+    Append,      // v = v & expr, appended in place
+    Call,
+    If,
+    Select,
+    For,
+    ForEach,
+    Do,
+    Exit,
+    OnError,
+    ReDim,
+    With,
+    Nop,
+};
+
+enum class ExitKind : quint8 { None, Do, For, Sub, Function };
+
+struct ScriptCondBlock
+{
+    ScriptExpr *cond = nullptr;
+    std::vector<ScriptExpr *> values; // Select Case: the values of a Case
+    ScriptBlock body;
+};
+
+struct ScriptReDimItem
+{
+    ScriptExpr *target = nullptr;
+    std::vector<ScriptExpr *> bounds;
+};
+
+struct ScriptStmt
+{
+    StmtKind kind = StmtKind::Nop;
+    ExitKind exit = ExitKind::None;
+    bool isSet = false;
+    bool flag = false;        // OnError: resume next; ReDim: preserve
+    bool condAtEnd = false;   // Do ... Loop While/Until
+    bool until = false;       // Do: Until instead of While
+    int line = 0;
+    ScriptExpr *target = nullptr;
+    ScriptExpr *value = nullptr;
+    ScriptExpr *cond = nullptr;
+    ScriptExpr *to = nullptr;
+    ScriptExpr *step = nullptr;
+    ScriptBlock body;
+    ScriptBlock elseBody;
+    bool hasElse = false;
+    std::vector<ScriptCondBlock> branches;
+    std::vector<ScriptReDimItem> items;
+};
+
+struct ScriptParam
+{
+    QString name;
+    bool byRef = true;
+};
+
+// A Dim of an array with bounds, made when its scope is entered.
+struct ScriptArrayDecl
+{
+    int slot = -1;
+    std::vector<qint64> bounds; // empty: a dynamic array without elements
+};
+
+struct ScriptProc
+{
+    QString name;
+    QString key;
+    bool isFunction = false;
+    int line = 0;
+    std::vector<ScriptParam> params;
+    QHash<QString, int> locals;          // parameters first, then the return value, then Dims
+    QHash<QString, ScriptValue> constants;
+    QHash<QString, int> implicitLocals;  // undeclared names used as variables
+    std::vector<ScriptArrayDecl> arrays;
+    int returnSlot = -1;
+    int slotCount = 0;
+    ScriptBlock body;
+};
+
+struct ScriptProgram
+{
+    bool optionExplicit = false;
+    ScriptBlock body;
+    QHash<QString, int> globals;
+    QStringList globalNames;
+    QHash<QString, ScriptValue> constants;
+    QHash<QString, int> implicitGlobals;
+    std::vector<ScriptArrayDecl> arrays;
+    QHash<QString, ScriptProc *> procs;
+    std::vector<ScriptProc *> procOrder;
+
+    std::deque<ScriptExpr> exprPool;
+    std::deque<ScriptStmt> stmtPool;
+    std::deque<ScriptProc> procPool;
+    std::vector<ScriptExpr *> identifiers; // every Ident node, resolved after parsing
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "scriptbuiltins.h"
+#include "scripterror.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class ScriptEventSink;
+class ScriptInterpreter;
+class ScriptRegistry;
+
+// Runs VBScript code for a designed form or a custom script.
+//
+// The host registers what scripts may reach: the global ScriptRegistry
+// (classes, routines, methods, properties, event types, constants, host
+// variables; filled once at program start) and, per engine, named objects
+// (addObject). A loaded script's Subs named ObjectName_SignalName handle the
+// Qt signals of the named objects; signal parameters are passed to the Sub, and
+// by-reference parameters (T&) are written back when the Sub returns.
+//
+// Errors never escape as exceptions: loadScript, run and callRoutine report
+// failure by their result and lastError(); run-time errors also raise
+// runtimeError(). Stopping a run (stop(), also from a slot that the script
+// called) ends it at the next statement with lastError().number ==
+// ScriptErrors::Stopped and no runtimeError signal.
+class ScriptEngine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptEngine(QObject *parent = nullptr);
+    ~ScriptEngine() override;
+
+    // The registry the engine reads (the global one unless replaced before loadScript).
+    ScriptRegistry *registry() const { return m_registry; }
+    void setRegistry(ScriptRegistry *registry);
+
+    // Named objects, looked up when the code runs (they may come and go after loading).
+    void addObject(const QString &name, QObject *object);
+    void removeObject(const QString &name);
+    QObject *object(const QString &name) const;
+    QStringList objectNames() const;
+
+    // Compiles the source: a compile error is reported (number, description,
+    // line) before any of the code runs. Replaces the script loaded before.
+    bool loadScript(const QString &source);
+    bool isLoaded() const;
+    // Runs the module-level code of the loaded script.
+    bool run();
+    bool hasRoutine(const QString &name) const;
+    // Calls a Sub or Function of the script; returns its result (invalid on error).
+    QVariant callRoutine(const QString &name, const QVariantList &args = QVariantList());
+    // As above; arguments are passed by reference and carry back what the routine assigned.
+    QVariant callRoutine(const QString &name, QVariantList *args);
+
+    // Stops the running code at its next statement (thread-safe).
+    void stop();
+    bool isRunning() const;
+
+    ScriptError lastError() const { return m_lastError; }
+    void clearError() { m_lastError = ScriptError(); }
+
+    // The title of the script's message boxes when it names none.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+
+    // InputBox asks through this handler (tests install one so nothing blocks);
+    // nullptr restores the dialog. Returns the previous handler.
+    static ScriptBuiltins::InputBoxHandler setInputBoxHandler(ScriptBuiltins::InputBoxHandler handler);
+
+signals:
+    void runtimeError(const ScriptError &error);
+
+private:
+    friend class ScriptEventSink;
+    class Host;
+
+    bool enter();
+    void leave();
+    void report(ScriptError error);
+    void connectEvents(const QString &key);
+    void dispatchEvent(int bindingIndex, void **argv);
+
+    ScriptRegistry *m_registry;
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<ScriptInterpreter> m_interp;
+    std::unique_ptr<ScriptEventSink> m_sink;
+    QHash<QString, QPointer<QObject>> m_objects; // lower-case name -> object
+    QHash<QString, QString> m_objectNames;       // lower-case name -> name as given
+    ScriptError m_lastError;
+    QString m_title = QStringLiteral("Quorvia");
+    int m_active = 0;
+};

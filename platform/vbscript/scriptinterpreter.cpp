@@ -1,0 +1,789 @@
+#include "scriptinterpreter.h"
+
+#include "scriptarray.h"
+#include "scriptbridge.h"
+#include "scriptbuiltins.h"
+#include "scripterrobject.h"
+#include "scripterror.h"
+#include "scripthost.h"
+#include "scriptlexer.h"
+#include "scriptoperators.h"
+#include "scriptparser.h"
+#include "scriptregistry.h"
+
+namespace {
+
+[[noreturn]] void fail(int number)
+{
+    throw ScriptError::runtime(number);
+}
+
+[[noreturn]] void failNamed(int number, const QString &name)
+{
+    throw ScriptError::runtime(number, ScriptError::standardDescription(number) + QStringLiteral(": '") + name
+                                           + QLatin1Char('\''));
+}
+
+struct DepthCounter
+{
+    explicit DepthCounter(int *d) : m_d(d)
+    {
+        if (++*m_d > ScriptInterpreter::MaxCallDepth) {
+            --*m_d;
+            fail(ScriptErrors::OutOfStackSpace);
+        }
+    }
+    ~DepthCounter() { --*m_d; }
+    int *m_d;
+};
+
+} // namespace
+
+ScriptInterpreter::ScriptInterpreter(ScriptHost *host, ScriptRegistry *registry)
+    : m_host(host), m_registry(registry), m_err(new ScriptErrObject)
+{
+    m_err->ref();
+}
+
+ScriptInterpreter::~ScriptInterpreter()
+{
+    m_globals.clear();
+    m_program.reset();
+    m_err->deref();
+}
+
+ScriptValue ScriptInterpreter::letValue(const ScriptValue &v)
+{
+    return v.isObject() ? v.primitive() : v;
+}
+
+void ScriptInterpreter::load(const QString &source)
+{
+    auto program = std::make_unique<ScriptProgram>();
+    ScriptParser parser(ScriptLexer::tokenize(source), program.get());
+    parser.parse();
+    m_program = std::move(program);
+    // module-level names first, so that implicit module variables exist before
+    // the procedures look for them
+    for (ScriptExpr *e : m_program->identifiers) {
+        if (!e->scope)
+            resolve(e);
+    }
+    for (ScriptExpr *e : m_program->identifiers) {
+        if (e->scope)
+            resolve(e);
+    }
+    // in-place appends: v = v & expr on a variable
+    for (ScriptStmt &s : m_program->stmtPool) {
+        if (s.kind == StmtKind::Assign && !s.isSet && s.target->kind == ExprKind::Ident && !s.target->hasArgs
+            && (s.target->ident == IdentKind::Local || s.target->ident == IdentKind::Global)
+            && s.value->kind == ExprKind::Binary && s.value->op == Op::Concat && s.value->a->kind == ExprKind::Ident
+            && !s.value->a->hasArgs && s.value->a->ident == s.target->ident && s.value->a->slot == s.target->slot) {
+            s.kind = StmtKind::Append;
+        }
+    }
+    m_globals.assign(size_t(m_program->globalNames.size()), ScriptValue());
+    m_globalRefs.resize(m_globals.size());
+    for (size_t i = 0; i < m_globals.size(); ++i)
+        m_globalRefs[i] = &m_globals[i];
+    initArrays(m_program->arrays, m_globalRefs);
+}
+
+void ScriptInterpreter::resolve(ScriptExpr *e)
+{
+    ScriptProgram &prog = *m_program;
+    const QString &key = e->key;
+    if (ScriptProc *p = e->scope) {
+        auto it = p->locals.constFind(key);
+        if (it != p->locals.constEnd()) {
+            if (p->isFunction && key == p->key && e->hasArgs) {
+                e->ident = IdentKind::Proc;
+                e->proc = p;
+            } else {
+                e->ident = IdentKind::Local;
+                e->slot = it.value();
+            }
+            return;
+        }
+        auto c = p->constants.constFind(key);
+        if (c != p->constants.constEnd()) {
+            e->ident = IdentKind::Constant;
+            e->value = c.value();
+            return;
+        }
+    }
+    auto g = prog.globals.constFind(key);
+    if (g != prog.globals.constEnd()) {
+        e->ident = IdentKind::Global;
+        e->slot = g.value();
+        return;
+    }
+    auto c = prog.constants.constFind(key);
+    if (c != prog.constants.constEnd()) {
+        e->ident = IdentKind::Constant;
+        e->value = c.value();
+        return;
+    }
+    if (ScriptProc *proc = prog.procs.value(key)) {
+        e->ident = IdentKind::Proc;
+        e->proc = proc;
+        return;
+    }
+    ScriptValue v;
+    if (ScriptBuiltins::constant(key, &v)) {
+        e->ident = IdentKind::Constant;
+        e->value = v;
+        return;
+    }
+    if (const ScriptBuiltin *b = ScriptBuiltins::find(key)) {
+        e->ident = IdentKind::Builtin;
+        e->builtin = b;
+        return;
+    }
+    if (m_registry) {
+        if (const ScriptRegistry::Entry *entry = m_registry->constant(key)) {
+            e->ident = IdentKind::Constant;
+            e->value = ScriptBridge::fromVariant(entry->value, m_registry);
+            return;
+        }
+        if (m_registry->routine(key)) {
+            e->ident = IdentKind::Routine;
+            return;
+        }
+    }
+    e->ident = IdentKind::Dynamic;
+    e->slot = -1;
+    if (!prog.optionExplicit && !e->hasArgs) {
+        // an undeclared name becomes a variable of its scope, unless a named
+        // object or host variable answers to it when the code runs
+        if (ScriptProc *p = e->scope; p && !prog.implicitGlobals.contains(key)) {
+            auto it = p->implicitLocals.constFind(key);
+            if (it == p->implicitLocals.constEnd())
+                it = p->implicitLocals.insert(key, p->slotCount++);
+            e->slot = it.value();
+            e->globalFallback = false;
+        } else {
+            auto it = prog.implicitGlobals.constFind(key);
+            if (it == prog.implicitGlobals.constEnd()) {
+                it = prog.implicitGlobals.insert(key, int(prog.globalNames.size()));
+                prog.globalNames.append(key);
+            }
+            e->slot = it.value();
+            e->globalFallback = true;
+        }
+    } else if (!prog.optionExplicit) {
+        // Name(args) may still be an implicit variable assigned elsewhere
+        if (ScriptProc *p = e->scope) {
+            if (p->implicitLocals.contains(key)) {
+                e->slot = p->implicitLocals.value(key);
+                e->globalFallback = false;
+                return;
+            }
+        }
+        if (prog.implicitGlobals.contains(key)) {
+            e->slot = prog.implicitGlobals.value(key);
+            e->globalFallback = true;
+        }
+    }
+}
+
+void ScriptInterpreter::initArrays(const std::vector<ScriptArrayDecl> &decls, std::vector<ScriptValue *> &refs)
+{
+    for (const ScriptArrayDecl &d : decls) {
+        auto *arr = new ScriptArray;
+        ScriptValue v = ScriptValue::fromArray(arr);
+        if (!d.bounds.empty()) {
+            arr->resize(d.bounds, false);
+            arr->setFixed(true);
+        }
+        *refs[size_t(d.slot)] = std::move(v);
+    }
+}
+
+ScriptProc *ScriptInterpreter::findProc(const QString &name) const
+{
+    return m_program ? m_program->procs.value(name.toLower()) : nullptr;
+}
+
+void ScriptInterpreter::checkStop()
+{
+    if (m_stop.load(std::memory_order_relaxed))
+        fail(ScriptErrors::Stopped);
+}
+
+void ScriptInterpreter::runModule()
+{
+    if (!m_program)
+        return;
+    ScriptFrame f;
+    f.refs = m_globalRefs;
+    DepthCounter depth(&m_depth);
+    m_flow = Normal;
+    execBlock(m_program->body, f);
+    m_flow = Normal;
+}
+
+ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args)
+{
+    if (args.size() != int(proc->params.size()))
+        failNamed(ScriptErrors::WrongNumberOfArguments, proc->name);
+    DepthCounter depth(&m_depth);
+    ScriptFrame f;
+    f.proc = proc;
+    f.storage.resize(size_t(proc->slotCount));
+    f.refs.resize(size_t(proc->slotCount));
+    for (int i = 0; i < proc->slotCount; ++i)
+        f.refs[size_t(i)] = &f.storage[size_t(i)];
+    for (size_t i = 0; i < proc->params.size(); ++i) {
+        if (proc->params[i].byRef && args.refs[i])
+            f.refs[i] = args.refs[i];
+        else
+            f.storage[i] = std::move(args.values[i]);
+    }
+    initArrays(proc->arrays, f.refs);
+    const Flow saved = m_flow;
+    const int savedLine = m_line;
+    m_flow = Normal;
+    execBlock(proc->body, f);
+    m_flow = saved;
+    m_line = savedLine;
+    if (proc->isFunction)
+        return std::move(f.storage[size_t(proc->returnSlot)]);
+    return ScriptValue();
+}
+
+void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
+{
+    for (ScriptStmt *s : block) {
+        if (m_stop.load(std::memory_order_relaxed))
+            fail(ScriptErrors::Stopped);
+        m_line = s->line;
+        if (!f.resumeNext) {
+            exec(s, f);
+        } else {
+            try {
+                exec(s, f);
+            } catch (ScriptError &e) {
+                if (e.number == ScriptErrors::Stopped || e.number == ScriptErrors::OutOfStackSpace)
+                    throw;
+                if (!e.line)
+                    e.line = m_line;
+                m_err->setError(e);
+                m_line = s->line;
+            }
+        }
+        if (m_flow != Normal)
+            return;
+    }
+}
+
+void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
+{
+    switch (s->kind) {
+    case StmtKind::Append: {
+        ScriptValue *var = variable(s->target, f, true);
+        ScriptValue rhs = eval(s->value->b, f);
+        if (var->isString() && rhs.isString()) {
+            var->stringRef().append(rhs.stringRef());
+        } else {
+            const ScriptValue left = *var;
+            *var = ScriptOperators::concat(letValue(left), letValue(rhs));
+        }
+        return;
+    }
+    case StmtKind::Assign:
+        assign(s->target, eval(s->value, f), s->isSet, f);
+        return;
+    case StmtKind::Call:
+        eval(s->value, f);
+        return;
+    case StmtKind::If:
+        for (ScriptCondBlock &b : s->branches) {
+            if (ScriptOperators::condition(eval(b.cond, f))) {
+                execBlock(b.body, f);
+                return;
+            }
+        }
+        if (s->hasElse)
+            execBlock(s->elseBody, f);
+        return;
+    case StmtKind::Select: {
+        const ScriptValue v = eval(s->cond, f);
+        for (ScriptCondBlock &b : s->branches) {
+            for (ScriptExpr *value : b.values) {
+                if (ScriptOperators::compare(v, eval(value, f), s->cond->kind == ExprKind::Literal,
+                                             value->kind == ExprKind::Literal)
+                    == 0) {
+                    execBlock(b.body, f);
+                    return;
+                }
+            }
+        }
+        if (s->hasElse)
+            execBlock(s->elseBody, f);
+        return;
+    }
+    case StmtKind::For:
+        execFor(s, f);
+        return;
+    case StmtKind::ForEach:
+        execForEach(s, f);
+        return;
+    case StmtKind::Do:
+        execDo(s, f);
+        return;
+    case StmtKind::Exit:
+        switch (s->exit) {
+        case ExitKind::Do:
+            m_flow = ExitDo;
+            break;
+        case ExitKind::For:
+            m_flow = ExitFor;
+            break;
+        default:
+            m_flow = ExitProc;
+            break;
+        }
+        return;
+    case StmtKind::OnError:
+        f.resumeNext = s->flag;
+        m_err->clear();
+        return;
+    case StmtKind::ReDim:
+        execReDim(s, f);
+        return;
+    case StmtKind::With: {
+        ScriptValue *slot = variable(s->target, f, true);
+        *slot = eval(s->value, f);
+        struct Reset
+        {
+            ScriptValue *v;
+            ~Reset() { *v = ScriptValue(); }
+        } reset{slot};
+        execBlock(s->body, f);
+        return;
+    }
+    case StmtKind::Nop:
+        return;
+    }
+}
+
+void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
+{
+    ScriptValue *var = variable(s->target, f, true);
+    const ScriptValue start = letValue(eval(s->value, f));
+    const ScriptValue end = letValue(eval(s->to, f));
+    const ScriptValue step = s->step ? letValue(eval(s->step, f)) : ScriptValue::fromInteger(1);
+    if (start.isNull() || end.isNull() || step.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    auto integral = [](const ScriptValue &v) {
+        return v.type() == ScriptValue::Integer || v.type() == ScriptValue::Long || v.type() == ScriptValue::Empty
+            || v.type() == ScriptValue::Boolean || v.type() == ScriptValue::Byte;
+    };
+    if (integral(start) && integral(end) && integral(step)) {
+        const bool small = start.type() != ScriptValue::Long && end.type() != ScriptValue::Long
+            && step.type() != ScriptValue::Long;
+        qint64 i = start.toLong();
+        const qint64 last = end.toLong();
+        const qint64 st = step.toLong();
+        auto store = [&](qint64 v) {
+            if (small && v >= -32768 && v <= 32767)
+                *var = ScriptValue::fromInteger(qint16(v));
+            else
+                *var = ScriptValue::fromInt64(v);
+        };
+        store(i);
+        for (;;) {
+            if (st >= 0 ? i > last : i < last)
+                break;
+            execBlock(s->body, f);
+            if (m_flow != Normal) {
+                if (m_flow == ExitFor)
+                    m_flow = Normal;
+                return;
+            }
+            checkStop();
+            const ScriptValue &cur = *var;
+            if (cur.type() == ScriptValue::Long || cur.type() == ScriptValue::Integer) {
+                i = qint64(cur.intValue()) + st;
+            } else {
+                const double d = letValue(cur).toDouble() + double(st);
+                if (!(d > -9e15 && d < 9e15))
+                    fail(ScriptErrors::Overflow);
+                i = qint64(d);
+            }
+            store(i);
+        }
+        return;
+    }
+    const bool isDate = start.type() == ScriptValue::Date;
+    double d = start.toDouble();
+    const double last = end.toDouble();
+    const double st = step.toDouble();
+    auto store = [&](double v) {
+        if (start.type() == ScriptValue::Currency)
+            *var = ScriptValue::fromCurrencyUnits(qint64(ScriptValue::roundBankers(v * 10000)));
+        else
+            *var = isDate ? ScriptValue::fromDate(v) : ScriptValue::fromDouble(v);
+    };
+    store(d);
+    for (;;) {
+        if (st >= 0 ? d > last : d < last)
+            break;
+        execBlock(s->body, f);
+        if (m_flow != Normal) {
+            if (m_flow == ExitFor)
+                m_flow = Normal;
+            return;
+        }
+        checkStop();
+        d = letValue(*var).toDouble() + st;
+        if (!std::isfinite(d))
+            fail(ScriptErrors::Overflow);
+        store(d);
+    }
+}
+
+void ScriptInterpreter::execForEach(ScriptStmt *s, ScriptFrame &f)
+{
+    const ScriptValue collection = eval(s->value, f);
+    std::vector<ScriptValue> items;
+    if (collection.isArray()) {
+        items = collection.array()->data();
+    } else if (collection.isObject() && collection.object()) {
+        if (!collection.object()->elements(&items))
+            fail(ScriptErrors::NotACollection);
+    } else if (collection.isNothing()) {
+        fail(ScriptErrors::ObjectRequired);
+    } else {
+        fail(ScriptErrors::NotACollection);
+    }
+    for (const ScriptValue &item : items) {
+        assign(s->target, item, item.isObject(), f);
+        execBlock(s->body, f);
+        if (m_flow != Normal) {
+            if (m_flow == ExitFor)
+                m_flow = Normal;
+            return;
+        }
+        checkStop();
+    }
+}
+
+void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
+{
+    for (;;) {
+        if (s->cond && !s->condAtEnd) {
+            const bool c = ScriptOperators::condition(eval(s->cond, f));
+            if (c == s->until)
+                break;
+        }
+        execBlock(s->body, f);
+        if (m_flow != Normal) {
+            if (m_flow == ExitDo)
+                m_flow = Normal;
+            return;
+        }
+        checkStop();
+        if (s->cond && s->condAtEnd) {
+            const bool c = ScriptOperators::condition(eval(s->cond, f));
+            if (c == s->until)
+                break;
+        }
+    }
+}
+
+void ScriptInterpreter::execReDim(ScriptStmt *s, ScriptFrame &f)
+{
+    for (ScriptReDimItem &item : s->items) {
+        ScriptValue *var = variable(item.target, f, true);
+        std::vector<qint64> bounds;
+        for (ScriptExpr *b : item.bounds) {
+            const qint32 ub = letValue(eval(b, f)).toLong();
+            bounds.push_back(ub);
+        }
+        if (var->isArray() && var->array()->isFixed())
+            fail(ScriptErrors::ArrayFixedOrLocked);
+        if (s->flag && var->isArray()) {
+            var->detachedArray()->resize(bounds, true);
+        } else {
+            auto *arr = new ScriptArray;
+            ScriptValue v = ScriptValue::fromArray(arr);
+            arr->resize(bounds, false);
+            *var = std::move(v);
+        }
+    }
+}
+
+ScriptValue *ScriptInterpreter::variable(ScriptExpr *e, ScriptFrame &f, bool forWrite)
+{
+    switch (e->kind) {
+    case ExprKind::WithObject:
+        return e->globalFallback ? &m_globals[size_t(e->slot)] : f.refs[size_t(e->slot)];
+    case ExprKind::Ident:
+        break;
+    default:
+        fail(ScriptErrors::IllegalAssignment);
+    }
+    switch (e->ident) {
+    case IdentKind::Local:
+        return f.refs[size_t(e->slot)];
+    case IdentKind::Global:
+        return &m_globals[size_t(e->slot)];
+    case IdentKind::Dynamic: {
+        if (e->slot < 0) {
+            ScriptValue probe;
+            if (m_host && m_host->namedValue(e->key, &probe))
+                failNamed(ScriptErrors::IllegalAssignment, e->name);
+            failNamed(ScriptErrors::VariableUndefined, e->name);
+        }
+        return e->globalFallback ? &m_globals[size_t(e->slot)] : f.refs[size_t(e->slot)];
+    }
+    default:
+        failNamed(ScriptErrors::IllegalAssignment, e->name);
+    }
+}
+
+void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bool isSet, ScriptFrame &f)
+{
+    if (isSet && !value0.isObject())
+        fail(ScriptErrors::ObjectRequired);
+    const ScriptValue value = isSet ? value0 : letValue(value0);
+    switch (target->kind) {
+    case ExprKind::Ident: {
+        if (!target->hasArgs) {
+            if (target->ident == IdentKind::Dynamic && m_host && m_host->assignNamed(target->key, value))
+                return;
+            *variable(target, f, true) = value;
+            return;
+        }
+        ScriptArgs args;
+        evalArgs(target->args, f, &args);
+        ScriptValue *var = nullptr;
+        ScriptValue named;
+        if (target->ident == IdentKind::Dynamic && m_host && m_host->namedValue(target->key, &named)) {
+            var = &named;
+        } else if (target->ident == IdentKind::Local || target->ident == IdentKind::Global
+                   || (target->ident == IdentKind::Dynamic && target->slot >= 0)) {
+            var = variable(target, f, true);
+        } else if (target->ident == IdentKind::Dynamic) {
+            failNamed(ScriptErrors::VariableUndefined, target->name);
+        } else {
+            failNamed(ScriptErrors::IllegalAssignment, target->name);
+        }
+        if (var->isArray()) {
+            ScriptArray *arr = var->detachedArray();
+            arr->data()[arr->position(args.values.data(), args.size())] = value;
+            return;
+        }
+        if (var->isObject()) {
+            if (!var->object())
+                fail(ScriptErrors::ObjectVariableNotSet);
+            var->object()->set(QString(), args, value);
+            return;
+        }
+        fail(ScriptErrors::TypeMismatch);
+    }
+    case ExprKind::Member: {
+        const ScriptValue base = eval(target->a, f);
+        if (!base.isObject() || !base.object())
+            fail(ScriptErrors::ObjectRequired);
+        ScriptArgs args;
+        evalArgs(target->args, f, &args);
+        base.object()->set(target->name, args, value);
+        return;
+    }
+    case ExprKind::Index: {
+        const ScriptValue base = eval(target->a, f);
+        ScriptArgs args;
+        evalArgs(target->args, f, &args);
+        if (base.isObject() && base.object()) {
+            base.object()->set(QString(), args, value);
+            return;
+        }
+        fail(ScriptErrors::TypeMismatch);
+    }
+    default:
+        fail(ScriptErrors::IllegalAssignment);
+    }
+}
+
+void ScriptInterpreter::evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptFrame &f, ScriptArgs *out)
+{
+    out->values.reserve(exprs.size());
+    out->refs.reserve(exprs.size());
+    for (ScriptExpr *a : exprs) {
+        if (a->kind == ExprKind::Ident && !a->hasArgs) {
+            ScriptValue *ref = nullptr;
+            switch (a->ident) {
+            case IdentKind::Local:
+                ref = f.refs[size_t(a->slot)];
+                break;
+            case IdentKind::Global:
+                ref = &m_globals[size_t(a->slot)];
+                break;
+            case IdentKind::Dynamic: {
+                ScriptValue named;
+                if (m_host && m_host->namedValue(a->key, &named)) {
+                    out->append(named);
+                    continue;
+                }
+                if (a->slot >= 0)
+                    ref = a->globalFallback ? &m_globals[size_t(a->slot)] : f.refs[size_t(a->slot)];
+                break;
+            }
+            default:
+                break;
+            }
+            if (ref) {
+                out->append(*ref, ref);
+                continue;
+            }
+        }
+        out->append(eval(a, f));
+    }
+}
+
+ScriptValue ScriptInterpreter::indexValue(const ScriptValue &v, ScriptArgs &args)
+{
+    if (v.isArray()) {
+        ScriptArray *arr = v.array();
+        return arr->data()[arr->position(args.values.data(), args.size())];
+    }
+    if (v.isObject()) {
+        if (!v.object())
+            fail(ScriptErrors::ObjectVariableNotSet);
+        return v.object()->get(QString(), args);
+    }
+    fail(ScriptErrors::TypeMismatch);
+}
+
+ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
+{
+    switch (e->kind) {
+    case ExprKind::Literal:
+        return e->value;
+    case ExprKind::Paren:
+        return eval(e->a, f);
+    case ExprKind::Ident:
+        return evalIdent(e, f);
+    case ExprKind::Binary: {
+        const ScriptValue a = eval(e->a, f);
+        const ScriptValue b = eval(e->b, f);
+        return ScriptOperators::binary(e->op, a, b, e->leftLiteral, e->rightLiteral);
+    }
+    case ExprKind::Unary: {
+        const ScriptValue a = eval(e->a, f);
+        return e->op == Op::Neg ? ScriptOperators::negate(a) : ScriptOperators::logicalNot(a);
+    }
+    case ExprKind::Member:
+        return evalMember(e, f);
+    case ExprKind::Index: {
+        const ScriptValue base = eval(e->a, f);
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return indexValue(base, args);
+    }
+    case ExprKind::WithObject:
+        return *variable(e, f, false);
+    }
+    return ScriptValue();
+}
+
+ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
+{
+    switch (e->ident) {
+    case IdentKind::Local: {
+        const ScriptValue &v = *f.refs[size_t(e->slot)];
+        if (!e->hasArgs)
+            return v;
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return indexValue(*f.refs[size_t(e->slot)], args);
+    }
+    case IdentKind::Global: {
+        if (!e->hasArgs)
+            return m_globals[size_t(e->slot)];
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return indexValue(m_globals[size_t(e->slot)], args);
+    }
+    case IdentKind::Constant:
+        if (e->hasArgs)
+            failNamed(ScriptErrors::TypeMismatch, e->name);
+        return e->value;
+    case IdentKind::Proc: {
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return call(e->proc, args);
+    }
+    case IdentKind::Builtin: {
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        if (args.size() < e->builtin->minArgs || args.size() > e->builtin->maxArgs)
+            failNamed(ScriptErrors::WrongNumberOfArguments, e->name);
+        return e->builtin->function(*this, args);
+    }
+    case IdentKind::Routine: {
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return callRoutine(e, args);
+    }
+    case IdentKind::Dynamic: {
+        ScriptValue named;
+        if (m_host && m_host->namedValue(e->key, &named)) {
+            if (!e->hasArgs)
+                return named;
+            ScriptArgs args;
+            evalArgs(e->args, f, &args);
+            return indexValue(named, args);
+        }
+        if (e->slot >= 0) {
+            ScriptValue *var = e->globalFallback ? &m_globals[size_t(e->slot)] : f.refs[size_t(e->slot)];
+            if (!e->hasArgs)
+                return *var;
+            ScriptArgs args;
+            evalArgs(e->args, f, &args);
+            return indexValue(*var, args);
+        }
+        if (e->hasArgs)
+            failNamed(ScriptErrors::TypeMismatch, e->name);
+        failNamed(ScriptErrors::VariableUndefined, e->name);
+    }
+    case IdentKind::Unresolved:
+        break;
+    }
+    failNamed(ScriptErrors::VariableUndefined, e->name);
+}
+
+ScriptValue ScriptInterpreter::callRoutine(ScriptExpr *e, ScriptArgs &args)
+{
+    const ScriptRegistry::Entry *entry = m_registry ? m_registry->routine(e->key) : nullptr;
+    if (!entry)
+        failNamed(ScriptErrors::TypeMismatch, e->name);
+    if (args.size() != entry->parameters.size())
+        failNamed(ScriptErrors::WrongNumberOfArguments, e->name);
+    QVariantList list;
+    list.reserve(args.size());
+    for (const ScriptValue &v : args.values)
+        list.append(ScriptBridge::toVariant(v));
+    const QVariant result = entry->function(list);
+    for (int i = 0; i < args.size() && i < list.size(); ++i) {
+        if (entry->parameters.at(i).byRef && args.refs[size_t(i)]) {
+            args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);
+            args.writeBack(i);
+        }
+    }
+    return ScriptBridge::fromVariant(result, m_registry);
+}
+
+ScriptValue ScriptInterpreter::evalMember(ScriptExpr *e, ScriptFrame &f)
+{
+    const ScriptValue base = eval(e->a, f);
+    if (!base.isObject() || !base.object())
+        failNamed(ScriptErrors::ObjectRequired, e->a->kind == ExprKind::Ident ? e->a->name : e->name);
+    ScriptArgs args;
+    evalArgs(e->args, f, &args);
+    ScriptObject *obj = base.object();
+    return obj->get(e->name, args);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "scriptast.h"
+#include "scriptobject.h"
+#include "scriptvalue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ScriptErrObject;
+class ScriptHost;
+class ScriptRegistry;
+
+// The storage of one running procedure (or of the module's code).
+struct ScriptFrame
+{
+    std::vector<ScriptValue> storage;
+    std::vector<ScriptValue *> refs; // a by-reference parameter points at the caller's variable
+    ScriptProc *proc = nullptr;
+    bool resumeNext = false;
+};
+
+// Compiles a script and runs it: names are resolved to slots when loaded, so
+// the running code does no look-ups by name except for named objects and host
+// variables. Errors are thrown as ScriptError.
+class ScriptInterpreter
+{
+public:
+    static constexpr int MaxCallDepth = 300;
+
+    ScriptInterpreter(ScriptHost *host, ScriptRegistry *registry);
+    ~ScriptInterpreter();
+    ScriptInterpreter(const ScriptInterpreter &) = delete;
+    ScriptInterpreter &operator=(const ScriptInterpreter &) = delete;
+
+    // Compiles the source; throws a compile ScriptError.
+    void load(const QString &source);
+    void runModule();
+    ScriptValue call(ScriptProc *proc, ScriptArgs &args);
+    ScriptProc *findProc(const QString &name) const;
+    const ScriptProgram *program() const { return m_program.get(); }
+
+    void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
+    void clearStop() { m_stop.store(false, std::memory_order_relaxed); }
+    bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    int depth() const { return m_depth; }
+    int currentLine() const { return m_line; }
+
+    ScriptErrObject *errObject() const { return m_err; }
+    ScriptRegistry *registry() const { return m_registry; }
+    ScriptHost *host() const { return m_host; }
+
+    // Rnd's generator.
+    quint32 rndSeed = 0x50000;
+    double lastRnd = 0;
+
+    // Converts a value for a Let assignment: objects give their default value.
+    static ScriptValue letValue(const ScriptValue &v);
+
+private:
+    enum Flow : quint8 { Normal, ExitDo, ExitFor, ExitProc };
+
+    void resolve(ScriptExpr *e);
+    void checkStop();
+    void execBlock(const ScriptBlock &block, ScriptFrame &f);
+    void exec(ScriptStmt *s, ScriptFrame &f);
+    void execFor(ScriptStmt *s, ScriptFrame &f);
+    void execForEach(ScriptStmt *s, ScriptFrame &f);
+    void execDo(ScriptStmt *s, ScriptFrame &f);
+    void execReDim(ScriptStmt *s, ScriptFrame &f);
+    void assign(ScriptExpr *target, const ScriptValue &value, bool isSet, ScriptFrame &f);
+    ScriptValue eval(ScriptExpr *e, ScriptFrame &f);
+    ScriptValue evalIdent(ScriptExpr *e, ScriptFrame &f);
+    ScriptValue evalMember(ScriptExpr *e, ScriptFrame &f);
+    ScriptValue callRoutine(ScriptExpr *e, ScriptArgs &args);
+    void evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptFrame &f, ScriptArgs *out);
+    ScriptValue *variable(ScriptExpr *e, ScriptFrame &f, bool forWrite);
+    ScriptValue indexValue(const ScriptValue &v, ScriptArgs &args);
+    void initArrays(const std::vector<ScriptArrayDecl> &decls, std::vector<ScriptValue *> &refs);
+
+    ScriptHost *m_host;
+    ScriptRegistry *m_registry;
+    std::unique_ptr<ScriptProgram> m_program;
+    std::vector<ScriptValue> m_globals;
+    std::vector<ScriptValue *> m_globalRefs;
+    ScriptErrObject *m_err;
+    std::atomic<bool> m_stop{false};
+    Flow m_flow = Normal;
+    int m_depth = 0;
+    int m_line = 0;
+};

@@ -1,0 +1,1115 @@
+#include "scriptparser.h"
+
+#include "scripterror.h"
+
+#include <QSet>
+
+namespace {
+
+const QSet<QString> &reservedWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("and"), QStringLiteral("byref"), QStringLiteral("byval"), QStringLiteral("call"),
+        QStringLiteral("case"), QStringLiteral("class"), QStringLiteral("const"), QStringLiteral("dim"),
+        QStringLiteral("do"), QStringLiteral("each"), QStringLiteral("else"), QStringLiteral("elseif"),
+        QStringLiteral("empty"), QStringLiteral("end"), QStringLiteral("eqv"), QStringLiteral("exit"),
+        QStringLiteral("false"), QStringLiteral("for"), QStringLiteral("function"), QStringLiteral("if"),
+        QStringLiteral("imp"), QStringLiteral("is"), QStringLiteral("loop"), QStringLiteral("mod"),
+        QStringLiteral("next"), QStringLiteral("not"), QStringLiteral("nothing"), QStringLiteral("null"),
+        QStringLiteral("on"), QStringLiteral("or"), QStringLiteral("redim"), QStringLiteral("select"),
+        QStringLiteral("set"), QStringLiteral("sub"), QStringLiteral("then"), QStringLiteral("true"),
+        QStringLiteral("until"), QStringLiteral("wend"), QStringLiteral("while"), QStringLiteral("with"),
+        QStringLiteral("xor"), QStringLiteral("new"), QStringLiteral("private"), QStringLiteral("public"),
+    };
+    return words;
+}
+
+struct DepthGuard
+{
+    explicit DepthGuard(int *depth) : m_depth(depth) {}
+    ~DepthGuard() { --*m_depth; }
+    int *m_depth;
+};
+
+} // namespace
+
+ScriptParser::ScriptParser(std::vector<ScriptToken> tokens, ScriptProgram *program)
+    : m_tokens(std::move(tokens)), m_program(program)
+{
+    if (m_tokens.empty() || m_tokens.back().kind != ScriptToken::End)
+        m_tokens.push_back(ScriptToken());
+}
+
+const ScriptToken &ScriptParser::peek(int ahead) const
+{
+    const size_t p = m_pos + size_t(ahead);
+    return p < m_tokens.size() ? m_tokens[p] : m_tokens.back();
+}
+
+void ScriptParser::advance()
+{
+    if (m_pos + 1 < m_tokens.size())
+        ++m_pos;
+}
+
+bool ScriptParser::isWord(const char *lower) const
+{
+    return tok().kind == ScriptToken::Identifier && tok().lower == QLatin1String(lower);
+}
+
+bool ScriptParser::isWordAt(int ahead, const char *lower) const
+{
+    const ScriptToken &t = peek(ahead);
+    return t.kind == ScriptToken::Identifier && t.lower == QLatin1String(lower);
+}
+
+bool ScriptParser::acceptWord(const char *lower)
+{
+    if (!isWord(lower))
+        return false;
+    advance();
+    return true;
+}
+
+void ScriptParser::expectWord(const char *lower, int error)
+{
+    if (!acceptWord(lower))
+        fail(error);
+}
+
+bool ScriptParser::accept(ScriptToken::Kind kind)
+{
+    if (tok().kind != kind)
+        return false;
+    advance();
+    return true;
+}
+
+void ScriptParser::expect(ScriptToken::Kind kind, int error)
+{
+    if (!accept(kind))
+        fail(error);
+}
+
+bool ScriptParser::atEndOfStatement() const
+{
+    const auto k = tok().kind;
+    return k == ScriptToken::Newline || k == ScriptToken::Colon || k == ScriptToken::End;
+}
+
+void ScriptParser::expectEndOfStatement()
+{
+    if (!atEndOfStatement())
+        fail(ScriptErrors::ExpectedEndOfStatement);
+}
+
+void ScriptParser::skipNewlines()
+{
+    while (tok().kind == ScriptToken::Newline || tok().kind == ScriptToken::Colon)
+        advance();
+}
+
+void ScriptParser::fail(int number) const
+{
+    failAt(number, tok());
+}
+
+void ScriptParser::failAt(int number, const ScriptToken &t) const
+{
+    throw ScriptError::compile(number, t.line, t.column);
+}
+
+bool ScriptParser::isReserved(const ScriptToken &t) const
+{
+    return t.kind == ScriptToken::Identifier && reservedWords().contains(t.lower);
+}
+
+QString ScriptParser::expectIdentifier()
+{
+    if (tok().kind != ScriptToken::Identifier || isReserved(tok()))
+        fail(ScriptErrors::ExpectedIdentifier);
+    const QString name = tok().text;
+    advance();
+    return name;
+}
+
+void ScriptParser::enter()
+{
+    if (++m_depth > MaxDepth)
+        fail(ScriptErrors::NestingTooDeep);
+}
+
+ScriptExpr *ScriptParser::newExpr(ExprKind kind)
+{
+    m_program->exprPool.emplace_back();
+    ScriptExpr *e = &m_program->exprPool.back();
+    e->kind = kind;
+    e->line = tok().line;
+    return e;
+}
+
+ScriptStmt *ScriptParser::newStmt(StmtKind kind)
+{
+    m_program->stmtPool.emplace_back();
+    ScriptStmt *s = &m_program->stmtPool.back();
+    s->kind = kind;
+    s->line = tok().line;
+    return s;
+}
+
+int ScriptParser::addSlot(const QString &key)
+{
+    if (m_proc) {
+        const int slot = m_proc->slotCount++;
+        m_proc->locals.insert(key, slot);
+        return slot;
+    }
+    const int slot = int(m_program->globalNames.size());
+    m_program->globals.insert(key, slot);
+    m_program->globalNames.append(key);
+    return slot;
+}
+
+void ScriptParser::declareVariable(const QString &name, const ScriptToken &at)
+{
+    const QString key = name.toLower();
+    if (m_proc) {
+        if (m_proc->locals.contains(key) || m_proc->constants.contains(key))
+            failAt(ScriptErrors::NameRedefined, at);
+    } else {
+        if (m_program->globals.contains(key) || m_program->constants.contains(key)
+            || m_program->procs.contains(key))
+            failAt(ScriptErrors::NameRedefined, at);
+    }
+    addSlot(key);
+}
+
+ScriptExpr *ScriptParser::makeIdent(const QString &name, int line)
+{
+    m_program->exprPool.emplace_back();
+    ScriptExpr *e = &m_program->exprPool.back();
+    e->kind = ExprKind::Ident;
+    e->line = line;
+    e->name = name;
+    e->key = name.toLower();
+    e->scope = m_proc;
+    m_program->identifiers.push_back(e);
+    return e;
+}
+
+void ScriptParser::parse()
+{
+    skipNewlines();
+    while (tok().kind != ScriptToken::End) {
+        parseModuleItem();
+        if (tok().kind == ScriptToken::End)
+            break;
+        expectEndOfStatement();
+        skipNewlines();
+    }
+}
+
+void ScriptParser::parseModuleItem()
+{
+    if (isWord("option")) {
+        if (m_sawStatement)
+            fail(ScriptErrors::MustBeFirstStatement);
+        advance();
+        expectWord("explicit", ScriptErrors::SyntaxError);
+        m_program->optionExplicit = true;
+        return;
+    }
+    m_sawStatement = true;
+    if (isWord("public") || isWord("private")) {
+        if (isWordAt(1, "sub") || isWordAt(1, "function")) {
+            advance();
+        } else {
+            // Public/Private x at module level declare like Dim
+            parseDim();
+            return;
+        }
+    }
+    if (isWord("sub") || isWord("function")) {
+        parseProc(isWord("function"));
+        return;
+    }
+    ScriptStmt *s = parseStatement();
+    if (s)
+        m_program->body.push_back(s);
+}
+
+void ScriptParser::parseProc(bool isFunction)
+{
+    const ScriptToken start = tok();
+    advance();
+    const ScriptToken nameTok = tok();
+    const QString name = expectIdentifier();
+    const QString key = name.toLower();
+    if (m_program->procs.contains(key) || m_program->globals.contains(key) || m_program->constants.contains(key))
+        failAt(ScriptErrors::NameRedefined, nameTok);
+
+    m_program->procPool.emplace_back();
+    ScriptProc *proc = &m_program->procPool.back();
+    proc->name = name;
+    proc->key = key;
+    proc->isFunction = isFunction;
+    proc->line = start.line;
+    m_program->procs.insert(key, proc);
+    m_program->procOrder.push_back(proc);
+    m_proc = proc;
+
+    if (accept(ScriptToken::LParen)) {
+        if (!accept(ScriptToken::RParen)) {
+            for (;;) {
+                ScriptParam p;
+                if (acceptWord("byval"))
+                    p.byRef = false;
+                else
+                    acceptWord("byref");
+                const ScriptToken pt = tok();
+                p.name = expectIdentifier();
+                if (accept(ScriptToken::LParen))
+                    expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+                declareVariable(p.name, pt);
+                proc->params.push_back(p);
+                if (accept(ScriptToken::Comma))
+                    continue;
+                expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+                break;
+            }
+        }
+    }
+    if (isFunction) {
+        if (proc->locals.contains(key))
+            failAt(ScriptErrors::NameRedefined, nameTok);
+        proc->returnSlot = addSlot(key);
+    }
+    expectEndOfStatement();
+    m_loops.clear();
+    m_loops.push_back(isFunction ? ExitKind::Function : ExitKind::Sub);
+    parseBlock(&proc->body, {"end"});
+    if (tok().kind == ScriptToken::End)
+        fail(ScriptErrors::ExpectedEnd);
+    advance(); // End
+    if (isFunction)
+        expectWord("function", ScriptErrors::ExpectedFunction);
+    else
+        expectWord("sub", ScriptErrors::ExpectedSub);
+    m_loops.clear();
+    m_proc = nullptr;
+}
+
+bool ScriptParser::atTerminator(std::initializer_list<const char *> terminators) const
+{
+    if (tok().kind != ScriptToken::Identifier)
+        return false;
+    for (const char *t : terminators) {
+        if (tok().lower == QLatin1String(t))
+            return true;
+    }
+    return false;
+}
+
+void ScriptParser::parseBlock(ScriptBlock *block, std::initializer_list<const char *> terminators)
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    skipNewlines();
+    while (tok().kind != ScriptToken::End && !atTerminator(terminators)) {
+        ScriptStmt *s = parseStatement();
+        if (s)
+            block->push_back(s);
+        expectEndOfStatement();
+        skipNewlines();
+    }
+}
+
+ScriptStmt *ScriptParser::parseStatement(bool singleLine)
+{
+    const ScriptToken &t = tok();
+    if (t.kind == ScriptToken::WithDot)
+        return parseAssignOrCall(false);
+    if (t.kind != ScriptToken::Identifier)
+        fail(ScriptErrors::ExpectedStatement);
+    const QString &w = t.lower;
+    if (w == QLatin1String("dim"))
+        return parseDim();
+    if (w == QLatin1String("redim"))
+        return parseReDim();
+    if (w == QLatin1String("const"))
+        return parseConst();
+    if (w == QLatin1String("set")) {
+        advance();
+        return parseAssignOrCall(true);
+    }
+    if (w == QLatin1String("if"))
+        return parseIf();
+    if (singleLine)
+        ; // block statements are not allowed on a single-line If; fall through to the checks below
+    else if (w == QLatin1String("select"))
+        return parseSelect();
+    else if (w == QLatin1String("for"))
+        return parseFor();
+    else if (w == QLatin1String("do"))
+        return parseDo();
+    else if (w == QLatin1String("while"))
+        return parseWhile();
+    else if (w == QLatin1String("with"))
+        return parseWith();
+    if (w == QLatin1String("exit"))
+        return parseExit();
+    if (w == QLatin1String("on"))
+        return parseOnError();
+    if (w == QLatin1String("call")) {
+        advance();
+        ScriptStmt *s = newStmt(StmtKind::Call);
+        s->value = parsePostfix();
+        if (s->value->kind != ExprKind::Ident && s->value->kind != ExprKind::Member
+            && s->value->kind != ExprKind::Index)
+            fail(ScriptErrors::ExpectedIdentifier);
+        return s;
+    }
+    if (w == QLatin1String("option"))
+        fail(ScriptErrors::MustBeFirstStatement);
+    if (isReserved(t))
+        fail(ScriptErrors::ExpectedStatement);
+    return parseAssignOrCall(false);
+}
+
+ScriptStmt *ScriptParser::parseDim()
+{
+    advance(); // Dim / Public / Private
+    for (;;) {
+        const ScriptToken at = tok();
+        const QString name = expectIdentifier();
+        declareVariable(name, at);
+        if (accept(ScriptToken::LParen)) {
+            ScriptArrayDecl decl;
+            decl.slot = m_proc ? m_proc->locals.value(name.toLower()) : m_program->globals.value(name.toLower());
+            if (!accept(ScriptToken::RParen)) {
+                for (;;) {
+                    bool neg = accept(ScriptToken::Minus);
+                    ScriptValue v;
+                    if (tok().kind == ScriptToken::Literal) {
+                        v = tok().value;
+                        advance();
+                    } else if (tok().kind == ScriptToken::Identifier) {
+                        const QString key = tok().lower;
+                        if (m_proc && m_proc->constants.contains(key))
+                            v = m_proc->constants.value(key);
+                        else if (m_program->constants.contains(key))
+                            v = m_program->constants.value(key);
+                        else
+                            fail(ScriptErrors::ExpectedInteger);
+                        advance();
+                    } else {
+                        fail(ScriptErrors::ExpectedInteger);
+                    }
+                    if (!v.isIntegral() || v.type() == ScriptValue::Boolean)
+                        fail(ScriptErrors::ExpectedInteger);
+                    qint64 ub = v.intValue();
+                    if (neg)
+                        ub = -ub;
+                    if (ub < 0 && !(neg && ub == -1))
+                        fail(ScriptErrors::ExpectedInteger);
+                    decl.bounds.push_back(ub);
+                    if (decl.bounds.size() > 60)
+                        fail(ScriptErrors::SyntaxError);
+                    if (accept(ScriptToken::Comma))
+                        continue;
+                    expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+                    break;
+                }
+            }
+            if (m_proc)
+                m_proc->arrays.push_back(decl);
+            else
+                m_program->arrays.push_back(decl);
+        }
+        if (!accept(ScriptToken::Comma))
+            break;
+    }
+    return nullptr;
+}
+
+ScriptStmt *ScriptParser::parseReDim()
+{
+    ScriptStmt *s = newStmt(StmtKind::ReDim);
+    advance();
+    s->flag = acceptWord("preserve");
+    for (;;) {
+        ScriptReDimItem item;
+        const QString name = expectIdentifier();
+        const QString key = name.toLower();
+        const bool known = m_proc ? (m_proc->locals.contains(key) || m_program->globals.contains(key))
+                                  : m_program->globals.contains(key);
+        if (!known && !(m_proc && m_proc->constants.contains(key)) && !m_program->constants.contains(key)
+            && !m_program->procs.contains(key))
+            addSlot(key); // ReDim declares the variable
+        item.target = makeIdent(name, s->line);
+        expect(ScriptToken::LParen, ScriptErrors::ExpectedParen);
+        for (;;) {
+            item.bounds.push_back(parseExpr());
+            if (item.bounds.size() > 60)
+                fail(ScriptErrors::SyntaxError);
+            if (accept(ScriptToken::Comma))
+                continue;
+            expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+            break;
+        }
+        s->items.push_back(std::move(item));
+        if (!accept(ScriptToken::Comma))
+            break;
+    }
+    return s;
+}
+
+ScriptValue ScriptParser::parseConstValue()
+{
+    const bool neg = accept(ScriptToken::Minus);
+    ScriptValue v;
+    if (tok().kind == ScriptToken::Literal) {
+        v = tok().value;
+    } else if (isWord("true")) {
+        v = ScriptValue::fromBool(true);
+    } else if (isWord("false")) {
+        v = ScriptValue::fromBool(false);
+    } else if (isWord("empty")) {
+        v = ScriptValue();
+    } else if (isWord("null")) {
+        v = ScriptValue::null();
+    } else if (isWord("nothing")) {
+        v = ScriptValue::nothing();
+    } else {
+        fail(ScriptErrors::ExpectedLiteralConstant);
+    }
+    advance();
+    if (neg) {
+        switch (v.type()) {
+        case ScriptValue::Integer:
+            v = v.intValue() == -32768 ? ScriptValue::fromLong(32768) : ScriptValue::fromInteger(qint16(-v.intValue()));
+            break;
+        case ScriptValue::Long:
+            v = ScriptValue::fromInt64(-qint64(v.intValue()));
+            break;
+        case ScriptValue::Double:
+            v = ScriptValue::fromDouble(-v.doubleValue());
+            break;
+        default:
+            fail(ScriptErrors::ExpectedLiteralConstant);
+        }
+    }
+    return v;
+}
+
+ScriptStmt *ScriptParser::parseConst()
+{
+    advance();
+    for (;;) {
+        const ScriptToken at = tok();
+        const QString name = expectIdentifier();
+        const QString key = name.toLower();
+        expect(ScriptToken::Equal, ScriptErrors::ExpectedEqual);
+        const ScriptValue v = parseConstValue();
+        if (m_proc) {
+            if (m_proc->locals.contains(key) || m_proc->constants.contains(key))
+                failAt(ScriptErrors::NameRedefined, at);
+            m_proc->constants.insert(key, v);
+        } else {
+            if (m_program->globals.contains(key) || m_program->constants.contains(key) || m_program->procs.contains(key))
+                failAt(ScriptErrors::NameRedefined, at);
+            m_program->constants.insert(key, v);
+        }
+        if (!accept(ScriptToken::Comma))
+            break;
+    }
+    return nullptr;
+}
+
+void ScriptParser::parseSingleLineBody(ScriptBlock *block, bool stopAtElse)
+{
+    for (;;) {
+        if (stopAtElse && isWord("else"))
+            return;
+        if (tok().kind == ScriptToken::Newline || tok().kind == ScriptToken::End)
+            return;
+        if (accept(ScriptToken::Colon))
+            continue;
+        ScriptStmt *s = parseStatement(true);
+        if (s)
+            block->push_back(s);
+        if (!(atEndOfStatement() || (stopAtElse && isWord("else"))))
+            fail(ScriptErrors::ExpectedEndOfStatement);
+    }
+}
+
+ScriptStmt *ScriptParser::parseIf()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    ScriptStmt *s = newStmt(StmtKind::If);
+    advance();
+    ScriptCondBlock first;
+    first.cond = parseExpr();
+    expectWord("then", ScriptErrors::ExpectedThen);
+    if (tok().kind != ScriptToken::Newline && tok().kind != ScriptToken::End) {
+        // single-line If
+        parseSingleLineBody(&first.body, true);
+        s->branches.push_back(std::move(first));
+        if (acceptWord("else")) {
+            s->hasElse = true;
+            parseSingleLineBody(&s->elseBody, false);
+        }
+        return s;
+    }
+    parseBlock(&first.body, {"elseif", "else", "end"});
+    s->branches.push_back(std::move(first));
+    for (;;) {
+        if (acceptWord("elseif")) {
+            ScriptCondBlock b;
+            b.cond = parseExpr();
+            expectWord("then", ScriptErrors::ExpectedThen);
+            if (!atEndOfStatement()) {
+                // ElseIf c Then stmt on the same line
+                parseSingleLineBody(&b.body, false);
+                ScriptBlock more;
+                parseBlock(&more, {"elseif", "else", "end"});
+                b.body.insert(b.body.end(), more.begin(), more.end());
+            } else {
+                parseBlock(&b.body, {"elseif", "else", "end"});
+            }
+            s->branches.push_back(std::move(b));
+            continue;
+        }
+        if (acceptWord("else")) {
+            s->hasElse = true;
+            parseBlock(&s->elseBody, {"end"});
+        }
+        break;
+    }
+    if (!acceptWord("end"))
+        fail(ScriptErrors::ExpectedEnd);
+    expectWord("if", ScriptErrors::ExpectedIf);
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseSelect()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    ScriptStmt *s = newStmt(StmtKind::Select);
+    advance();
+    expectWord("case", ScriptErrors::ExpectedCase);
+    s->cond = parseExpr();
+    expectEndOfStatement();
+    skipNewlines();
+    while (acceptWord("case")) {
+        if (acceptWord("else")) {
+            s->hasElse = true;
+            parseBlock(&s->elseBody, {"end"});
+            break;
+        }
+        ScriptCondBlock b;
+        for (;;) {
+            b.values.push_back(parseExpr());
+            if (!accept(ScriptToken::Comma))
+                break;
+        }
+        if (!atEndOfStatement())
+            fail(ScriptErrors::ExpectedEndOfStatement);
+        parseBlock(&b.body, {"case", "end"});
+        s->branches.push_back(std::move(b));
+    }
+    if (!acceptWord("end"))
+        fail(ScriptErrors::ExpectedEnd);
+    expectWord("select", ScriptErrors::ExpectedSelect);
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseFor()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    advance();
+    ScriptStmt *s;
+    if (acceptWord("each")) {
+        s = newStmt(StmtKind::ForEach);
+        const QString name = expectIdentifier();
+        s->target = makeIdent(name, s->line);
+        expectWord("in", ScriptErrors::ExpectedIn);
+        s->value = parseExpr();
+    } else {
+        s = newStmt(StmtKind::For);
+        if (tok().kind != ScriptToken::Identifier || isReserved(tok()))
+            fail(ScriptErrors::InvalidForLoopControl);
+        const QString name = expectIdentifier();
+        s->target = makeIdent(name, s->line);
+        expect(ScriptToken::Equal, ScriptErrors::ExpectedEqual);
+        s->value = parseExpr();
+        expectWord("to", ScriptErrors::ExpectedTo);
+        s->to = parseExpr();
+        if (acceptWord("step"))
+            s->step = parseExpr();
+    }
+    expectEndOfStatement();
+    m_loops.push_back(ExitKind::For);
+    parseBlock(&s->body, {"next"});
+    m_loops.pop_back();
+    if (!acceptWord("next"))
+        fail(ScriptErrors::ExpectedNext);
+    if (tok().kind == ScriptToken::Identifier && !isReserved(tok())) {
+        if (tok().lower != s->target->key)
+            fail(ScriptErrors::ExpectedEndOfStatement);
+        advance();
+    }
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseDo()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    ScriptStmt *s = newStmt(StmtKind::Do);
+    advance();
+    if (isWord("while") || isWord("until")) {
+        s->until = isWord("until");
+        advance();
+        s->cond = parseExpr();
+    }
+    if (!atEndOfStatement())
+        fail(ScriptErrors::ExpectedWhileUntilOrEnd);
+    m_loops.push_back(ExitKind::Do);
+    parseBlock(&s->body, {"loop"});
+    m_loops.pop_back();
+    if (!acceptWord("loop"))
+        fail(ScriptErrors::ExpectedLoop);
+    if (isWord("while") || isWord("until")) {
+        if (s->cond)
+            fail(ScriptErrors::ExpectedEndOfStatement);
+        s->until = isWord("until");
+        advance();
+        s->cond = parseExpr();
+        s->condAtEnd = true;
+    }
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseWhile()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    ScriptStmt *s = newStmt(StmtKind::Do);
+    advance();
+    s->cond = parseExpr();
+    expectEndOfStatement();
+    // Exit Do is not valid inside While ... Wend
+    m_loops.push_back(ExitKind::None);
+    parseBlock(&s->body, {"wend"});
+    m_loops.pop_back();
+    if (!acceptWord("wend"))
+        fail(ScriptErrors::ExpectedWend);
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseExit()
+{
+    ScriptStmt *s = newStmt(StmtKind::Exit);
+    advance();
+    ExitKind k;
+    if (isWord("do"))
+        k = ExitKind::Do;
+    else if (isWord("for"))
+        k = ExitKind::For;
+    else if (isWord("sub"))
+        k = ExitKind::Sub;
+    else if (isWord("function"))
+        k = ExitKind::Function;
+    else
+        fail(ScriptErrors::InvalidExitStatement);
+    bool valid = false;
+    for (ExitKind open : m_loops) {
+        if (open == k)
+            valid = true;
+    }
+    if (!valid)
+        fail(ScriptErrors::InvalidExitStatement);
+    advance();
+    s->exit = k;
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseOnError()
+{
+    ScriptStmt *s = newStmt(StmtKind::OnError);
+    advance();
+    expectWord("error", ScriptErrors::SyntaxError);
+    if (acceptWord("resume")) {
+        expectWord("next", ScriptErrors::SyntaxError);
+        s->flag = true;
+    } else if (acceptWord("goto")) {
+        if (tok().kind != ScriptToken::Literal || !tok().value.isIntegral() || tok().value.intValue() != 0)
+            fail(ScriptErrors::SyntaxError);
+        advance();
+        s->flag = false;
+    } else {
+        fail(ScriptErrors::SyntaxError);
+    }
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseWith()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    ScriptStmt *s = newStmt(StmtKind::With);
+    advance();
+    s->value = parseExpr();
+    expectEndOfStatement();
+    ScriptExpr *w = newExpr(ExprKind::WithObject);
+    w->globalFallback = (m_proc == nullptr);
+    w->slot = addSlot(QStringLiteral("\x01with%1").arg(m_withCount++));
+    s->target = w;
+    m_withStack.push_back(w);
+    parseBlock(&s->body, {"end"});
+    m_withStack.pop_back();
+    if (!acceptWord("end"))
+        fail(ScriptErrors::ExpectedEnd);
+    expectWord("with", ScriptErrors::ExpectedWith);
+    return s;
+}
+
+ScriptStmt *ScriptParser::parseAssignOrCall(bool isSet)
+{
+    const int line = tok().line;
+    ScriptExpr *lhs = parsePostfix();
+    if (lhs->kind != ExprKind::Ident && lhs->kind != ExprKind::Member && lhs->kind != ExprKind::Index)
+        fail(isSet ? ScriptErrors::ExpectedIdentifier : ScriptErrors::ExpectedStatement);
+    if (accept(ScriptToken::Equal)) {
+        ScriptStmt *s = newStmt(StmtKind::Assign);
+        s->line = line;
+        s->isSet = isSet;
+        s->target = lhs;
+        s->value = parseExpr();
+        return s;
+    }
+    if (isSet)
+        fail(ScriptErrors::ExpectedEqual);
+
+    ScriptStmt *s = newStmt(StmtKind::Call);
+    s->line = line;
+    s->value = lhs;
+    if (atEndOfStatement() || isWord("else")) {
+        if (lhs->hasArgs && lhs->kind != ExprKind::Index) {
+            if (lhs->args.size() > 1)
+                fail(ScriptErrors::CannotUseParens);
+            if (lhs->args.size() == 1) {
+                // Name(x) as a statement passes x by value
+                ScriptExpr *p = newExpr(ExprKind::Paren);
+                p->a = lhs->args[0];
+                lhs->args[0] = p;
+            }
+        }
+        return s;
+    }
+    // Name args..., where a first argument may itself start with '('
+    std::vector<ScriptExpr *> args;
+    if (lhs->hasArgs) {
+        if (lhs->args.size() != 1 || lhs->kind == ExprKind::Index)
+            fail(ScriptErrors::CannotUseParens);
+        ScriptExpr *p = newExpr(ExprKind::Paren);
+        p->a = lhs->args[0];
+        lhs->args.clear();
+        lhs->hasArgs = false;
+        m_pendingPrimary = p;
+        args.push_back(parseExpr());
+        if (m_pendingPrimary)
+            fail(ScriptErrors::SyntaxError);
+        if (!accept(ScriptToken::Comma)) {
+            lhs->args = args;
+            lhs->hasArgs = true;
+            return s;
+        }
+    }
+    for (;;) {
+        args.push_back(parseExpr());
+        if (args.size() > 1000)
+            fail(ScriptErrors::SyntaxError);
+        if (!accept(ScriptToken::Comma))
+            break;
+    }
+    lhs->args = std::move(args);
+    lhs->hasArgs = true;
+    return s;
+}
+
+ScriptExpr *ScriptParser::parseExpr()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    return parseBinary(0);
+}
+
+namespace {
+// Binary operator levels from the loosest: Imp, Eqv, Xor, Or, And, (Not), comparison, &, + -, Mod, \, * /
+bool binaryOp(const ScriptToken &t, int level, Op *op)
+{
+    const bool word = t.kind == ScriptToken::Identifier;
+    switch (level) {
+    case 0:
+        if (word && t.lower == QLatin1String("imp")) { *op = Op::Imp; return true; }
+        return false;
+    case 1:
+        if (word && t.lower == QLatin1String("eqv")) { *op = Op::Eqv; return true; }
+        return false;
+    case 2:
+        if (word && t.lower == QLatin1String("xor")) { *op = Op::Xor; return true; }
+        return false;
+    case 3:
+        if (word && t.lower == QLatin1String("or")) { *op = Op::Or; return true; }
+        return false;
+    case 4:
+        if (word && t.lower == QLatin1String("and")) { *op = Op::And; return true; }
+        return false;
+    case 5:
+        switch (t.kind) {
+        case ScriptToken::Equal: *op = Op::Eq; return true;
+        case ScriptToken::NotEqual: *op = Op::Ne; return true;
+        case ScriptToken::Less: *op = Op::Lt; return true;
+        case ScriptToken::Greater: *op = Op::Gt; return true;
+        case ScriptToken::LessEqual: *op = Op::Le; return true;
+        case ScriptToken::GreaterEqual: *op = Op::Ge; return true;
+        default: break;
+        }
+        if (word && t.lower == QLatin1String("is")) { *op = Op::Is; return true; }
+        return false;
+    case 6:
+        if (t.kind == ScriptToken::Concat) { *op = Op::Concat; return true; }
+        return false;
+    case 7:
+        if (t.kind == ScriptToken::Plus) { *op = Op::Add; return true; }
+        if (t.kind == ScriptToken::Minus) { *op = Op::Sub; return true; }
+        return false;
+    case 8:
+        if (word && t.lower == QLatin1String("mod")) { *op = Op::Mod; return true; }
+        return false;
+    case 9:
+        if (t.kind == ScriptToken::Backslash) { *op = Op::IntDiv; return true; }
+        return false;
+    case 10:
+        if (t.kind == ScriptToken::Star) { *op = Op::Mul; return true; }
+        if (t.kind == ScriptToken::Slash) { *op = Op::Div; return true; }
+        return false;
+    }
+    return false;
+}
+constexpr int NotLevel = 5;   // Not binds looser than comparisons, tighter than And
+constexpr int LastLevel = 10;
+} // namespace
+
+ScriptExpr *ScriptParser::parseBinary(int level)
+{
+    if (level > LastLevel)
+        return parseUnary();
+    if (level == NotLevel && !m_pendingPrimary && isWord("not"))
+        return parseNot();
+    ScriptExpr *left = parseBinary(level + 1);
+    Op op;
+    while (binaryOp(tok(), level, &op)) {
+        advance();
+        ScriptExpr *e = newExpr(ExprKind::Binary);
+        e->op = op;
+        e->a = left;
+        e->b = (level == NotLevel && isWord("not")) ? parseNot() : parseBinary(level + 1);
+        if (op >= Op::Eq && op <= Op::Ge) {
+            e->leftLiteral = left->kind == ExprKind::Literal;
+            e->rightLiteral = e->b->kind == ExprKind::Literal;
+        }
+        left = e;
+    }
+    return left;
+}
+
+ScriptExpr *ScriptParser::parseNot()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    advance(); // Not
+    ScriptExpr *e = newExpr(ExprKind::Unary);
+    e->op = Op::Not;
+    e->a = isWord("not") ? parseNot() : parseBinary(NotLevel);
+    return e;
+}
+
+ScriptExpr *ScriptParser::parseUnary()
+{
+    if (!m_pendingPrimary && (tok().kind == ScriptToken::Minus || tok().kind == ScriptToken::Plus)) {
+        enter();
+        DepthGuard guard(&m_depth);
+        const bool neg = tok().kind == ScriptToken::Minus;
+        advance();
+        ScriptExpr *operand = parseUnary();
+        if (!neg)
+            return operand;
+        if (operand->kind == ExprKind::Literal && operand->value.type() == ScriptValue::Double) {
+            operand->value = ScriptValue::fromDouble(-operand->value.doubleValue());
+            return operand;
+        }
+        ScriptExpr *e = newExpr(ExprKind::Unary);
+        e->op = Op::Neg;
+        e->a = operand;
+        return e;
+    }
+    return parsePow();
+}
+
+ScriptExpr *ScriptParser::parsePow()
+{
+    ScriptExpr *left = parsePostfix();
+    while (tok().kind == ScriptToken::Caret) {
+        advance();
+        ScriptExpr *right;
+        if (tok().kind == ScriptToken::Minus || tok().kind == ScriptToken::Plus) {
+            enter();
+            DepthGuard guard(&m_depth);
+            const bool neg = tok().kind == ScriptToken::Minus;
+            advance();
+            right = parsePostfix();
+            if (neg) {
+                ScriptExpr *n = newExpr(ExprKind::Unary);
+                n->op = Op::Neg;
+                n->a = right;
+                right = n;
+            }
+        } else {
+            right = parsePostfix();
+        }
+        ScriptExpr *e = newExpr(ExprKind::Binary);
+        e->op = Op::Pow;
+        e->a = left;
+        e->b = right;
+        left = e;
+    }
+    return left;
+}
+
+void ScriptParser::parseArgs(std::vector<ScriptExpr *> *args)
+{
+    // at '('
+    advance();
+    if (accept(ScriptToken::RParen))
+        return;
+    for (;;) {
+        args->push_back(parseExpr());
+        if (args->size() > 1000)
+            fail(ScriptErrors::SyntaxError);
+        if (accept(ScriptToken::Comma))
+            continue;
+        expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+        break;
+    }
+}
+
+ScriptExpr *ScriptParser::parsePostfix()
+{
+    enter();
+    DepthGuard guard(&m_depth);
+    ScriptExpr *e = parsePrimary();
+    int chain = 0;
+    for (;;) {
+        if (++chain > 400)
+            fail(ScriptErrors::NestingTooDeep);
+        if (tok().kind == ScriptToken::LParen
+            && (e->kind == ExprKind::Ident || e->kind == ExprKind::Member || e->kind == ExprKind::Index
+                || e->kind == ExprKind::WithObject)) {
+            if ((e->kind == ExprKind::Ident || e->kind == ExprKind::Member) && !e->hasArgs) {
+                e->hasArgs = true;
+                parseArgs(&e->args);
+            } else {
+                ScriptExpr *idx = newExpr(ExprKind::Index);
+                idx->a = e;
+                idx->hasArgs = true;
+                parseArgs(&idx->args);
+                e = idx;
+            }
+            continue;
+        }
+        if (tok().kind == ScriptToken::Dot) {
+            advance();
+            if (tok().kind != ScriptToken::Identifier)
+                fail(ScriptErrors::ExpectedIdentifier);
+            ScriptExpr *m = newExpr(ExprKind::Member);
+            m->a = e;
+            m->name = tok().text;
+            m->key = tok().lower;
+            advance();
+            e = m;
+            continue;
+        }
+        break;
+    }
+    return e;
+}
+
+ScriptExpr *ScriptParser::parsePrimary()
+{
+    if (m_pendingPrimary) {
+        ScriptExpr *p = m_pendingPrimary;
+        m_pendingPrimary = nullptr;
+        return p;
+    }
+    const ScriptToken &t = tok();
+    switch (t.kind) {
+    case ScriptToken::Literal: {
+        ScriptExpr *e = newExpr(ExprKind::Literal);
+        e->value = t.value;
+        advance();
+        return e;
+    }
+    case ScriptToken::LParen: {
+        advance();
+        ScriptExpr *e = newExpr(ExprKind::Paren);
+        e->a = parseExpr();
+        expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+        return e;
+    }
+    case ScriptToken::WithDot: {
+        if (m_withStack.empty())
+            fail(ScriptErrors::SyntaxError);
+        advance();
+        if (tok().kind != ScriptToken::Identifier)
+            fail(ScriptErrors::ExpectedIdentifier);
+        ScriptExpr *m = newExpr(ExprKind::Member);
+        m->a = m_withStack.back();
+        m->name = tok().text;
+        m->key = tok().lower;
+        advance();
+        return m;
+    }
+    case ScriptToken::Identifier: {
+        ScriptExpr *e = nullptr;
+        if (t.lower == QLatin1String("true") || t.lower == QLatin1String("false")) {
+            e = newExpr(ExprKind::Literal);
+            e->value = ScriptValue::fromBool(t.lower == QLatin1String("true"));
+        } else if (t.lower == QLatin1String("empty")) {
+            e = newExpr(ExprKind::Literal);
+        } else if (t.lower == QLatin1String("null")) {
+            e = newExpr(ExprKind::Literal);
+            e->value = ScriptValue::null();
+        } else if (t.lower == QLatin1String("nothing")) {
+            e = newExpr(ExprKind::Literal);
+            e->value = ScriptValue::nothing();
+        }
+        if (e) {
+            advance();
+            return e;
+        }
+        if (isReserved(t))
+            fail(ScriptErrors::ExpectedExpression);
+        e = makeIdent(t.text, t.line);
+        advance();
+        return e;
+    }
+    default:
+        fail(ScriptErrors::ExpectedExpression);
+    }
+}

@@ -1,0 +1,311 @@
+#include "scriptqobject.h"
+
+#include "scriptarray.h"
+#include "scriptbridge.h"
+#include "scripterror.h"
+#include "scriptregistry.h"
+
+#include <QHash>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QObject>
+
+namespace {
+
+struct MetaInfo
+{
+    QHash<QString, int> properties;      // lower-case name -> property index
+    QHash<QString, QList<int>> methods;  // lower-case name -> method indices
+    QString defaultMember;
+};
+
+const MetaInfo &metaInfo(const QMetaObject *mo)
+{
+    static QHash<const QMetaObject *, MetaInfo> cache;
+    auto it = cache.find(mo);
+    if (it != cache.end())
+        return it.value();
+    MetaInfo info;
+    for (int i = 0; i < mo->propertyCount(); ++i)
+        info.properties.insert(QString::fromLatin1(mo->property(i).name()).toLower(), i);
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.access() != QMetaMethod::Public)
+            continue;
+        if (m.methodType() != QMetaMethod::Slot && m.methodType() != QMetaMethod::Method)
+            continue;
+        info.methods[QString::fromLatin1(m.name()).toLower()].append(i);
+    }
+    const int ci = mo->indexOfClassInfo("DefaultProperty");
+    if (ci >= 0)
+        info.defaultMember = QString::fromLatin1(mo->classInfo(ci).value());
+    return cache.insert(mo, info).value();
+}
+
+QVariantList naturalArgs(const ScriptArgs &args)
+{
+    QVariantList list;
+    list.reserve(args.size());
+    for (const ScriptValue &v : args.values)
+        list.append(ScriptBridge::toVariant(v));
+    return list;
+}
+
+} // namespace
+
+ScriptQObject::ScriptQObject(QObject *object, ScriptRegistry *registry)
+    : m_object(object), m_identity(object), m_registry(registry)
+{
+}
+
+ScriptValue ScriptQObject::wrap(QObject *object, ScriptRegistry *registry)
+{
+    if (!object)
+        return ScriptValue::nothing();
+    return ScriptValue::fromObject(new ScriptQObject(object, registry));
+}
+
+QString ScriptQObject::typeName() const
+{
+    QObject *o = m_object.data();
+    return o ? QString::fromLatin1(o->metaObject()->className()) : QStringLiteral("Object");
+}
+
+const void *ScriptQObject::identity() const
+{
+    return m_identity;
+}
+
+QObject *ScriptQObject::live() const
+{
+    QObject *o = m_object.data();
+    if (!o)
+        throw ScriptError::runtime(ScriptErrors::ObjectRequired);
+    return o;
+}
+
+bool ScriptQObject::hasMember(const QString &name) const
+{
+    QObject *o = m_object.data();
+    if (!o)
+        return false;
+    const QString k = name.toLower();
+    const MetaInfo &info = metaInfo(o->metaObject());
+    return info.properties.contains(k) || info.methods.contains(k)
+        || (m_registry && m_registry->member(o, name));
+}
+
+ScriptValue ScriptQObject::indexInto(const ScriptValue &value, ScriptArgs &args)
+{
+    if (args.isEmpty())
+        return value;
+    if (value.isArray()) {
+        ScriptArray *arr = value.array();
+        return arr->data()[arr->position(args.values.data(), args.size())];
+    }
+    if (value.isObject()) {
+        if (!value.object())
+            throw ScriptError::runtime(ScriptErrors::ObjectVariableNotSet);
+        return value.object()->get(QString(), args);
+    }
+    throw ScriptError::runtime(ScriptErrors::TypeMismatch);
+}
+
+ScriptValue ScriptQObject::get(const QString &name, ScriptArgs &args)
+{
+    QObject *o = live();
+    if (name.isEmpty()) {
+        if (m_registry) {
+            if (const ScriptRegistry::Entry *e = m_registry->defaultProperty(o))
+                return get(e->name, args);
+        }
+        const MetaInfo &info = metaInfo(o->metaObject());
+        if (!info.defaultMember.isEmpty())
+            return get(info.defaultMember, args);
+        if (!args.isEmpty() && hasMember(QStringLiteral("Item")))
+            return get(QStringLiteral("Item"), args);
+        throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);
+    }
+    if (m_registry) {
+        if (const ScriptRegistry::Entry *e = m_registry->member(o, name)) {
+            if (e->kind == ScriptRegistry::Kind::Property) {
+                if (args.size() != e->parameters.size())
+                    throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+                return ScriptBridge::fromVariant(e->getter(o, naturalArgs(args)), m_registry);
+            }
+            if (args.size() != e->parameters.size())
+                throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+            QVariantList list = naturalArgs(args);
+            const QVariant result = e->method(o, list);
+            for (int i = 0; i < args.size() && i < list.size(); ++i) {
+                if (e->parameters.at(i).byRef && args.refs[size_t(i)]) {
+                    args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);
+                    args.writeBack(i);
+                }
+            }
+            return ScriptBridge::fromVariant(result, m_registry);
+        }
+    }
+    const QString k = name.toLower();
+    const MetaInfo &info = metaInfo(o->metaObject());
+    auto p = info.properties.constFind(k);
+    if (p != info.properties.constEnd()) {
+        const QMetaProperty prop = o->metaObject()->property(p.value());
+        const ScriptValue value = ScriptBridge::fromVariant(prop.read(o), m_registry);
+        return indexInto(value, args);
+    }
+    auto m = info.methods.constFind(k);
+    if (m != info.methods.constEnd()) {
+        for (int index : m.value()) {
+            if (o->metaObject()->method(index).parameterCount() == args.size())
+                return invoke(o, index, args, m_registry);
+        }
+        throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+    }
+    // a child component by its object name
+    QObject *child = o->findChild<QObject *>(name);
+    if (!child) {
+        const QList<QObject *> all = o->findChildren<QObject *>();
+        for (QObject *c : all) {
+            if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                child = c;
+                break;
+            }
+        }
+    }
+    if (child)
+        return indexInto(wrap(child, m_registry), args);
+    throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport,
+                               ScriptError::standardDescription(ScriptErrors::ObjectDoesNotSupport)
+                                   + QStringLiteral(": '") + name + QLatin1Char('\''));
+}
+
+void ScriptQObject::set(const QString &name, ScriptArgs &args, const ScriptValue &value)
+{
+    QObject *o = live();
+    if (name.isEmpty()) {
+        if (m_registry) {
+            if (const ScriptRegistry::Entry *e = m_registry->defaultProperty(o)) {
+                set(e->name, args, value);
+                return;
+            }
+        }
+        const MetaInfo &info = metaInfo(o->metaObject());
+        if (!info.defaultMember.isEmpty()) {
+            set(info.defaultMember, args, value);
+            return;
+        }
+        throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);
+    }
+    if (m_registry) {
+        if (const ScriptRegistry::Entry *e = m_registry->member(o, name)) {
+            if (e->kind != ScriptRegistry::Kind::Property || !e->setter
+                || args.size() != e->parameters.size())
+                throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+            e->setter(o, naturalArgs(args), ScriptBridge::toVariant(value));
+            return;
+        }
+    }
+    const QString k = name.toLower();
+    const MetaInfo &info = metaInfo(o->metaObject());
+    auto p = info.properties.constFind(k);
+    if (p != info.properties.constEnd() && args.isEmpty()) {
+        const QMetaProperty prop = o->metaObject()->property(p.value());
+        if (!prop.isWritable())
+            throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+        if (!prop.write(o, ScriptBridge::toVariant(value, prop.metaType())))
+            throw ScriptError::runtime(ScriptErrors::TypeMismatch);
+        return;
+    }
+    // obj.Name(i) = v calls setName(i, v)
+    auto m = info.methods.constFind(QStringLiteral("set") + k);
+    if (m != info.methods.constEnd()) {
+        ScriptArgs withValue = args;
+        withValue.append(value);
+        for (int index : m.value()) {
+            if (o->metaObject()->method(index).parameterCount() == withValue.size()) {
+                invoke(o, index, withValue, m_registry);
+                return;
+            }
+        }
+        throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+    }
+    if (p != info.properties.constEnd())
+        throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+    throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport,
+                               ScriptError::standardDescription(ScriptErrors::ObjectDoesNotSupport)
+                                   + QStringLiteral(": '") + name + QLatin1Char('\''));
+}
+
+bool ScriptQObject::elements(std::vector<ScriptValue> *out)
+{
+    QObject *o = live();
+    if (hasMember(QStringLiteral("Count")) && hasMember(QStringLiteral("Item"))) {
+        ScriptArgs none;
+        const qint32 count = get(QStringLiteral("Count"), none).toLong();
+        for (qint32 i = 0; i < count; ++i) {
+            ScriptArgs index;
+            index.append(ScriptValue::fromLong(i));
+            out->push_back(get(QStringLiteral("Item"), index));
+        }
+        return true;
+    }
+    const MetaInfo &info = metaInfo(o->metaObject());
+    if (!info.defaultMember.isEmpty()) {
+        ScriptArgs none;
+        const ScriptValue v = get(info.defaultMember, none);
+        if (v.isArray()) {
+            const auto &data = v.array()->data();
+            out->insert(out->end(), data.begin(), data.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+ScriptValue ScriptQObject::invoke(QObject *object, int methodIndex, ScriptArgs &args, ScriptRegistry *registry)
+{
+    const QMetaMethod method = object->metaObject()->method(methodIndex);
+    const int n = method.parameterCount();
+    if (n != args.size())
+        throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
+    std::vector<QVariant> storage(size_t(n) + 1);
+    std::vector<void *> argv(size_t(n) + 1, nullptr);
+    std::vector<bool> byRef(size_t(n), false);
+    std::vector<bool> isVariant(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        bool ref = false;
+        const QMetaType t = ScriptBridge::parameterType(method, i, &ref);
+        byRef[size_t(i)] = ref;
+        if (!t.isValid())
+            throw ScriptError::runtime(ScriptErrors::UnsupportedType);
+        if (t.id() == QMetaType::QVariant) {
+            isVariant[size_t(i)] = true;
+            storage[size_t(i) + 1] = ScriptBridge::toVariant(args.values[size_t(i)]);
+            argv[size_t(i) + 1] = &storage[size_t(i) + 1];
+        } else {
+            storage[size_t(i) + 1] = ScriptBridge::toVariant(args.values[size_t(i)], t);
+            argv[size_t(i) + 1] = storage[size_t(i) + 1].data();
+        }
+    }
+    const QMetaType rt = method.returnMetaType();
+    QVariant result;
+    const bool returnsVariant = rt.id() == QMetaType::QVariant;
+    if (rt.isValid() && rt.id() != QMetaType::Void) {
+        if (returnsVariant) {
+            argv[0] = &result;
+        } else {
+            result = QVariant(rt);
+            argv[0] = result.data();
+        }
+    }
+    QPointer<QObject> guard(object);
+    QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, methodIndex, argv.data());
+    for (int i = 0; i < n; ++i) {
+        if (!byRef[size_t(i)])
+            continue;
+        args.values[size_t(i)] = ScriptBridge::fromVariant(storage[size_t(i) + 1], registry);
+        args.writeBack(i);
+    }
+    return ScriptBridge::fromVariant(result, registry);
+}

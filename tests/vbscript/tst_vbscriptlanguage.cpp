@@ -1,0 +1,410 @@
+// The language itself: each row is a small script, what it writes through
+// Out (values joined with "|") and the error it ends with (0: none).
+
+#include "scriptengine.h"
+#include "scriptoutput.h"
+#include "scriptregistry.h"
+
+#include <QtTest>
+
+class TestVbscriptLanguage : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void columns()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("line");
+    }
+    static void row(const char *name, const char *script, const char *output, int error = 0, int line = 0)
+    {
+        QTest::newRow(name) << QString::fromUtf8(script) << QString::fromUtf8(output) << error << line;
+    }
+    static void check();
+
+private slots:
+    void arithmetic_data();
+    void arithmetic() { check(); }
+    void comparisonAndLogic_data();
+    void comparisonAndLogic() { check(); }
+    void controlFlow_data();
+    void controlFlow() { check(); }
+    void procedures_data();
+    void procedures() { check(); }
+    void arrays_data();
+    void arrays() { check(); }
+    void strings_data();
+    void strings() { check(); }
+    void conversions_data();
+    void conversions() { check(); }
+    void dates_data();
+    void dates() { check(); }
+    void mathAndConstants_data();
+    void mathAndConstants() { check(); }
+    void errorHandling_data();
+    void errorHandling() { check(); }
+    void runtimeErrors_data();
+    void runtimeErrors() { check(); }
+    void compileErrors_data();
+    void compileErrors() { check(); }
+
+    void parserSurvivesDeepNesting_data();
+    void parserSurvivesDeepNesting();
+};
+
+void TestVbscriptLanguage::check()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, output);
+    QFETCH(int, error);
+    QFETCH(int, line);
+
+    ScriptRegistry registry;
+    ScriptOutput out(&registry);
+    ScriptEngine engine;
+    engine.setRegistry(&registry);
+    QSignalSpy errors(&engine, &ScriptEngine::runtimeError);
+
+    const bool loaded = engine.loadScript(script);
+    if (error >= 1000) {
+        QVERIFY(!loaded);
+        QCOMPARE(engine.lastError().number, error);
+        QCOMPARE(engine.lastError().line, line);
+        QCOMPARE(engine.lastError().source, ScriptError::CompileSource);
+        QVERIFY(!engine.lastError().description.isEmpty());
+        QVERIFY(!engine.run());
+        QCOMPARE(out.text(), QString()); // nothing ran
+        return;
+    }
+    QVERIFY2(loaded, qPrintable(engine.lastError().description + QStringLiteral(" line %1").arg(engine.lastError().line)));
+    const bool ok = engine.run();
+    QCOMPARE(out.text(), output);
+    if (error) {
+        QVERIFY(!ok);
+        QCOMPARE(engine.lastError().number, error);
+        QCOMPARE(engine.lastError().line, line);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).value<ScriptError>().number, error);
+    } else {
+        QVERIFY2(ok, qPrintable(QStringLiteral("%1 %2 line %3")
+                                    .arg(engine.lastError().number)
+                                    .arg(engine.lastError().description)
+                                    .arg(engine.lastError().line)));
+        QCOMPARE(errors.count(), 0);
+    }
+}
+
+void TestVbscriptLanguage::arithmetic_data()
+{
+    columns();
+    row("integer operators", "Out 1 + 2\nOut 7 \\ 2\nOut -7 \\ 2\nOut 7 Mod 3\nOut -7 Mod 3\nOut 7 / 2\nOut 2 ^ 10",
+        "3|3|-3|1|-1|3.5|1024");
+    row("precedence",
+        "Out 2 + 3 * 4\nOut (2 + 3) * 4\nOut -2 ^ 2\nOut 2 ^ 3 ^ 2\nOut 10 - 2 - 3\nOut 7 \\ 2 * 2\nOut 10 Mod 4 \\ 2\nOut 2 * 3 & 4",
+        "14|20|-4|64|5|1|0|64");
+    row("type promotion",
+        "Out TypeName(1 + 2)\nOut TypeName(32767 + 1)\nOut TypeName(2147483647 + 1)\nOut TypeName(1.5 + 1)\n"
+        "Out TypeName(7 \\ 2)\nOut TypeName(100000 \\ 2)\nOut TypeName(4 / 2)",
+        "Integer|Long|Double|Double|Integer|Long|Double");
+    row("integer division rounds to even", "Out 5.5 \\ 2\nOut 2.5 \\ 1\nOut 3.5 \\ 1", "3|2|4");
+    row("text and plus", "Out \"1\" + \"2\"\nOut \"1\" + 2\nOut TypeName(\"1\" + 2)\nOut \"a\" & 1 & True", "12|3|Double|a1True");
+    row("empty in arithmetic", "Out x + 1\nOut \"[\" & x & \"]\"\nOut TypeName(x)", "1|[]|Empty");
+    row("null propagates", "Out IsNull(Null + 1)\nOut Null & \"x\"\nOut IsNull(Null & Null)\nOut IsNull(-Null)",
+        "True|x|True|True");
+    row("double text", "Out 0.1 + 0.2\nOut 1 / 3\nOut 1E+20 * 10\nOut 2.5E-7 * 1\nOut 1.5", "0.3|0.333333333333333|1E+21|2.5E-07|1.5");
+    row("unary minus", "Out -(-3)\nOut --2\nOut 2 * -3", "3|2|-6");
+    row("hex and octal literals", "Out &HFF\nOut &H10 + &O10\nOut &HFFFF", "255|24|-1");
+    row("currency", "Out TypeName(CCur(1.5))\nOut CCur(1.5) * 2\nOut TypeName(CCur(1) + 1)", "Currency|3|Currency");
+    row("date arithmetic", "Out #1/1/2026# + 1\nOut #1/2/2026# - #1/1/2026#\nOut TypeName(#1/1/2026# + 1)",
+        "1/2/2026|1|Date");
+    row("in-place append",
+        "s = \"\"\nFor i = 1 To 1000\ns = s & \"ab\"\nNext\nOut Len(s)\nt = \"x\"\nt = t & t\nOut t\n"
+        "u = 5\nu = u & 6\nOut u & TypeName(u)\nn = Null\nn = n & \"a\"\nOut n",
+        "2000|xx|56String|a");
+    row("division by zero", "x = 1\ny = x / 0", "", 11, 2);
+    row("integer division by zero", "Out 5 \\ 0", "", 11, 1);
+    row("zero by zero overflows", "Out 0 / 0", "", 6, 1);
+    row("text in arithmetic", "Out \"a\" * 2", "", 13, 1);
+}
+
+void TestVbscriptLanguage::comparisonAndLogic_data()
+{
+    columns();
+    row("comparisons", "Out 1 < 2\nOut \"a\" < \"b\"\nOut \"B\" < \"a\"\nOut 2 >= 2\nOut 3 <> 3", "True|True|True|True|False");
+    row("null comparison", "Out IsNull(Null = Null)\nOut IsNull(1 < Null)", "True|True");
+    row("number against text",
+        "Out 1 = \"1\"\nn = 1\ns = \"1\"\nOut n = s\nOut n < s\nOut Empty = 0\nOut Empty = \"\"",
+        "True|False|True|True|True");
+    row("boolean and bitwise",
+        "Out True And False\nOut True Or False\nOut 12 And 10\nOut 12 Or 3\nOut 5 Xor 3\nOut Not 0\nOut Not True\n"
+        "Out True Eqv False\nOut False Imp False\nOut 1 < 2 And 2 < 3\nOut Not 1 = 2",
+        "False|True|8|15|6|-1|False|False|True|True|True");
+    row("null logic", "Out Null And False\nOut IsNull(Null And True)\nOut Null Or True\nOut IsNull(Null Or False)",
+        "False|True|True|True");
+    row("is compares objects", "Set a = Nothing\nOut a Is Nothing\nOut IsObject(a)", "True|True");
+    row("is needs objects", "Out 1 Is Nothing", "", 424, 1);
+}
+
+void TestVbscriptLanguage::controlFlow_data()
+{
+    columns();
+    row("if forms",
+        "x = 5\nIf x > 3 Then\nOut \"big\"\nElseIf x > 1 Then\nOut \"mid\"\nElse\nOut \"small\"\nEnd If\n"
+        "If x = 5 Then Out \"five\" Else Out \"other\"\n"
+        "If x = 4 Then Out \"four\" : Out \"x\" Else Out \"not four\" : Out \"y\"",
+        "big|five|not four|y");
+    row("elseif chain", "x = 2\nIf x > 3 Then\nOut \"big\"\nElseIf x > 1 Then\nOut \"mid\"\nElse\nOut \"small\"\nEnd If",
+        "mid");
+    row("null condition is false", "If Null Then\nOut \"yes\"\nElse\nOut \"no\"\nEnd If", "no");
+    row("select case",
+        "For Each v In Array(1, 2, 5, \"a\")\nSelect Case v\nCase 1, 2\nOut \"low\" & v\nCase \"a\"\nOut \"letter\"\n"
+        "Case Else\nOut \"else\" & v\nEnd Select\nNext",
+        "low1|low2|else5|letter");
+    row("for with negative step", "For i = 10 To 1 Step -3\nOut i\nNext\nOut i", "10|7|4|1|-2");
+    row("for counter after loop", "For i = 1 To 3\nNext\nOut i", "4");
+    row("for with fractional step", "For x = 0 To 1 Step 0.25\nOut x\nNext", "0|0.25|0.5|0.75|1");
+    row("for without iterations", "For i = 5 To 1\nOut i\nNext\nOut \"done\" & i", "done5");
+    row("exit for leaves the inner loop", "For i = 1 To 3\nFor j = 1 To 3\nIf j = 2 Then Exit For\nOut i & j\nNext\nNext",
+        "11|21|31");
+    row("for each over an array", "a = Array(\"x\", \"y\", \"z\")\nFor Each e In a\nOut e\nNext j", "", 1025, 4);
+    row("for each", "a = Array(\"x\", \"y\", \"z\")\nFor Each e In a\nOut e\nNext", "x|y|z");
+    row("do loops",
+        "i = 0\nDo While i < 3\ni = i + 1\nLoop\nOut i\nDo Until i = 0\ni = i - 1\nLoop\nOut i\n"
+        "Do\ni = i + 1\nLoop While i < 5\nOut i\nDo\ni = i + 1\nLoop Until True\nOut i\n"
+        "Do\ni = i + 1\nIf i >= 10 Then Exit Do\nLoop\nOut i\nWhile i > 7\ni = i - 1\nWend\nOut i",
+        "3|0|5|6|10|7");
+    row("condition at the end runs once", "Do\nOut \"once\"\nLoop While False", "once");
+    row("comments and continuation",
+        "Out 1 : Out 2 ' a comment\nRem a whole line\nOut _\n  3\nrem lower case too\nOut 4 'x = 1 / 0",
+        "1|2|3|4");
+    row("error line after continuation", "x = 1 + _\n 2\ny = x / 0", "", 11, 3);
+    row("implicit variables", "x = 5\nOut x\nOut IsEmpty(never)", "5|True");
+    row("constants", "Const Max = 3, Name = \"n\"\nConst Neg = -2\nOut Max * Neg & Name", "-6n");
+    row("constant cannot change", "Const A = 1\nA = 2", "", 501, 2);
+}
+
+void TestVbscriptLanguage::procedures_data()
+{
+    columns();
+    row("by reference is the default",
+        "Sub Inc(x)\nx = x + 1\nEnd Sub\na = 1\nInc a\nOut a\nInc (a)\nOut a\nCall Inc(a)\nOut a", "2|2|3");
+    row("by value", "Sub S(ByVal x)\nx = 10\nEnd Sub\na = 1\nS a\nOut a", "1");
+    row("explicit by reference", "Sub S(ByRef x)\nx = 10\nEnd Sub\na = 1\nS a\nOut a", "10");
+    row("recursion",
+        "Function Fact(n)\nIf n <= 1 Then\nFact = 1\nElse\nFact = n * Fact(n - 1)\nEnd If\nEnd Function\nOut Fact(10)",
+        "3628800");
+    row("exit function", "Function F(x)\nF = \"a\"\nIf x Then Exit Function\nF = \"b\"\nEnd Function\nOut F(True) & F(False)",
+        "ab");
+    row("exit sub", "Sub S()\nOut 1\nExit Sub\nOut 2\nEnd Sub\nS", "1");
+    row("function without result", "Function F()\nEnd Function\nOut IsEmpty(F())", "True");
+    row("called before its definition", "Out Twice(4)\nFunction Twice(v)\nDim t\nt = v * 2\nTwice = t\nEnd Function", "8");
+    row("local hides global", "Dim x\nx = \"global\"\nSub S()\nDim x\nx = \"local\"\nEnd Sub\nS\nOut x", "global");
+    row("implicit global in a sub", "count = 0\nSub Bump()\ncount = count + 1\nEnd Sub\nBump\nBump\nOut count", "2");
+    row("by reference through two calls", "Sub A(v)\nB v\nEnd Sub\nSub B(w)\nw = w & \"!\"\nEnd Sub\ns = \"hi\"\nA s\nOut s",
+        "hi!");
+    row("locals start empty each call", "Sub S()\nDim v\nOut IsEmpty(v)\nv = 1\nEnd Sub\nS\nS", "True|True");
+    row("wrong number of arguments", "Sub S(a)\nEnd Sub\nS 1, 2", "", 450, 3);
+    row("endless recursion", "Sub R()\nR\nEnd Sub\nR", "", 28, 2);
+    row("public and private procedures", "Private Sub P()\nOut \"p\"\nEnd Sub\nPublic Function Q()\nQ = \"q\"\nEnd Function\nP\nOut Q",
+        "p|q");
+}
+
+void TestVbscriptLanguage::arrays_data()
+{
+    columns();
+    row("fixed array", "Dim a(2)\na(0) = \"x\"\na(2) = \"z\"\nOut UBound(a)\nOut a(0) & a(1) & a(2)\nOut LBound(a)", "2|xz|0");
+    row("redim preserve",
+        "ReDim a(1)\na(0) = 1\na(1) = 2\nReDim Preserve a(3)\na(3) = 4\nOut UBound(a)\nOut a(0) + a(1) + a(3)\n"
+        "ReDim a(0)\nOut IsEmpty(a(0))",
+        "3|7|True");
+    row("two dimensions", "Dim m(1, 2)\nm(1, 2) = 5\nOut UBound(m, 1) & \",\" & UBound(m, 2)\nOut m(1, 2)", "1,2|5");
+    row("arrays copy on assignment", "a = Array(1, 2)\nb = a\nb(0) = 9\nOut a(0) & b(0)", "19");
+    row("dynamic array without elements", "Dim a()\nOut IsArray(a)\nReDim a(2)\nOut UBound(a)", "True|2");
+    row("array passed by reference", "Sub Fill(x)\nx(0) = \"f\"\nEnd Sub\nDim a(1)\nFill a\nOut a(0)", "f");
+    row("subscript out of range", "Dim a(2)\na(3) = 1", "", 9, 2);
+    row("fixed array cannot be resized", "Dim a(2)\nReDim a(3)", "", 10, 2);
+    row("index of a result", "x = Array(1)(5)", "", 9, 1);
+    row("ubound of no array", "Out UBound(5)", "", 13, 1);
+}
+
+void TestVbscriptLanguage::strings_data()
+{
+    columns();
+    row("pieces",
+        "Out Len(\"hello\")\nOut Left(\"hello\", 2)\nOut Right(\"hello\", 3)\nOut Mid(\"hello\", 2, 3)\nOut Mid(\"hello\", 3)\n"
+        "Out InStr(\"hello\", \"l\")\nOut InStr(4, \"hello\", \"l\")\nOut InStr(\"hello\", \"z\")\nOut InStrRev(\"hello\", \"l\")\n"
+        "Out InStr(1, \"HeLLo\", \"l\", vbTextCompare)",
+        "5|he|llo|ell|llo|3|4|0|4|3");
+    row("replace trim case",
+        "Out Replace(\"a-b-c\", \"-\", \"+\")\nOut Replace(\"a-b-c\", \"-\", \"+\", 1, 1)\nOut Replace(\"a-b-c\", \"-\", \"\", 3)\n"
+        "Out \"[\" & Trim(\"  x  \") & \"][\" & LTrim(\" x \") & \"][\" & RTrim(\" x \") & \"]\"\nOut UCase(\"abc\") & LCase(\"DEF\")",
+        "a+b+c|a+b-c|bc|[x][x ][ x]|ABCdef");
+    row("split and join",
+        "s = Split(\"a,b,,c\", \",\")\nOut UBound(s)\nOut Join(s, \"/\")\nOut UBound(Split(\"\"))\nOut Join(Split(\"a b c\"), \"\")\n"
+        "Out UBound(Split(\"a,b,c\", \",\", 2))",
+        "3|a/b//c|-1|abc|1");
+    row("characters",
+        "Out Chr(65) & Asc(\"a\")\nOut String(3, \"ab\") & Space(2) & \"#\"\nOut StrComp(\"a\", \"b\")\n"
+        "Out StrComp(\"B\", \"b\", vbTextCompare)\nOut StrComp(\"b\", \"a\")\nOut Len(vbCrLf) & Len(vbTab) & Len(vbCr) & Len(vbLf)",
+        "A97|aaa  #|-1|0|1|2111");
+    row("quotes in text", "Out \"say \"\"hi\"\"\"", "say \"hi\"");
+    row("null in text functions", "Out IsNull(Len(Null))\nOut IsNull(Left(Null, 1))", "True|True");
+    row("invalid start", "Out Mid(\"abc\", 0)", "", 5, 1);
+    row("asc of nothing", "Out Asc(\"\")", "", 5, 1);
+}
+
+void TestVbscriptLanguage::conversions_data()
+{
+    columns();
+    row("conversions",
+        "Out CInt(2.5)\nOut CInt(3.5)\nOut CInt(\"12\")\nOut TypeName(CLng(\"12\"))\nOut CDbl(\"1.5\") * 2\nOut CBool(\"true\")\n"
+        "Out CBool(0)\nOut CStr(1.5) & CStr(True)\nOut TypeName(CStr(5))\nOut CLng(-2.5)",
+        "2|4|12|Long|3|True|False|1.5True|String|-2");
+    row("dates from text",
+        "Out CDate(\"2026-12-14\")\nOut CDate(\"12/14/2026 2:30:00 PM\")\nOut Year(CDate(\"3/4/2025\"))\nOut CDate(\"14 December 2026\")",
+        "12/14/2026|12/14/2026 2:30:00 PM|2025|12/14/2026");
+    row("inspection",
+        "Out IsEmpty(x) & IsNumeric(\"12\") & IsNumeric(\"1e3\") & IsNumeric(\"x\") & IsDate(\"1/2/2020\") & IsDate(\"x\") & "
+        "IsObject(Nothing) & IsArray(Array()) & IsNull(Null)",
+        "TrueTrueTrueFalseTrueFalseTrueTrueTrue");
+    row("type names",
+        "Out TypeName(Empty) & \",\" & TypeName(Null) & \",\" & TypeName(True) & \",\" & TypeName(1) & \",\" & "
+        "TypeName(100000) & \",\" & TypeName(1.5) & \",\" & TypeName(\"s\") & \",\" & TypeName(Nothing) & \",\" & TypeName(Array())",
+        "Empty,Null,Boolean,Integer,Long,Double,String,Nothing,Variant()");
+    row("var types", "Out VarType(Array()) & \",\" & VarType(\"x\") & \",\" & VarType(Now) & \",\" & vbArray & \",\" & VarType(True)",
+        "8204,8,7,8192,11");
+    row("text that is no number", "Out CInt(\"abc\")", "", 13, 1);
+    row("integer overflow", "Out CInt(40000)", "", 6, 1);
+    row("long overflow", "Out CLng(3000000000)", "", 6, 1);
+    row("null to text", "Out CStr(Null)", "", 94, 1);
+    row("null to number", "Out CLng(Null)", "", 94, 1);
+    row("text that is no date", "Out CDate(\"nonsense\")", "", 13, 1);
+}
+
+void TestVbscriptLanguage::dates_data()
+{
+    columns();
+    row("serial add diff",
+        "d = DateSerial(2026, 13, 1)\nOut Year(d) & \"-\" & Month(d) & \"-\" & Day(d)\nOut DateSerial(2026, 3, 0)\n"
+        "Out DateAdd(\"m\", 1, #1/31/2026#)\nOut DateAdd(\"d\", -1, #3/1/2026#)\nOut DateAdd(\"h\", 36, #1/1/2026#)\n"
+        "Out DateDiff(\"d\", #1/1/2026#, #3/1/2026#)\nOut DateDiff(\"m\", #12/31/2025#, #1/1/2026#)\n"
+        "Out DateDiff(\"yyyy\", #12/31/2025#, #1/1/2026#)\nOut DateDiff(\"h\", #1/1/2026 1:59:00 AM#, #1/1/2026 2:01:00 AM#)",
+        "2027-1-1|2/28/2026|2/28/2026|2/28/2026|1/2/2026 12:00:00 PM|59|1|1|1");
+    row("parts and formats",
+        "t = #2:30:15 PM#\nOut Hour(t) & \":\" & Minute(t) & \":\" & Second(t)\n"
+        "Out FormatDateTime(#12/14/2026 2:30:00 PM#, vbShortDate)\nOut FormatDateTime(#12/14/2026 2:30:00 PM#, vbShortTime)\n"
+        "Out FormatDateTime(#12/14/2026#, vbLongDate)\nOut FormatDateTime(#2:30:00 PM#, vbLongTime)",
+        "14:30:15|12/14/2026|14:30|Monday, December 14, 2026|2:30:00 PM");
+    row("now date time", "Out Year(Now) = Year(Date)\nOut IsDate(Now) And TypeName(Time) = \"Date\"\nOut Int(CDbl(Date)) = CDbl(Date)",
+        "True|True|True");
+    row("bad interval", "Out DateAdd(\"x\", 1, Now)", "", 5, 1);
+    row("format number",
+        "Out FormatNumber(1234.567)\nOut FormatNumber(0.5, 0)\nOut FormatNumber(-1234.5, 1)\nOut FormatNumber(1234567, 0)\n"
+        "Out FormatNumber(0.25, 1, 0)\nOut FormatNumber(-3, 0, -1, -1)",
+        "1,234.57|1|-1,234.5|1,234,567|.3|(3)");
+}
+
+void TestVbscriptLanguage::mathAndConstants_data()
+{
+    columns();
+    row("math",
+        "Out Abs(-5) & \",\" & Abs(-2.5)\nOut Int(-2.5) & \",\" & Fix(-2.5) & \",\" & Int(2.7)\n"
+        "Out Round(2.5) & \",\" & Round(3.5) & \",\" & Round(-2.5) & \",\" & Round(1.25, 1) & \",\" & Round(2.567, 2)\n"
+        "Out Sqr(16)\nOut TypeName(Int(2.5))",
+        "5,2.5|-3,-2,2|2,4,-2,1.2,2.57|4|Double");
+    row("repeatable random numbers",
+        "x = Rnd(-1)\na = Rnd\nx = Rnd(-1)\nb = Rnd\nOut a = b\nr = Rnd\nOut r >= 0 And r < 1\nOut Rnd(0) = r", "True|True|True");
+    row("square root of a negative", "Out Sqr(-1)", "", 5, 1);
+    row("constants",
+        "Out vbYes & vbNo & vbOKOnly & vbYesNo\nOut vbExclamation + vbInformation + vbQuestion + vbCritical\n"
+        "Out vbEmpty & vbNull & vbInteger & vbLong & vbDouble & vbCurrency & vbDate & vbString & vbObject & vbBoolean & vbVariant\n"
+        "Out True & False & IsEmpty(Empty) & IsNull(Null) & (Nothing Is Nothing)",
+        "6704|160|0123567891112|TrueFalseTrueTrueTrue");
+}
+
+void TestVbscriptLanguage::errorHandling_data()
+{
+    columns();
+    row("resume next and Err",
+        "On Error Resume Next\nx = 1 / 0\nOut Err.Number\nOut Err.Description\nErr.Clear\nOut Err.Number\nOut \"after\"",
+        "11|Division by zero|0|after");
+    row("raise", "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nOut Err.Number & \":\" & Err.Source & \":\" & Err.Description",
+        "1000:src:custom");
+    row("error leaves the procedure",
+        "Sub Bad()\nx = 1 / 0\nOut \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nOut \"caller \" & Err.Number", "caller 11");
+    row("goto 0 ends resuming", "On Error Resume Next\nOn Error GoTo 0\ny = 1 / 0", "", 11, 3);
+    row("unhandled raise", "Out 1\nErr.Raise 5", "1", 5, 2);
+    row("Err as a value", "On Error Resume Next\nErr.Raise 13\nIf Err Then Out \"err \" & Err", "err 13");
+    row("failing statement is skipped", "On Error Resume Next\nOut 1 / 0\nOut \"next\"", "next");
+    row("handler of a procedure is its own",
+        "Sub Careful()\nOn Error Resume Next\nx = 1 / 0\nOut \"inside \" & Err.Number\nEnd Sub\nCareful\ny = 1 / 0", "inside 11", 11, 7);
+}
+
+void TestVbscriptLanguage::runtimeErrors_data()
+{
+    columns();
+    row("undefined variable", "Option Explicit\nDim a\na = 1\nb = 2", "", 500, 4);
+    row("undefined variable read", "Option Explicit\nOut c", "", 500, 2);
+    row("object required", "Dim o\nOut o.Name", "", 424, 2);
+    row("set needs an object", "Set o = 5", "", 424, 1);
+    row("member of nothing", "Set o = Nothing\no.Foo", "", 424, 2);
+    row("unknown function", "Out NoSuch(1)", "", 13, 1);
+    row("built-in argument count", "Out Len()", "", 450, 1);
+    row("invalid use of null", "Out CInt(Null)", "", 94, 1);
+    row("err object members", "Out Err.Nonsense", "", 438, 1);
+}
+
+void TestVbscriptLanguage::compileErrors_data()
+{
+    columns();
+    row("missing end if", "Out 1\nIf x Then\nOut 2", "", 1014, 3);
+    row("missing expression", "x = ", "", 1023, 1);
+    row("parentheses on a sub call", "Out 1\nFoo(1, 2)", "", 1044, 2);
+    row("dim of a number", "Dim 1", "", 1010, 1);
+    row("unterminated text", "x = \"abc", "", 1033, 1);
+    row("next without for", "Next", "", 1024, 1);
+    row("exit outside a loop", "Exit Do", "", 1039, 1);
+    row("missing to", "For i = 1 2\nNext", "", 1013, 1);
+    row("two operators", "x = 1 +* 2", "", 1023, 1);
+    row("wrong end", "Sub A()\nEnd Function", "", 1016, 2);
+    row("end sub in an if", "If x Then\nElse\nEnd Sub", "", 1012, 3);
+    row("junk after statement", "x = 1 2", "", 1025, 1);
+    row("name defined twice", "Dim a\nDim a", "", 1041, 2);
+    row("option explicit later", "y = 1\nOption Explicit", "", 1042, 2);
+    row("invalid character", "x = $", "", 1032, 1);
+    row("loop condition missing", "Do\nLoop While", "", 1023, 2);
+    row("unclosed select", "Select Case x\nCase 1\nOut 1\n", "", 1014, 4);
+    row("unclosed parenthesis", "Out ((((1)", "", 1006, 1);
+    row("constant of a variable", "Const X = y", "", 1045, 1);
+    row("sub inside a sub", "Sub A()\nSub B()\nEnd Sub\nEnd Sub", "", 1024, 2);
+    row("with member outside with", "x = .Name", "", 1002, 1);
+}
+
+void TestVbscriptLanguage::parserSurvivesDeepNesting_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("error");
+    QTest::newRow("parentheses") << QString(QStringLiteral("x = ") + QString(5000, QLatin1Char('(')) + QStringLiteral("1")) << 1099;
+    QString ifs;
+    for (int i = 0; i < 400; ++i)
+        ifs += QStringLiteral("If x Then\n");
+    QTest::newRow("blocks") << ifs << 1099;
+    QTest::newRow("unary minus") << QString(QStringLiteral("x = ") + QString(5000, QLatin1Char('-')) + QStringLiteral("1")) << 1099;
+    QTest::newRow("not") << QString(QStringLiteral("x = ") + QStringLiteral("Not ").repeated(5000) + QStringLiteral("1")) << 1099;
+    QTest::newRow("members") << QString(QStringLiteral("x = a") + QStringLiteral(".b").repeated(5000)) << 1099;
+}
+
+void TestVbscriptLanguage::parserSurvivesDeepNesting()
+{
+    QFETCH(QString, script);
+    QFETCH(int, error);
+    ScriptEngine engine;
+    QVERIFY(!engine.loadScript(script));
+    QCOMPARE(engine.lastError().number, error);
+}
+
+QTEST_GUILESS_MAIN(TestVbscriptLanguage)
+#include "tst_vbscriptlanguage.moc"
