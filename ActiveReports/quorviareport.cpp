@@ -29,23 +29,24 @@ QuorviaReport::QuorviaReport(const QString &reportName, const QString &caption, 
     // Report header.
     ReportSection *rh = reportHeader();
     rh->setHeight(1584);
-    ReportLabel *titleLabel = rh->addLabel(QStringLiteral("Title"), QRect(0, 60, width - 2400, 500), title);
+    // The title runs over the whole width; product name and report date
+    // stand at the right under it, start-date label and period at the left.
+    ReportLabel *titleLabel = rh->addLabel(QStringLiteral("Title"), QRect(0, 40, width, 520), title);
     titleLabel->setFont(timesNewRoman, 20, true);
     titleLabel->setForeColor(navy());
-    titleLabel->setWordWrap(true);
-    ReportLabel *product = rh->addLabel(QStringLiteral("ProductName"), QRect(width - 2300, 60, 2300, 500),
+    ReportLabel *product = rh->addLabel(QStringLiteral("ProductName"), QRect(width - 4500, 560, 4500, 480),
                                         QStringLiteral("QUORVIA"));
     product->setFont(timesNewRoman, 20, true);
     product->setForeColor(navy());
     product->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    ReportField *date = rh->addField(QStringLiteral("ReportDate"), QRect(width - 4500, 640, 4500, 500));
+    ReportField *date = rh->addField(QStringLiteral("ReportDate"), QRect(width - 4500, 1040, 4500, 480));
     date->setFont(timesNewRoman, 20, true);
     date->setForeColor(QColor(51, 51, 153));
     date->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    ReportLabel *start = rh->addLabel(QStringLiteral("StartDateLabel"), QRect(0, 720, 4200, 300), startDateLabel);
+    ReportLabel *start = rh->addLabel(QStringLiteral("StartDateLabel"), QRect(0, 760, 4600, 300), startDateLabel);
     start->setFont(timesNewRoman, 11, true);
     start->setForeColor(navy());
-    ReportLabel *period = rh->addLabel(QStringLiteral("RepPeriod"), QRect(0, 1040, 5000, 300), designPeriodCaption());
+    ReportLabel *period = rh->addLabel(QStringLiteral("RepPeriod"), QRect(0, 1100, 4600, 300), designPeriodCaption());
     period->setFont(timesNewRoman, 11, true);
     period->setForeColor(navy());
 
@@ -129,6 +130,17 @@ void QuorviaReport::addTocEntry(const QString &fieldName)
 {
     if (ReportField *f = field(fieldName))
         toc()->add(f->text());
+}
+
+ActiveReport::Group QuorviaReport::addHiddenGroup(const QString &headerName, const QString &footerName,
+                                                 const QString &groupField)
+{
+    const Group group = addGroup(headerName, footerName, groupField);
+    for (ReportSection *s : {group.header, group.footer}) {
+        s->setHeight(0);
+        s->setVisible(false);
+    }
+    return group;
 }
 
 void QuorviaReport::ReportHeader_Format()

@@ -40,6 +40,9 @@ protected:
     // Adds a table-of-contents entry with the current text of a field.
     void addTocEntry(const QString &fieldName);
 
+    // A group that only nests others: header and footer hidden, height 0.
+    Group addHiddenGroup(const QString &headerName, const QString &footerName, const QString &groupField);
+
 private:
     void ReportHeader_Format();
     void PageFooter_Format();
