@@ -5,10 +5,12 @@
 #include "registry.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -24,18 +26,17 @@ QMutex &libraryMutex()
 // Server libraries stay loaded once used, as in-process servers do.
 QLibrary *serverLibrary(const QString &path)
 {
-    static QHash<QString, QLibrary *> libraries;
+    // Destroying a QLibrary at exit does not unload it.
+    static std::map<QString, std::unique_ptr<QLibrary>> libraries;
     QMutexLocker lock(&libraryMutex());
     const QString key = QFileInfo(path).absoluteFilePath();
-    if (QLibrary *lib = libraries.value(key))
-        return lib;
-    auto *lib = new QLibrary(key);
-    if (!lib->load()) {
-        delete lib;
+    const auto found = libraries.find(key);
+    if (found != libraries.end())
+        return found->second.get();
+    auto lib = std::make_unique<QLibrary>(key);
+    if (!lib->load())
         return nullptr;
-    }
-    libraries.insert(key, lib);
-    return lib;
+    return libraries.emplace(key, std::move(lib)).first->second.get();
 }
 
 QString clsidPath(const QUuid &clsid)

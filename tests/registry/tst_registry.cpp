@@ -238,7 +238,7 @@ private slots:
     {
         QTest::addColumn<Hive>("hive");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("garbage") << Hive::CurrentUser << QByteArray("\x00\xff not json", 14);
+        QTest::newRow("garbage") << Hive::CurrentUser << QByteArray("\x00\xff not json", sizeof("\x00\xff not json") - 1);
         QTest::newRow("truncated") << Hive::CurrentUser
                                    << json("{'format':'quorvia-registry','version':1,'root':{'values':[{'name':'A','ty");
         QTest::newRow("foreign json") << Hive::ClassesRoot << json("{'hello':[1,2,3]}");
