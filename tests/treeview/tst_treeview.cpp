@@ -86,6 +86,8 @@ private slots:
     void clickReportsSelectedNode();
     void scrollingFetchesFurtherPages();
     void memoryFollowsRowsShown();
+    void lateBoundMembers_data();
+    void lateBoundMembers();
 };
 
 void TestTreeView::modelPassesTester()
@@ -372,6 +374,34 @@ void TestTreeView::memoryFollowsRowsShown()
     QVERIFY2(tree.nodeCount() <= tree.pageSize() * 2,
              qPrintable(QString::number(tree.nodeCount())));
     QVERIFY(tree.nodeCount() >= 1);
+}
+
+void TestTreeView::lateBoundMembers_data()
+{
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<int>("dispId");
+    QTest::newRow("on-demand switch") << QByteArray("OnDemand") << 1011;
+    QTest::newRow("reload") << QByteArray("refresh") << 1106;
+}
+
+void TestTreeView::lateBoundMembers()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(int, dispId);
+    TreeView tree;
+    RowSource source(&tree, 1, 3);
+    const QMetaObject *meta = tree.metaObject();
+    const int info = meta->indexOfClassInfo(QByteArray("DispId:" + member).constData());
+    QVERIFY(info >= 0);
+    QCOMPARE(QByteArray(meta->classInfo(info).value()).toInt(), dispId);
+    // Both reached by name, as a late-bound caller does.
+    QVERIFY(tree.setProperty("OnDemand", 1));
+    QCOMPARE(tree.onDemand(), 1);
+    QVERIFY(QMetaObject::invokeMethod(&tree, "refresh"));
+    QCOMPARE(tree.nodeCount(), 3);
+    QVERIFY(tree.setProperty("OnDemand", 0));
+    QVERIFY(QMetaObject::invokeMethod(&tree, "refresh"));
+    QCOMPARE(tree.nodeCount(), 0);
 }
 
 QTEST_MAIN(TestTreeView)
