@@ -854,8 +854,30 @@ std::optional<QDateTime> JetSql::parseDateLiteral(const QString &text, const QDa
         "^\\s*(?:(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2}|\\d{4})|(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2}))"
         "(?:[\\sT]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*(AM|PM|am|pm)?)?\\s*$"));
     const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
+    if (!m.hasMatch()) {
+        // Month names: "1 Jan 2025", "1-Jan-25", "January 1, 2025".
+        static const QRegularExpression named(QStringLiteral(
+            "^\\s*(?:(\\d{1,2})[\\s-]+([A-Za-z]{3,9})[\\s-]+(\\d{2}|\\d{4})|([A-Za-z]{3,9})\\s+(\\d{1,2}),?\\s+(\\d{2}|\\d{4}))\\s*$"));
+        const auto n = named.match(text);
+        if (!n.hasMatch())
+            return std::nullopt;
+        const bool dayFirst = !n.captured(1).isEmpty();
+        const QString monthName = (dayFirst ? n.captured(2) : n.captured(4)).toLower();
+        const QString y = dayFirst ? n.captured(3) : n.captured(6);
+        int month = 0;
+        for (int i = 1; i <= 12; ++i) {
+            const QString full = QLocale::c().monthName(i, QLocale::LongFormat).toLower();
+            if (monthName == full || monthName == full.left(3))
+                month = i;
+        }
+        const QDate date(y.size() == 2 ? expandTwoDigitYear(y.toInt(), today) : y.toInt(), month,
+                         (dayFirst ? n.captured(1) : n.captured(5)).toInt());
+        if (month == 0 || !date.isValid())
+            return std::nullopt;
+        if (hasTime)
+            *hasTime = false;
+        return QDateTime(date, QTime(0, 0));
+    }
     int year, month, day;
     if (!m.captured(1).isEmpty()) {
         month = m.captured(1).toInt();

@@ -80,6 +80,8 @@ void TestJetSql::sameValueAsReference_data()
     QTest::newRow("date m/d/yy") << "#07/01/25#" << "'2025-07-01'";
     QTest::newRow("date m/d/yyyy, one digit") << "#7/1/2025#" << "'2025-07-01'";
     QTest::newRow("date ISO") << "#2025-12-31#" << "'2025-12-31'";
+    QTest::newRow("date with month name") << "#1 Jan 2023# & #15-Feb-24# & #March 3, 2025#"
+                                          << "'2023-01-01' || '2024-02-15' || '2025-03-03'";
     QTest::newRow("date with time") << "#12/31/2025 10:05:00 PM#" << "'2025-12-31 22:05:00'";
     QTest::newRow("date compares with ISO column") << "(SELECT count(*) FROM T WHERE D >= #07/01/25# And D <= #12/31/25#)"
                                                    << "1";
