@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,8 @@ private slots:
     void lateBoundMembers();
     void chartRows();
     void rendersAndExportsPdf();
+    void printsToPrinter_data();
+    void printsToPrinter();
 };
 
 void TestReportEngine::summaries_data()
@@ -439,6 +442,40 @@ void TestReportEngine::rendersAndExportsPdf()
     QVERIFY(!report.exportPdf(bad, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(bad));
+}
+
+void TestReportEngine::printsToPrinter_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all pages") << 0 << 0 << 3;
+    QTest::newRow("second page only") << 2 << 2 << 1;
+    QTest::newRow("range past the end") << 2 << 9 << 2;
+}
+
+void TestReportEngine::printsToPrinter()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    FixtureReport report(registrations());
+    report.setMarginsTwips(QMargins(0, 0, 0, 0));
+    report.setPageSizeTwips(QSize(12000, 300 * 8 + 300));
+    QVERIFY(report.run());
+    QCOMPARE(report.pageCount(), 3);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(path);
+    QVERIFY(report.print(&printer, from, to));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    // Each page object of the document names its parent page tree.
+    QCOMPARE(int(pdf.count("/Parent")), pages);
 }
 
 QTEST_MAIN(TestReportEngine)
