@@ -1,0 +1,262 @@
+// The main window's stored properties: connection text (password protected),
+// connected state and bounds, kept as the binary value "MainForm".
+#include "adoconnection.h"
+#include "connectionstring.h"
+#include "logindialog.h"
+#include "messageservice.h"
+#include "propstore.h"
+#include "protect.h"
+#include "registry.h"
+#include "tqvmainform.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+const QString Store = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
+
+QByteArray storedMainForm()
+{
+    const std::optional<RegValue> value =
+        Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("MainForm"));
+    return value && value->type == RegValue::Binary ? value->binary : QByteArray();
+}
+
+QVariant storedProperty(const QString &name)
+{
+    const std::optional<PropStore::Values> values = PropStore::decode(storedMainForm());
+    if (!values)
+        return {};
+    for (const auto &entry : *values) {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return {};
+}
+} // namespace
+
+class TestPropStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void encodeDecode_data();
+    void encodeDecode();
+    void decodeRejectsDamage_data();
+    void decodeRejectsDamage();
+    void restoreSkipsFailingProperty();
+    void listedPropertiesOnly();
+
+    void mainFormKeyAndList();
+    void passwordRoundTrip_data();
+    void passwordRoundTrip();
+    void boundsRoundTrip();
+    void connectedStateUnreachableIsSkipped_data();
+    void connectedStateUnreachableIsSkipped();
+    void firstStartWithEmptyStore();
+};
+
+void TestPropStore::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+}
+
+void TestPropStore::init()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, Store);
+}
+
+void TestPropStore::encodeDecode_data()
+{
+    QTest::addColumn<PropStore::Values>("values");
+    QTest::newRow("none") << PropStore::Values{};
+    QTest::newRow("mixed") << PropStore::Values{{QStringLiteral("A.Text"), QVariant(QStringLiteral("x;y=z"))},
+                                                {QStringLiteral("A.Flag"), QVariant(true)},
+                                                {QStringLiteral("A.Width"), QVariant(-5)}};
+}
+
+void TestPropStore::encodeDecode()
+{
+    QFETCH(PropStore::Values, values);
+    const std::optional<PropStore::Values> back = PropStore::decode(PropStore::encode(values));
+    QVERIFY(back.has_value());
+    QCOMPARE(*back, values);
+}
+
+void TestPropStore::decodeRejectsDamage_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = PropStore::encode({{QStringLiteral("A.Width"), QVariant(10)}});
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other stream") << QByteArray("not a property stream");
+    QTest::newRow("cut short") << good.left(good.size() - 3);
+}
+
+void TestPropStore::decodeRejectsDamage()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(!PropStore::decode(data).has_value());
+}
+
+void TestPropStore::restoreSkipsFailingProperty()
+{
+    PropStore store;
+    store.setStoreKey(Store);
+    store.setKey(QStringLiteral("Probe"));
+    store.setProperties(QStringLiteral("A.First, A.Second,A.Third"));
+    QStringList order;
+    store.bind(QStringLiteral("A.First"), [] { return QVariant(1); },
+               [&](const QVariant &) { order << QStringLiteral("first"); });
+    store.bind(QStringLiteral("A.Second"), [] { return QVariant(2); },
+               [&](const QVariant &) -> void { throw std::runtime_error("cannot set"); });
+    store.bind(QStringLiteral("A.Third"), [] { return QVariant(3); },
+               [&](const QVariant &value) { order << value.toString(); });
+    QVERIFY(store.save());
+    QCOMPARE(store.restore(), 2);
+    QCOMPARE(order, QStringList({QStringLiteral("first"), QStringLiteral("3")}));
+}
+
+void TestPropStore::listedPropertiesOnly()
+{
+    PropStore store;
+    store.setStoreKey(Store);
+    store.setKey(QStringLiteral("Probe"));
+    store.setProperties(QStringLiteral("A.Listed"));
+    int unlistedSets = 0;
+    store.bind(QStringLiteral("A.Listed"), [] { return QVariant(7); }, [](const QVariant &) {});
+    store.bind(QStringLiteral("A.Unlisted"), [] { return QVariant(8); },
+               [&](const QVariant &) { ++unlistedSets; });
+    QVERIFY(store.save());
+    const std::optional<RegValue> raw =
+        Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("Probe"));
+    QVERIFY(raw.has_value());
+    const std::optional<PropStore::Values> values = PropStore::decode(raw->binary);
+    QVERIFY(values.has_value());
+    QCOMPARE(values->size(), 1);
+    QCOMPARE(values->at(0).first, QStringLiteral("A.Listed"));
+    store.restore();
+    QCOMPARE(unlistedSets, 0);
+}
+
+void TestPropStore::mainFormKeyAndList()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QCOMPARE(form.MainPropStore().key(), QStringLiteral("MainForm"));
+    QCOMPARE(form.MainPropStore().properties(),
+             QStringLiteral("QuorviaADODatabase.ConnectionString,QuorviaADODatabase.Connected,"
+                            "MainForm.Width,MainForm.Height,MainForm.Left,MainForm.Top"));
+    QVERIFY(form.MainPropStore().save());
+    QVERIFY(!storedMainForm().isEmpty());
+}
+
+void TestPropStore::passwordRoundTrip_data()
+{
+    QTest::addColumn<bool>("storedInClear");
+    QTest::newRow("written by the program") << false;
+    QTest::newRow("stored earlier in the clear") << true;
+}
+
+void TestPropStore::passwordRoundTrip()
+{
+    QFETCH(bool, storedInClear);
+    MessageRecorder recorder;
+    const QString secret = QStringLiteral("S3cret;pw");
+    ConnectionString text;
+    text.setValue(QStringLiteral("Provider"), QStringLiteral("PostgreSQL"));
+    text.setValue(QStringLiteral("Host"), QStringLiteral("db.example"));
+    text.setValue(QStringLiteral("User ID"), QStringLiteral("trainer"));
+    text.setValue(QStringLiteral("Password"), secret);
+    const QString connection = text.toString();
+
+    if (storedInClear) {
+        const PropStore::Values old{
+            {QStringLiteral("QuorviaADODatabase.ConnectionString"), QVariant(connection)},
+            {QStringLiteral("QuorviaADODatabase.Connected"), QVariant(false)}};
+        QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"),
+                                               PropStore::encode(old)));
+    } else {
+        TqvMainForm writer;
+        writer.ADOConnection()->setConnectionString(connection);
+        QVERIFY(writer.MainPropStore().save());
+        const QString stored = storedProperty(QStringLiteral("QuorviaADODatabase.ConnectionString")).toString();
+        QVERIFY(!stored.contains(secret));
+        QVERIFY(!storedMainForm().contains(secret.toUtf8()));
+        QVERIFY(Protect::isProtected(ConnectionString(stored).value(QStringLiteral("Password"))));
+    }
+
+    TqvMainForm reader;
+    reader.MainPropStore().restore();
+    const ConnectionString restored(reader.ADOConnection()->connectionString());
+    QCOMPARE(restored.value(QStringLiteral("Password")), secret);
+    QCOMPARE(restored.value(QStringLiteral("User ID")), QStringLiteral("trainer"));
+    QVERIFY(!reader.ADOConnection()->isOpen());
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPropStore::boundsRoundTrip()
+{
+    MessageRecorder recorder;
+    {
+        TqvMainForm writer;
+        writer.resize(812, 534);
+        writer.move(33, 44);
+        writer.close(); // shut-down saves the store
+    }
+    QCOMPARE(storedProperty(QStringLiteral("MainForm.Width")).toInt(), 812);
+    QCOMPARE(storedProperty(QStringLiteral("MainForm.Height")).toInt(), 534);
+    TqvMainForm reader;
+    reader.MainPropStore().restore();
+    QCOMPARE(reader.width(), 812);
+    QCOMPARE(reader.height(), 534);
+    QCOMPARE(reader.pos(), QPoint(33, 44));
+}
+
+void TestPropStore::connectedStateUnreachableIsSkipped_data()
+{
+    QTest::addColumn<bool>("loginConfirmed");
+    QTest::newRow("login cancelled") << false;
+    QTest::newRow("database unreachable") << true;
+}
+
+void TestPropStore::connectedStateUnreachableIsSkipped()
+{
+    QFETCH(bool, loginConfirmed);
+    MessageRecorder recorder;
+    int logins = 0;
+    const LoginDialog::Hook previous = LoginDialog::setHook([&](LoginDialog &) {
+        ++logins;
+        return loginConfirmed;
+    });
+    auto restoreHook = qScopeGuard([&] { LoginDialog::setHook(previous); });
+    const PropStore::Values stored{
+        {QStringLiteral("QuorviaADODatabase.ConnectionString"),
+         QVariant(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/folder/none.db"))},
+        {QStringLiteral("QuorviaADODatabase.Connected"), QVariant(true)},
+        {QStringLiteral("MainForm.Width"), QVariant(700)}};
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"),
+                                           PropStore::encode(stored)));
+    TqvMainForm form;
+    form.MainPropStore().restore();
+    QCOMPARE(logins, 1);
+    QVERIFY(!form.ADOConnection()->isOpen());
+    QCOMPARE(form.width(), 700);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestPropStore::firstStartWithEmptyStore()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    const QSize designed = form.size();
+    QCOMPARE(form.MainPropStore().restore(), 0);
+    QCOMPARE(form.size(), designed);
+    QVERIFY(form.ADOConnection()->connectionString().isEmpty());
+    QVERIFY(!form.ADOConnection()->isOpen());
+}
+
+QTEST_MAIN(TestPropStore)
+#include "tst_propstore.moc"
