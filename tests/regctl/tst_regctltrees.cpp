@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ private slots:
     void emptyTopLevel();
     void refreshKeepsExpandedState();
     void refreshWithEmptyTreeDoesNothing();
+    void removalGoesFromLastChildAndYields();
+    void duplicateChildRowAddsOneNode();
 
 private:
     std::unique_ptr<RegCtlFixture> m_fixture;
@@ -482,6 +485,64 @@ void TestRegCtlTrees::refreshWithEmptyTreeDoesNothing()
     QCOMPARE(control.treeView2()->nodeCount(), 0);
     control.RefreshTrees();
     QVERIFY(!left->selectedItem());
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestRegCtlTrees::removalGoesFromLastChildAndYields()
+{
+    MessageRecorder recorder;
+    AXRegistrationTree control;
+    connectControl(control, *m_fixture, 0, 0);
+    TreeView *left = control.treeView1();
+    TreeView *right = control.treeView2();
+    TreeNode *d10 = right->item(QStringLiteral("D10"));
+    click(right, d10);
+    QStringList before;
+    for (int r = 0; r < d10->childCount(); ++r)
+        before << d10->child(r)->key();
+    QVERIFY(before.size() >= 3);
+    left->setSelectedItem(left->item(QStringLiteral("T-7")));
+    right->setSelectedItem(d10);
+
+    QStringList removed;
+    connect(right->treeModel(), &TreeModel::nodeAboutToBeRemoved, this,
+            [&removed](TreeNode *node) { removed << node->key(); });
+    // A posted event runs at the first yield, after one removal.
+    int removedWhenEventRan = -1;
+    QTimer::singleShot(0, this, [&] { removedWhenEventRan = int(removed.size()); });
+    control.RefreshTrees();
+
+    QStringList lastFirst = before;
+    std::reverse(lastFirst.begin(), lastFirst.end());
+    QCOMPARE(removed, lastFirst);
+    QCOMPARE(removedWhenEventRan, 1);
+    QCOMPARE(right->item(QStringLiteral("D10"))->childCount(), int(before.size()));
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestRegCtlTrees::duplicateChildRowAddsOneNode()
+{
+    MessageRecorder recorder;
+    AXRegistrationTree control;
+    // Every row comes twice.
+    control.setParticipantTreeSubEventAddNodeSQL(QStringLiteral(
+        "SELECT R.RegistrationID, R.ParticipantNumber, R.EventID, E.Title, E.StartDate, '' AS F5, '' AS F6, E.DateLastUpdated "
+        "FROM Registration AS R INNER JOIN Event AS E ON E.EventID = R.EventID "
+        "INNER JOIN (SELECT 1 AS N UNION ALL SELECT 2 AS N) AS Twice ON 1 = 1 WHERE R.ParticipantNumber ="));
+    connectControl(control, *m_fixture, 0, 0);
+    TreeView *left = control.treeView1();
+    TreeNode *t1 = left->item(QStringLiteral("T1"));
+    click(left, t1);
+    QStringList keys;
+    for (int r = 0; r < t1->childCount(); ++r)
+        keys << t1->child(r)->key();
+    keys.sort();
+    QStringList expected;
+    for (const Fx::Registration &r : Fx::registrations())
+        if (r.participant == 1)
+            expected << QStringLiteral("C%1").arg(r.key);
+    expected.sort();
+    QCOMPARE(keys, expected);
     QVERIFY(recorder.messages().isEmpty());
 }
 
