@@ -376,17 +376,17 @@ QString textOf(const QVariant &v)
     }
 }
 
-bool evaluate(const Node &n, const QVariantList &row)
+bool evaluate(const Node &n, const QVariant *row, int count)
 {
     switch (n.kind) {
     case Node::And:
-        return evaluate(*n.left, row) && evaluate(*n.right, row);
+        return evaluate(*n.left, row, count) && evaluate(*n.right, row, count);
     case Node::Or:
-        return evaluate(*n.left, row) || evaluate(*n.right, row);
+        return evaluate(*n.left, row, count) || evaluate(*n.right, row, count);
     case Node::Compare:
         break;
     }
-    const QVariant v = n.column >= 0 && n.column < row.size() ? row.at(n.column) : QVariant();
+    const QVariant v = n.column >= 0 && n.column < count ? row[n.column] : QVariant();
     const bool isNull = v.isNull() || !v.isValid();
     if (n.literalIsNull)
         return n.op == Node::Eq ? isNull : !isNull;
@@ -504,7 +504,7 @@ bool AdoCriteria::bind(const std::function<int(const QString &)> &resolver, QStr
     return m_root && bindNode(*m_root, resolver, unknownField);
 }
 
-bool AdoCriteria::matches(const QVariantList &row) const
+bool AdoCriteria::matches(const QVariant *row, int count) const
 {
-    return m_root && evaluate(*m_root, row);
+    return m_root && evaluate(*m_root, row, count);
 }

@@ -26,7 +26,7 @@ public:
     // Binds each field name to a column (resolver returns -1 for unknown).
     bool bind(const std::function<int(const QString &)> &resolver, QString *unknownField);
     // Evaluates the criteria over one row's values.
-    bool matches(const QVariantList &row) const;
+    bool matches(const QVariant *row, int count) const;
 
     struct Node;
 

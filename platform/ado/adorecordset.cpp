@@ -31,9 +31,58 @@ struct Column
 
 enum class Status { Unchanged, Modified, New, Deleted };
 
+// The values of all rows, row after row, in chunks of whole rows: growing it
+// never moves the values already read, and each row stays contiguous.
+class CellStore
+{
+public:
+    void setWidth(int width)
+    {
+        m_width = std::max(1, width);
+        m_rowsPerChunk = std::max<qsizetype>(1, 16384 / m_width);
+    }
+    int width() const { return m_width; }
+    qsizetype rows() const { return m_rows; }
+    // The chunk that takes the next row: the caller appends exactly width()
+    // values to it and then calls endRow().
+    std::vector<QVariant> &beginRow()
+    {
+        const qsizetype chunk = m_rows / m_rowsPerChunk;
+        if (chunk >= qsizetype(m_chunks.size())) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(size_t(m_rowsPerChunk * m_width));
+        }
+        return m_chunks[size_t(chunk)];
+    }
+    void endRow() { ++m_rows; }
+    // Appends one empty row; returns its first value.
+    QVariant *appendRow()
+    {
+        std::vector<QVariant> &c = beginRow();
+        c.resize(c.size() + size_t(m_width));
+        endRow();
+        return c.data() + c.size() - m_width;
+    }
+    QVariant *row(qsizetype r)
+    {
+        return m_chunks[size_t(r / m_rowsPerChunk)].data() + (r % m_rowsPerChunk) * m_width;
+    }
+    const QVariant *row(qsizetype r) const
+    {
+        return m_chunks[size_t(r / m_rowsPerChunk)].data() + (r % m_rowsPerChunk) * m_width;
+    }
+
+private:
+    std::vector<std::vector<QVariant>> m_chunks;
+    qsizetype m_rows = 0;
+    qsizetype m_rowsPerChunk = 1;
+    int m_width = 1;
+};
+
+// The values of the rows are kept in one flat list (row by row), which keeps
+// taking the snapshot close to the cost of reading the rows.
 struct Row
 {
-    QVariantList values;
     QVariantList original;  // values as read, kept once the row changes
     Status status = Status::Unchanged;
 };
@@ -278,6 +327,8 @@ class AdoRecordset::Impl
 public:
     QList<Column> columns;
     QList<Row> rows;
+    CellStore cells;  // the values of rows, by row
+    int width = 0;
     QList<int> view;  // indexes into rows of the visible rows
     int current = 0;  // index into view; -1 BOF, view.size() EOF
     QString sql;      // translated text that was run
@@ -290,6 +341,21 @@ public:
     std::optional<AdoCriteria> filter;
 
     int rowAt(int viewIndex) const { return view.at(viewIndex); }
+    const QVariant *values(int row) const { return cells.row(row); }
+    QVariant &cell(int row, int column) { return cells.row(row)[column]; }
+    const QVariant &cellAt(int row, int column) const { return cells.row(row)[column]; }
+    QVariantList rowCopy(int row) const
+    {
+        const QVariant *v = cells.row(row);
+        return QVariantList(v, v + width);
+    }
+    void setRow(int row, const QVariantList &v)
+    {
+        QVariant *target = cells.row(row);
+        for (int c = 0; c < width; ++c)
+            target[c] = v.at(c);
+    }
+    bool matches(int row) const { return !filter || filter->matches(values(row), width); }
     bool hasCurrent() const { return current >= 0 && current < view.size(); }
 };
 
@@ -443,16 +509,20 @@ bool AdoRecordset::load()
     for (int i = 0; i < n; ++i)
         if (columns.at(i).kind != Kind::Plain)
             convert.append(i);
-    QList<Row> rows;
+    CellStore cells;
+    cells.setWidth(n);
     while (q.next()) {
-        Row r;
-        r.values.reserve(n);
+        std::vector<QVariant> &chunk = cells.beginRow();
         for (int i = 0; i < n; ++i)
-            r.values.append(q.value(i));
+            chunk.emplace_back(q.value(i));
+        if (n == 0)
+            chunk.emplace_back();
+        QVariant *row = chunk.data() + chunk.size() - cells.width();
         for (int i : std::as_const(convert))
-            r.values[i] = typed(r.values.at(i), columns.at(i).kind);
-        rows.append(std::move(r));
+            row[i] = typed(row[i], columns.at(i).kind);
+        cells.endRow();
     }
+    QList<Row> rows(cells.rows());
     if (q.lastError().isValid())
         return fail(AdoError::Unspecified, driverText(q.lastError()));
     q.finish();
@@ -501,6 +571,8 @@ bool AdoRecordset::load()
 
     m_d->columns = std::move(columns);
     m_d->rows = std::move(rows);
+    m_d->cells = std::move(cells);
+    m_d->width = n;
     return true;
 }
 
@@ -513,7 +585,7 @@ void AdoRecordset::rebuildView(bool keepCurrent)
         const Row &r = m_d->rows.at(i);
         if (r.status == Status::Deleted)
             continue;
-        if (m_d->filter && !m_d->filter->matches(r.values))
+        if (!m_d->matches(i))
             continue;
         m_d->view.append(i);
     }
@@ -683,7 +755,7 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
         from = 0;
     from += step * std::max(0, skipRecords);
     for (int i = from; i >= 0 && i < size; i += step) {
-        if (c.matches(m_d->rows.at(m_d->rowAt(i)).values)) {
+        if (c.matches(m_d->values(m_d->rowAt(i)), m_d->width)) {
             m_d->current = i;
             return true;
         }
@@ -753,9 +825,9 @@ QList<QVariantList> AdoRecordset::getRows(int rows)
     for (int c = 0; c < n; ++c)
         out[c].reserve(last - m_d->current);
     for (int i = m_d->current; i < last; ++i) {
-        const QVariantList &values = m_d->rows.at(m_d->rowAt(i)).values;
+        const QVariant *values = m_d->values(m_d->rowAt(i));
         for (int c = 0; c < n; ++c)
-            out[c].append(values.at(c));
+            out[c].append(values[c]);
     }
     m_d->current = last;
     return out;
@@ -815,7 +887,7 @@ QVariant AdoRecordset::value(int index) const
                                                           "the requested name or ordinal (%1).").arg(index));
         return {};
     }
-    return m_d->rows.at(m_d->rowAt(m_d->current)).values.at(index);
+    return m_d->cellAt(m_d->rowAt(m_d->current), index);
 }
 
 QVariant AdoRecordset::value(const QString &name) const
@@ -835,7 +907,7 @@ QVariant AdoRecordset::valueAt(int row, int column) const
 {
     if (!m_open || row < 0 || row >= m_d->view.size() || column < 0 || column >= m_d->columns.size())
         return {};
-    return m_d->rows.at(m_d->rowAt(row)).values.at(column);
+    return m_d->cellAt(m_d->rowAt(row), column);
 }
 
 bool AdoRecordset::setValue(int index, const QVariant &value)
@@ -854,12 +926,13 @@ bool AdoRecordset::setValue(int index, const QVariant &value)
     if (!v)
         return fail(AdoError::TypeMismatch,
                     QStringLiteral("Type mismatch: '%1' is not a value for the field '%2'.").arg(value.toString(), c.name));
-    Row &r = m_d->rows[m_d->rowAt(m_d->current)];
+    const int row = m_d->rowAt(m_d->current);
+    Row &r = m_d->rows[row];
     if (r.status == Status::Unchanged) {
-        r.original = r.values;
+        r.original = m_d->rowCopy(row);
         r.status = Status::Modified;
     }
-    r.values[index] = *v;
+    m_d->cell(row, index) = *v;
     m_d->editing = true;
     return true;
 }
@@ -883,9 +956,9 @@ bool AdoRecordset::addNew()
     if (m_d->editing && !update())
         return false;
     Row r;
-    r.values.resize(m_d->columns.size());
     r.status = Status::New;
     m_d->rows.append(std::move(r));
+    m_d->cells.appendRow();
     m_d->view.append(int(m_d->rows.size()) - 1);
     m_d->current = int(m_d->view.size()) - 1;
     m_d->editing = true;
@@ -936,7 +1009,7 @@ bool AdoRecordset::cancelUpdate()
         if (m_d->current < 0)
             m_d->current = 0;
     } else if (r.status == Status::Modified) {
-        r.values = r.original;
+        m_d->setRow(index, r.original);
         r.original.clear();
         r.status = Status::Unchanged;
     }
@@ -959,12 +1032,14 @@ bool AdoRecordset::deleteRecord(int affectRecords)
         r.status = Status::Deleted;  // never written: nothing to delete in the table
         r.original.clear();
     } else {
+        const Status was = r.status;
         if (r.status == Status::Unchanged)
-            r.original = r.values;
+            r.original = m_d->rowCopy(index);
         r.status = Status::Deleted;
         if (m_lockType != LockBatchOptimistic && !writeRow(index)) {
-            r.status = Status::Unchanged;
-            r.values = r.original;
+            r.status = was;
+            if (was == Status::Unchanged)
+                r.original.clear();
             return false;
         }
     }
@@ -1007,11 +1082,11 @@ bool AdoRecordset::writeRow(int index)
         QStringList marks;
         QVariantList values;
         for (int i = 0; i < m_d->columns.size(); ++i) {
-            if (!m_d->columns.at(i).writable || r.values.at(i).isNull())
+            if (!m_d->columns.at(i).writable || m_d->cellAt(index, i).isNull())
                 continue;
             names.append(columnName(i));
             marks.append(QStringLiteral("?"));
-            values.append(stored(r.values.at(i), sqlite));
+            values.append(stored(m_d->cellAt(index, i), sqlite));
         }
         QString sql = names.isEmpty()
                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
@@ -1029,8 +1104,8 @@ bool AdoRecordset::writeRow(int index)
             key = q.value(0);
         else if (sqlite)
             key = q.lastInsertId();
-        if (r.values.at(m_d->keyIndex).isNull() && key.isValid())
-            r.values[m_d->keyIndex] = key;
+        if (m_d->cellAt(index, m_d->keyIndex).isNull() && key.isValid())
+            m_d->cell(index, m_d->keyIndex) = key;
         r.status = Status::Unchanged;
         r.original.clear();
         return true;
@@ -1042,7 +1117,7 @@ bool AdoRecordset::writeRow(int index)
     for (int i = 0; i < m_d->columns.size(); ++i) {
         if (!m_d->columns.at(i).writable)
             continue;
-        const QVariant &now = r.values.at(i);
+        const QVariant &now = m_d->cellAt(index, i);
         const QVariant &was = r.original.at(i);
         if (now == was && now.isNull() == was.isNull())
             continue;
@@ -1096,6 +1171,7 @@ bool AdoRecordset::updateBatch(int affectRecords)
     // as they were.
     QSqlDatabase db = m_conn->database();
     const QList<Row> before = m_d->rows;
+    const CellStore cellsBefore = m_d->cells;
     const bool transaction = db.transaction();
     for (int i : std::as_const(pending)) {
         if (!writeRow(i)) {
@@ -1103,6 +1179,7 @@ bool AdoRecordset::updateBatch(int affectRecords)
             if (transaction)
                 db.rollback();
             m_d->rows = before;
+            m_d->cells = cellsBefore;
             m_error = error;
             return false;
         }
@@ -1111,6 +1188,7 @@ bool AdoRecordset::updateBatch(int affectRecords)
         const QString text = driverText(db.lastError());
         db.rollback();
         m_d->rows = before;
+        m_d->cells = cellsBefore;
         return fail(AdoError::ChangeRefused, text);
     }
     return true;
@@ -1120,12 +1198,13 @@ bool AdoRecordset::cancelBatch()
 {
     if (!requireOpen())
         return false;
-    for (Row &r : m_d->rows) {
+    for (int i = 0; i < m_d->rows.size(); ++i) {
+        Row &r = m_d->rows[i];
         if (r.status == Status::New) {
             r.status = Status::Deleted;
             r.original.clear();
         } else if (r.status == Status::Modified || (r.status == Status::Deleted && !r.original.isEmpty())) {
-            r.values = r.original;
+            m_d->setRow(i, r.original);
             r.original.clear();
             r.status = Status::Unchanged;
         }
