@@ -13,8 +13,11 @@ class ComError;
 // Members are the object's properties and its Q_INVOKABLE methods or public
 // slots; names match without regard to case. A class gives its members
 // dispatch ids with Q_CLASSINFO("DispId:<MemberName>", "<decimal id>").
-// An unknown member is error 438; a value that does not convert is error 13,
-// one that does not fit the member's type error 6.
+// An unknown member (or a put on a read-only property) is error 438; a value
+// that does not convert is error 13, one that does not fit the member's type
+// error 6; a call with a number of arguments no overload takes is error 450;
+// a null object is error 91. get() of a method name calls the method without
+// arguments, call() of a property name without arguments reads it.
 //
 // A method parameter declared as a non-const reference (QVariant& or T&) is
 // passed by reference: the value the method leaves in it is written back into

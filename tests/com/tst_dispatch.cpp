@@ -133,6 +133,21 @@ private slots:
         QCOMPARE(shortArg.at(0).toInt(), 42);
     }
 
+    void methodReadAndPropertyCall()
+    {
+        TestComObject object;
+        object.setCaption(QStringLiteral("cap"));
+        object.setCount(4);
+        ComError e;
+        QCOMPARE(Dispatch::get(&object, QStringLiteral("describe"), &e), QVariant(QStringLiteral("cap/4")));
+        QVariantList none;
+        QCOMPARE(Dispatch::call(&object, QStringLiteral("caption"), none, &e), QVariant(QStringLiteral("cap")));
+        QVERIFY(!e.isSet());
+        QVariantList one{1};
+        QVERIFY(!Dispatch::call(&object, QStringLiteral("caption"), one, &e).isValid());
+        QCOMPARE(e.number, 438);
+    }
+
     void callErrors_data()
     {
         QTest::addColumn<QString>("member");

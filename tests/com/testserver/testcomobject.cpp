@@ -22,3 +22,8 @@ int TestComObject::AskHost(const QString &searchSQL)
     emit FindEvent(searchSQL, found);
     return found;
 }
+
+QString TestComObject::Describe() const
+{
+    return m_caption + QLatin1Char('/') + QString::number(m_count);
+}

@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE QString AddTo(QVariant &total, int amount);
     // Doubles value in place; returns nothing.
     Q_INVOKABLE void Twice(qint16 &value);
+    // Caption and count as one text.
+    Q_INVOKABLE QString Describe() const;
     // Raises FindEvent with -1 in foundRecord and returns what the host left there.
     Q_INVOKABLE int AskHost(const QString &searchSQL);
 
