@@ -1,0 +1,681 @@
+// The main window as the user meets it: its commands, bars, status panes,
+// Data Settings, window commands, the Reports menu without the report
+// library, Report Explorer and help.
+#include "adoconnection.h"
+#include "baritem.h"
+#include "barmanager.h"
+#include "clockpane.h"
+#include "datalinkdialog.h"
+#include "datalinks.h"
+#include "filedialog.h"
+#include "launcher.h"
+#include "logindialog.h"
+#include "messageservice.h"
+#include "mousepointer.h"
+#include "registry.h"
+#include "scrollingpane.h"
+#include "sizepanel.h"
+#include "tqvmainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+const QString BarKey = QStringLiteral("Software\\Quorvia\\MDIBarManager");
+const QString Store = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
+
+QStringList visibleTexts(QWidget *widget)
+{
+    QStringList texts;
+    const QList<QAction *> actions = widget->actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            texts << QStringLiteral("-");
+        else if (action->isVisible())
+            texts << action->text();
+    }
+    return texts;
+}
+
+class ClosingChild : public QWidget
+{
+public:
+    explicit ClosingChild(QStringList *order) : m_order(order) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_order->append(objectName());
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList *m_order;
+};
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void commandItems_data();
+    void commandItems();
+    void barsAndMenus_data();
+    void barsAndMenus();
+    void categories();
+    void runTimeLayout();
+    void welcomeTextAndClock();
+    void busyCursor_data();
+    void busyCursor();
+    void reportsMenuWithoutLibrary();
+    void reportItemsAdded();
+
+    void dataSettings_data();
+    void dataSettings();
+    void dataSettingsThroughDataLinkDialog();
+
+    void closeAll();
+    void closeAllWithoutChildren();
+    void tileAndCascade();
+    void statusBarToggle();
+    void designModeDoesNothingYet();
+
+    void customLinkSavedAndRestored();
+    void damagedBarLayoutKeepsDefault();
+
+    void exploreReports_data();
+    void exploreReports();
+    void exploreStartsDesignerAndReloadsSettings();
+
+    void helpFallsBackToHelpFolder();
+    void aboutDialog();
+};
+
+void TestMainForm::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+}
+
+void TestMainForm::init()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, BarKey);
+    Registry::instance().deleteKey(Hive::CurrentUser, Store);
+}
+
+void TestMainForm::commandItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("category");
+    const char *rows[][3] = {
+        {"mnuFile", "&File", "Menus"},
+        {"mnuDataSettings", "Data Settings", "File"},
+        {"mnuOpenDesign", "Open Design", "File"},
+        {"mnuSaveDesign", "Save Design", "File"},
+        {"mnuResetDesign", "Reset Design", "File"},
+        {"mnuExit", "Exit", "File"},
+        {"mnuView", "&View", "Menus"},
+        {"mnuStatusBar", "Status Bar", "View"},
+        {"mnuViewForm", "Form", "View"},
+        {"mnuViewCode", "Code", "View"},
+        {"mnuObjectInspector", "IDE Inspector", "View"},
+        {"mnuTools", "&Tools", "Menus"},
+        {"mnuParticipant", "Participant", "Tools"},
+        {"mnuSuperParticipant", "Super Participant", "Tools"},
+        {"mnuEvent", "Event", "Tools"},
+        {"mnuSuperEvent", "Super Event", "Tools"},
+        {"mnuDesignMode", "Design Mode", "Tools"},
+        {"mnuSettings", "Settings", "Tools"},
+        {"mnuReports", "&Reports", "Menus"},
+        {"mnuExplore", "Report Explorer", "Reports"},
+        {"mnuRegistration", "R&egistration", "Menus"},
+        {"mnuRegSubEvent", "Register By SubEvent", "Registration"},
+        {"mnuRegSuperEvent", "Register By SuperEvent", "Registration"},
+        {"mnuRegSubSuperEvent", "Register Sub To Super Event", "Registration"},
+        {"mnuWindow", "&Window", "Menus"},
+        {"mnuTileHorz", "Tile Horizontally", "Window"},
+        {"mnuTileVert", "Tile Vertically", "Window"},
+        {"mnuCascade", "Cascade", "Window"},
+        {"mnuArrange", "Arrange All", "Window"},
+        {"mnuCloseAll", "Close All", "Window"},
+        {"mnuHelp", "&Help", "Menus"},
+        {"mnuContents", "Contents", "Help"},
+        {"mnuAbout", "About", "Help"},
+        {"mnuCustomADOForm", "Custom ADO Form", "Custom"},
+        {"mnuCustomForm", "Custom Form", "Custom"},
+        {"mnuCustomRegForm", "Custom Reg Form", "Custom"},
+        {"mnuRunScript", "Custom Script", "Custom"},
+        {"mnuCustomMenu", "Custom Menu", "Menus"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1])
+                              << QString::fromLatin1(row[2]);
+}
+
+void TestMainForm::commandItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, category);
+    MessageRecorder recorder;
+    TqvMainForm form;
+    BarItem *barItem = form.item(name);
+    QVERIFY(barItem);
+    QCOMPARE(barItem->caption(), caption);
+    QCOMPARE(barItem->category(), category);
+}
+
+void TestMainForm::barsAndMenus_data()
+{
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Main Menu") << "Main Menu"
+                               << QStringList{"&File", "&View", "&Tools", "&Reports", "R&egistration",
+                                              "&Window", "&Help"};
+    QTest::newRow("Main Toolbar") << "Main Toolbar"
+                                  << QStringList{"Participant", "Super Participant", "Event", "Super Event"};
+    QTest::newRow("File") << "mnuFile"
+                          << QStringList{"Data Settings", "-", "Open Design", "Save Design",
+                                         "Reset Design", "-", "Exit"};
+    QTest::newRow("View") << "mnuView" << QStringList{"Status Bar"};
+    QTest::newRow("Tools") << "mnuTools"
+                           << QStringList{"Participant", "Super Participant", "Event", "Super Event",
+                                          "-", "Design Mode", "-", "Settings"};
+    QTest::newRow("Registration") << "mnuRegistration"
+                                  << QStringList{"Register By SubEvent", "Register By SuperEvent",
+                                                 "Register Sub To Super Event"};
+    QTest::newRow("Window") << "mnuWindow"
+                            << QStringList{"Tile Horizontally", "Tile Vertically", "Cascade",
+                                           "Arrange All", "-", "Close All"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"Contents", "-", "About"};
+    QTest::newRow("Custom Menu") << "mnuCustomMenu" << QStringList{};
+}
+
+void TestMainForm::barsAndMenus()
+{
+    QFETCH(QString, container);
+    QFETCH(QStringList, texts);
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QWidget *widget = nullptr;
+    if (container == QLatin1String("Main Menu"))
+        widget = form.barManager()->menuBar();
+    else if (container == QLatin1String("Main Toolbar"))
+        widget = form.barManager()->toolBar(container);
+    else
+        widget = form.barManager()->menu(container);
+    QVERIFY(widget);
+    QCOMPARE(visibleTexts(widget), texts);
+    if (container == QLatin1String("Main Menu"))
+        QCOMPARE(form.menuBar(), widget);
+}
+
+void TestMainForm::categories()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QCOMPARE(form.barManager()->categories(),
+             QStringList({"File", "View", "Tools", "Reports", "Registration", "Help", "Window",
+                          "Menus", "Custom"}));
+    QCOMPARE(form.barManager()->bars(), QStringList({"Main Menu", "Main Toolbar"}));
+    // The custom commands stand on no bar until the user places them.
+    for (const QString &container : form.barManager()->containers()) {
+        for (const BarLink &link : form.barManager()->links(container))
+            QVERIFY2(form.item(link.item)->category() != QLatin1String("Custom"), qPrintable(container));
+    }
+    for (const char *name : {"mnuParticipant", "mnuSuperParticipant", "mnuEvent", "mnuSuperEvent"})
+        QVERIFY(!form.item(QString::fromLatin1(name))->icon().isNull());
+}
+
+void TestMainForm::runTimeLayout()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    QVERIFY(!form.sizerRight()->isVisible());
+    QVERIFY(!form.sizerRight()->isEnabled());
+    QVERIFY(form.sizerRight()->isHotSpotClosed());
+    QCOMPARE(form.sizerRight()->sizeBarWidth(), 7);
+    QVERIFY(!form.sizerLeft()->isVisible());
+    QCOMPARE(form.sizerLeft()->panelWidth(), 8);
+    QVERIFY(!form.dockTop()->isVisible());
+    QCOMPARE(form.toolWindowTop()->height(), 60);
+    QVERIFY(form.item(QStringLiteral("mnuStatusBar"))->isChecked());
+    QVERIFY(!form.item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QVERIFY(form.barManager()->allowCustomizing());
+
+    form.HideRunTimeTools();
+    QVERIFY(form.sizerRight()->isVisible());
+    QVERIFY(!form.sizerRight()->isHotSpotClosed());
+    QVERIFY(form.dockTop()->isVisible());
+    QVERIFY(!form.item(QStringLiteral("mnuExit"))->isEnabled());
+    QVERIFY(form.item(QStringLiteral("mnuDesignMode"))->isEnabled());
+    QVERIFY(!form.item(QStringLiteral("mnuResetDesign"))->isVisible());
+    QVERIFY(form.item(QStringLiteral("mnuViewCode"))->isVisible());
+    QVERIFY(!form.barManager()->allowCustomizing());
+
+    form.ShowRunTimeTools();
+    QVERIFY(!form.sizerRight()->isVisible());
+    QVERIFY(!form.dockTop()->isVisible());
+    QVERIFY(form.item(QStringLiteral("mnuExit"))->isEnabled());
+    QVERIFY(form.item(QStringLiteral("mnuResetDesign"))->isVisible());
+    QVERIFY(!form.item(QStringLiteral("mnuViewCode"))->isVisible());
+    QVERIFY(form.barManager()->allowCustomizing());
+}
+
+void TestMainForm::welcomeTextAndClock()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quorvia"));
+    QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
+    QVERIFY(form.marqueeScrolling());
+    QCOMPARE(form.marquee()->scrollStep(), 1);
+    QCOMPARE(form.marquee()->scrollDelay(), 150);
+    QCOMPARE(form.clock()->text(), QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat));
+}
+
+void TestMainForm::busyCursor_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("pointerBefore");
+    QTest::newRow("busy from default") << true << int(MousePointer::Default);
+    QTest::newRow("marquee only") << false << int(MousePointer::Default);
+    QTest::newRow("busy while already busy") << true << int(MousePointer::Hourglass);
+}
+
+void TestMainForm::busyCursor()
+{
+    QFETCH(bool, busy);
+    QFETCH(int, pointerBefore);
+    MessageRecorder recorder;
+    TqvMainForm form;
+    MousePointer::set(pointerBefore);
+    form.SetBusyCursor(QStringLiteral("Exploring Reports."), busy);
+    QCOMPARE(form.marqueeText(), QStringLiteral("Exploring Reports."));
+    QVERIFY(!form.marqueeScrolling());
+    QCOMPARE(MousePointer::current(), busy ? int(MousePointer::Hourglass) : pointerBefore);
+    form.UnSetBusyCursor();
+    // An hour-glass is never saved as the pointer to come back to.
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+    QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
+    QVERIFY(form.marqueeScrolling());
+}
+
+void TestMainForm::reportsMenuWithoutLibrary()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuReports"))),
+             QStringList(QStringLiteral("Report Explorer")));
+    QVERIFY(form.reportCommands().isEmpty());
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestMainForm::reportItemsAdded()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.AddReportItems({QStringLiteral("Budget_Area_Report"), QStringLiteral("Payments")});
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuReports"))),
+             QStringList({"Report Explorer", "-", "Budget Area Report", "Payments"}));
+    QCOMPARE(form.reportCommands(), QStringList({"Budget Area Report", "Payments"}));
+}
+
+void TestMainForm::dataSettings_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("changeText");
+    QTest::addColumn<bool>("openAfter");
+    QTest::newRow("changed") << true << true << true;
+    QTest::newRow("confirmed unchanged") << true << false << false;
+    QTest::newRow("cancelled") << false << true << false;
+}
+
+void TestMainForm::dataSettings()
+{
+    QFETCH(bool, confirm);
+    QFETCH(bool, changeText);
+    QFETCH(bool, openAfter);
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString oldFile = dir.filePath(QStringLiteral("old.db"));
+    const QString newFile = dir.filePath(QStringLiteral("new.db"));
+    for (const QString &file : {oldFile, newFile}) {
+        QFile db(file);
+        QVERIFY(db.open(QIODevice::WriteOnly));
+    }
+    const LoginDialog::Hook previousLogin = LoginDialog::setHook([](LoginDialog &) { return true; });
+    auto restoreLogin = qScopeGuard([&] { LoginDialog::setHook(previousLogin); });
+
+    TqvMainForm form;
+    const QString oldText = QStringLiteral("Provider=SQLite;Data Source=") + oldFile;
+    form.ADOConnection()->setConnectionString(oldText);
+    QVERIFY(form.ADOConnection()->open());
+    AdoConnection *before = form.ADOConnection();
+
+    QString title;
+    QString seenText;
+    QString marqueeDuring;
+    int pointerDuring = -1;
+    bool sharedOpenDuring = true;
+    const TqvMainForm::ConnectionEditor previous = TqvMainForm::setConnectionEditor(
+        [&](AdoConnection &connection, const QString &caption) {
+            title = caption;
+            seenText = connection.connectionString();
+            marqueeDuring = form.marqueeText();
+            pointerDuring = MousePointer::current();
+            sharedOpenDuring = before->isOpen();
+            if (changeText)
+                connection.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + newFile);
+            return confirm;
+        });
+    form.item(QStringLiteral("mnuDataSettings"))->click();
+    TqvMainForm::setConnectionEditor(previous);
+
+    QCOMPARE(title, QStringLiteral("qvMainForm.QuorviaDatabase ConnectionString"));
+    QVERIFY(seenText.contains(oldFile));
+    QCOMPARE(marqueeDuring, QStringLiteral("Editing Data Settings."));
+    QCOMPARE(pointerDuring, int(MousePointer::Hourglass));
+    QVERIFY(!sharedOpenDuring);
+    QCOMPARE(form.ADOConnection()->isOpen(), openAfter);
+    QCOMPARE(form.ADOConnection()->connectionString().contains(newFile), openAfter);
+    QCOMPARE(form.connectionName(), QStringLiteral("QuorviaADODatabase"));
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+    QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestMainForm::dataSettingsThroughDataLinkDialog()
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("training.db"));
+    {
+        QFile db(file);
+        QVERIFY(db.open(QIODevice::WriteOnly));
+    }
+    const LoginDialog::Hook previousLogin = LoginDialog::setHook([](LoginDialog &) { return true; });
+    const DataLinks::Hook previous = DataLinks::setHook([&](DataLinkDialog &dialog) {
+        const int sqlite = dialog.providerBox()->findText(QStringLiteral("SQLite"), Qt::MatchContains);
+        if (sqlite >= 0)
+            dialog.providerBox()->setCurrentIndex(sqlite);
+        dialog.fileEdit()->setText(file);
+        return true;
+    });
+    TqvMainForm form;
+    form.item(QStringLiteral("mnuDataSettings"))->click();
+    DataLinks::setHook(previous);
+    LoginDialog::setHook(previousLogin);
+    QVERIFY(form.ADOConnection()->connectionString().contains(file));
+    QVERIFY(form.ADOConnection()->isOpen());
+}
+
+void TestMainForm::closeAll()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    QStringList order;
+    for (const char *name : {"first", "second", "third"}) {
+        auto *child = new ClosingChild(&order);
+        child->setObjectName(QString::fromLatin1(name));
+        form.addChild(child)->show();
+    }
+    QCOMPARE(form.MDIChildCount(), 3);
+    form.item(QStringLiteral("mnuCloseAll"))->click();
+    QCOMPARE(order, QStringList({"third", "second", "first"}));
+    QTRY_COMPARE(form.MDIChildCount(), 0);
+}
+
+void TestMainForm::closeAllWithoutChildren()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QSignalSpy activated(form.mdiArea(), &QMdiArea::subWindowActivated);
+    form.item(QStringLiteral("mnuCloseAll"))->click();
+    QCOMPARE(form.MDIChildCount(), 0);
+    QCOMPARE(activated.size(), 0);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestMainForm::tileAndCascade()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.resize(900, 700);
+    form.show();
+    QList<QMdiSubWindow *> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows << form.addChild(new QWidget);
+        windows.last()->show();
+    }
+    const QRect area = form.mdiArea()->viewport()->rect();
+
+    form.item(QStringLiteral("mnuTileHorz"))->click();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(windows.at(i)->geometry().width(), area.width());
+        QCOMPARE(windows.at(i)->geometry().top(), area.height() * i / 3);
+    }
+    form.item(QStringLiteral("mnuTileVert"))->click();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(windows.at(i)->geometry().height(), area.height());
+        QCOMPARE(windows.at(i)->geometry().left(), area.width() * i / 3);
+    }
+    form.item(QStringLiteral("mnuCascade"))->click();
+    QVERIFY(windows.at(1)->geometry().top() > windows.at(0)->geometry().top());
+    QVERIFY(windows.at(2)->geometry().top() > windows.at(1)->geometry().top());
+
+    windows.at(0)->showMinimized();
+    windows.at(2)->showMinimized();
+    form.item(QStringLiteral("mnuArrange"))->click();
+    QCOMPARE(windows.at(0)->geometry().bottom(), area.height() - 1);
+    QCOMPARE(windows.at(2)->geometry().bottom(), area.height() - 1);
+    QCOMPARE(windows.at(0)->geometry().left(), 0);
+    QCOMPARE(windows.at(2)->geometry().left(), windows.at(0)->geometry().right() + 1);
+}
+
+void TestMainForm::statusBarToggle()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    BarItem *statusItem = form.item(QStringLiteral("mnuStatusBar"));
+    statusItem->click();
+    QVERIFY(!form.statusBar()->isVisible());
+    QVERIFY(!statusItem->isChecked());
+    statusItem->click();
+    QVERIFY(form.statusBar()->isVisible());
+    QVERIFY(statusItem->isChecked());
+}
+
+void TestMainForm::designModeDoesNothingYet()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.item(QStringLiteral("mnuDesignMode"))->click();
+    QVERIFY(!form.item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QVERIFY(!form.dockTop()->isVisible());
+}
+
+void TestMainForm::customLinkSavedAndRestored()
+{
+    MessageRecorder recorder;
+    QString clickedCaption;
+    {
+        TqvMainForm form;
+        form.barManager()->addLink(QStringLiteral("mnuCustomMenu"), QStringLiteral("mnuCustomADOForm"),
+                                   QStringLiteral("Course Budget"));
+        form.barManager()->addLink(QStringLiteral("mnuCustomMenu"), QStringLiteral("mnuRunScript"), {}, true);
+        form.barManager()->addLink(QStringLiteral("Main Menu"), QStringLiteral("mnuCustomMenu"),
+                                   QStringLiteral("My Forms"));
+        form.close();
+    }
+    QVERIFY(Registry::instance().keyExists(Hive::CurrentUser, BarKey));
+    TqvMainForm form;
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuCustomMenu"))),
+             QStringList({"Course Budget", "-", "Custom Script"}));
+    QCOMPARE(visibleTexts(form.barManager()->menuBar()).last(), QStringLiteral("My Forms"));
+
+    // A click through a link tells the item which caption it was clicked by.
+    BarItem *custom = form.item(QStringLiteral("mnuCustomADOForm"));
+    connect(custom, &BarItem::clicked, this, [&](BarItem *sender) { clickedCaption = sender->clickedCaption(); });
+    form.barManager()->linkActions(QStringLiteral("mnuCustomMenu")).at(0)->trigger();
+    QCOMPARE(clickedCaption, QStringLiteral("Course Budget"));
+
+    form.barManager()->resetLayout();
+    QVERIFY(form.barManager()->links(QStringLiteral("mnuCustomMenu")).isEmpty());
+}
+
+void TestMainForm::damagedBarLayoutKeepsDefault()
+{
+    MessageRecorder recorder;
+    Registry::instance().setString(Hive::CurrentUser, BarKey, QStringLiteral("mnuFile"), QStringLiteral("{not json"));
+    Registry::instance().setString(Hive::CurrentUser, BarKey, QStringLiteral("mnuHelp"),
+                                   QStringLiteral("[{\"item\":\"mnuAbout\"},{\"item\":\"noSuchItem\"}]"));
+    TqvMainForm form;
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuFile"))).first(),
+             QStringLiteral("Data Settings"));
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuHelp"))), QStringList(QStringLiteral("About")));
+}
+
+void TestMainForm::exploreReports_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::newRow("dialog cancelled") << false;
+    QTest::newRow("designer located") << true;
+}
+
+void TestMainForm::exploreReports()
+{
+    QFETCH(bool, pick);
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QVERIFY(!QFile::exists(TqvMainForm::defaultReportDesignerPath()));
+    QTemporaryDir dir;
+    const QString designer = dir.filePath(QStringLiteral("designer.sh"));
+    {
+        QFile script(designer);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    QString filter;
+    QString marquee;
+    const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &dialog) {
+        filter = dialog.filter();
+        marquee = form.marqueeText();
+        return pick ? designer : QString();
+    });
+    QSignalSpy reloaded(&form, &TqvMainForm::settingsReloaded);
+    form.item(QStringLiteral("mnuExplore"))->click();
+    FileDialog::setHook(previous);
+
+    QCOMPARE(recorder.texts(), QStringList(QStringLiteral("Please locate the Quorvia Report Designer.")));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Information);
+    QCOMPARE(marquee, QStringLiteral("Exploring Reports."));
+    QCOMPARE(form.RDesignerLocation(), pick ? designer : QString());
+    QCOMPARE(form.launcher()->running(), pick ? 1 : 0);
+    QVERIFY(form.openDialog().fileName().isEmpty());
+    if (pick)
+        QVERIFY(reloaded.wait(10000));
+    else
+        QCOMPARE(reloaded.size(), 0);
+    QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
+}
+
+void TestMainForm::exploreStartsDesignerAndReloadsSettings()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QTemporaryDir dir;
+    const QString designer = dir.filePath(QStringLiteral("designer.sh"));
+    {
+        QFile script(designer);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    form.setRDesignerLocation(designer);
+    QObject settings;
+    QSignalSpy reloaded(&form, &TqvMainForm::settingsReloaded);
+    form.item(QStringLiteral("mnuExplore"))->click();
+    QVERIFY(recorder.messages().isEmpty());
+    QVERIFY(reloaded.wait(10000));
+    QCOMPARE(reloaded.size(), 1);
+    QCOMPARE(form.launcher()->running(), 0);
+}
+
+void TestMainForm::helpFallsBackToHelpFolder()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Help")));
+    const QString beside = dir.filePath(QStringLiteral("Quorvia.html"));
+    const QString inHelp = dir.filePath(QStringLiteral("Help/Quorvia.html"));
+    {
+        QFile guide(inHelp);
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.write("<html><body><h1>Guide</h1></body></html>");
+    }
+    form.setHelpFile(beside);
+    bool callHelp = true;
+    QVERIFY(form.FHelpRouterHelp(11, 0, callHelp));
+    QVERIFY(callHelp);
+    QCOMPARE(form.helpFile(), inHelp);
+
+    form.item(QStringLiteral("mnuContents"))->click();
+    QVERIFY(form.helpBrowser());
+    QCOMPARE(form.helpBrowser()->source(), QUrl::fromLocalFile(inHelp));
+    QVERIFY(form.helpBrowser()->toPlainText().contains(QStringLiteral("Guide")));
+
+    // With neither file the user is told, and nothing else happens.
+    form.setHelpFile(dir.filePath(QStringLiteral("missing/Quorvia.html")));
+    form.item(QStringLiteral("mnuContents"))->click();
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+}
+
+void TestMainForm::aboutDialog()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QString title;
+    QStringList labels;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        const QList<QLabel *> found = dialog->findChildren<QLabel *>();
+        for (QLabel *label : found)
+            labels << label->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    form.item(QStringLiteral("mnuAbout"))->click();
+    QCOMPARE(title, QStringLiteral("About Quorvia"));
+    QVERIFY(labels.contains(QStringLiteral("Quorvia")));
+    QVERIFY(labels.contains(QStringLiteral("v3.00")));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
