@@ -29,7 +29,7 @@ void OrgTraineeReport::addTotals(const Group &outer, const QString &forCaption, 
     gf->setHeight(420);
     gf->addLine(QStringLiteral("Line3"), QRect(3000, 20, 6300, 0));
     addTotalLabel(gf, QStringLiteral("lblTraineesFor"), forCaption, 3000, 2300, 80);
-    addDataField(gf, forFieldName, forDataField, 5300, 2600, 70)->setFont(QStringLiteral("Times New Roman"), 10, true);
+    addDataField(gf, forFieldName, forDataField, 5300, 2600, 70);
     m_sumTrainees1 = addTotalField(gf, QStringLiteral("SumTrainees1"), {}, 7900, 1400, 80);
     m_countTrainees1 = addTotalField(gf, QStringLiteral("CountTrainees1"), QStringLiteral("FamilyName"), 0, 1000, 80);
     m_countTrainees1->setSummary(ReportField::GroupTotal, ReportField::Count, ReportField::RunningNone,
