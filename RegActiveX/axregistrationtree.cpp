@@ -858,6 +858,17 @@ void AXRegistrationTree::RefreshCaptions()
 
 void AXRegistrationTree::ShowCurrentNodes()
 {
+    reloadForView();
+}
+
+void AXRegistrationTree::ShowAllNodes()
+{
+    reloadForView();
+}
+
+void AXRegistrationTree::reloadForView()
+{
+    // The trees build their SQL afresh from ShowWhat when they ask again.
     MousePointer::set(MousePointer::Hourglass);
     TreeView1->refresh();
     TreeView2->refresh();
@@ -868,13 +879,6 @@ void AXRegistrationTree::ShowCurrentNodes()
         } catch (const TreeViewError &) {
         }
     }
-}
-
-void AXRegistrationTree::ShowAllNodes()
-{
-    // The twin of ShowCurrentNodes: the filter follows ShowWhat when the
-    // trees ask for their nodes again.
-    ShowCurrentNodes();
 }
 
 // ---------------------------------------------------------------------------

@@ -260,6 +260,7 @@ private:
     void storeNewControlValues();
     void OpenConnection();
     void refreshBothTrees();
+    void reloadForView();
 
     TreeView *treeByNumber(qint16 treeNumber) const;
     std::shared_ptr<AdoRecordset> &rootRecordset(qint16 treeNumber);
