@@ -24,6 +24,8 @@ private slots:
     void writes_data();
     void writes();
     void showWhatStoresAnyValue();
+    void findEventsAnswerByReference_data();
+    void findEventsAnswerByReference();
 
 private:
     RegCtlFixture m_fixture;
@@ -263,6 +265,39 @@ void TestRegCtlProperties::showWhatStoresAnyValue()
     QCOMPARE(control.registrationType(), 42);
     QCOMPARE(control.label1()->text(), QString());
     QCOMPARE(control.label2()->text(), QString());
+}
+
+void TestRegCtlProperties::findEventsAnswerByReference_data()
+{
+    QTest::addColumn<int>("tree");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("left, answered") << 1 << true << 17;
+    QTest::newRow("right, answered") << 2 << true << 17;
+    QTest::newRow("left, untouched") << 1 << false << -1;
+}
+
+void TestRegCtlProperties::findEventsAnswerByReference()
+{
+    QFETCH(int, tree);
+    QFETCH(bool, handled);
+    AXRegistrationTree control;
+    QString seen;
+    const auto answer = [&](const QString &searchSQL, qint16 &foundRecord) {
+        seen = searchSQL;
+        if (handled)
+            foundRecord = 17;
+    };
+    connect(&control, tree == 1 ? &AXRegistrationTree::Tree1FindEvent : &AXRegistrationTree::Tree2FindEvent,
+            this, answer);
+    qint16 found = -1;
+    const QString sql = control.findParticipantSQL();
+    if (tree == 1)
+        emit control.Tree1FindEvent(sql, found);
+    else
+        emit control.Tree2FindEvent(sql, found);
+    QCOMPARE(seen, sql);
+    QTEST(int(found), "expected");
 }
 
 QTEST_MAIN(TestRegCtlProperties)
