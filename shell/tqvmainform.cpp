@@ -38,6 +38,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUuid>
@@ -126,6 +127,7 @@ TqvMainForm::~TqvMainForm()
 void TqvMainForm::createComponents()
 {
     resize(1000, 700);
+    setWindowIcon(letterIcon(QStringLiteral("Q"), QColor(0x37, 0x47, 0x4f)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -167,7 +169,10 @@ void TqvMainForm::createComponents()
     m_dockTop->setObjectName(QStringLiteral("dckMDITop"));
     m_dockTop->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_dockTop->setAllowedAreas(Qt::TopDockWidgetArea);
-    m_dockTop->setTitleBarWidget(new QWidget(m_dockTop));
+    auto *noTitle = new QWidget(m_dockTop);
+    noTitle->setLayout(new QHBoxLayout);
+    noTitle->layout()->setContentsMargins(0, 0, 0, 0);
+    m_dockTop->setTitleBarWidget(noTitle);
     m_toolWindowTop = new QWidget(m_dockTop);
     m_toolWindowTop->setObjectName(QStringLiteral("twMDITop"));
     m_toolWindowTop->setFixedHeight(60);
@@ -461,6 +466,8 @@ QMdiSubWindow *TqvMainForm::addChild(QWidget *form)
     QMdiSubWindow *window = m_mdiArea->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(form->objectName());
+    if (form->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
+        window->setWindowIcon(windowIcon());
     connect(form, &QObject::destroyed, window, [window] { window->close(); });
     return window;
 }
@@ -526,7 +533,30 @@ void TqvMainForm::mnuTileVertClick()
 
 void TqvMainForm::mnuCascadeClick()
 {
-    m_mdiArea->cascadeSubWindows();
+    // Each window steps down and right by a title bar's height and takes
+    // three quarters of the workspace, the active one ending on top.
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2;
+    const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    int index = 0;
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : windows) {
+        if (window->isMinimized() || !window->isVisible())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        int offset = step * index;
+        if (offset + size.height() > area.height() || offset + size.width() > area.width()) {
+            index = 0;
+            offset = 0;
+        }
+        window->setGeometry(QRect(QPoint(offset, offset), size));
+        window->raise();
+        ++index;
+    }
+    if (active)
+        m_mdiArea->setActiveSubWindow(active);
 }
 
 void TqvMainForm::mnuArrangeClick()
