@@ -1,0 +1,371 @@
+#include "activereport.h"
+#include "memoryrowsource.h"
+#include "messageservice.h"
+#include "reportchart.h"
+#include "reportdatacontrol.h"
+#include "reportdesigns.h"
+#include "reportprinter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The report designs over small in-memory fixtures: what each section prints,
+// the chart rows and the table of contents, as a reader of the report sees them.
+class TestDesignFixtures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printedValues_data();
+    void printedValues();
+    void printerErrorIsSwallowed_data();
+    void printerErrorIsSwallowed();
+
+private:
+    static std::unique_ptr<ActiveReport> runOver(const QString &name, const QStringList &columns,
+                                                 const QVariantList &rows);
+};
+
+namespace {
+
+using Row = QVariantList;
+
+QVariant n() // an empty value
+{
+    return QVariant();
+}
+
+// The non-empty texts that one section printed, over all pages, in print order.
+QStringList sectionTexts(const ActiveReport &report, const QString &section)
+{
+    QStringList texts;
+    for (int page = 0; page < report.pageCount(); ++page) {
+        for (const ActiveReport::PrintedItem &item : report.printedItems(page)) {
+            if (item.section == section && !item.text.isEmpty())
+                texts << item.text;
+        }
+    }
+    return texts;
+}
+
+QStringList chartRows(const ActiveReport &report)
+{
+    QStringList rows;
+    if (ReportChart *chart = report.chart(QStringLiteral("MSChart1"))) {
+        for (int r = 1; r <= chart->rowCount(); ++r)
+            rows << chart->labelAt(r) + QLatin1Char('=') + QString::number(chart->valueAt(r));
+    }
+    return rows;
+}
+
+const QStringList hoursColumns{"EventID", "Title", "StartDate", "NumberOfHours", "Area", "SubParticipants",
+                               "FamilyName"};
+const QStringList statsColumns{"SuperParticipantType", "StartDate", "Area", "FamilyName", "GivenName",
+                               "SuperParticipantName", "Title", "SubParticipants"};
+
+} // namespace
+
+std::unique_ptr<ActiveReport> TestDesignFixtures::runOver(const QString &name, const QStringList &columns,
+                                                          const QVariantList &rows)
+{
+    std::unique_ptr<ActiveReport> report(ReportDesigns::create(name));
+    if (!report || !report->dataControl())
+        return {};
+    auto source = std::make_shared<MemoryRowSource>(columns);
+    for (const QVariant &row : rows)
+        source->appendRow(row.toList());
+    report->dataControl()->setRowSource(source);
+    report->printer()->setDeviceName(QString());
+    report->run();
+    return report;
+}
+
+void TestDesignFixtures::printedValues_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QVariantList>("rows");
+    QTest::addColumn<QVariantMap>("sections"); // section name -> its printed texts
+    QTest::addColumn<QStringList>("chart");    // "label=value" per chart row
+    QTest::addColumn<QStringList>("toc");
+
+    const QString trainees = QStringLiteral("Trainees (E or F) :");
+    const QString learner = QStringLiteral("Learner Hours    :");
+    const QString totalLearner = QStringLiteral("Total Learner Hours                       :");
+    const QString hoursDelivered = QStringLiteral("Total Hours of Training Delivered:");
+
+    // Three people and an organisation of ten on a 6-hour class: 13 trainees, 78 learner hours.
+    QTest::newRow("class: 13 trainees, 78 learner hours")
+        << "Trainee_Hours_Service_Class_Report" << hoursColumns
+        << QVariantList{Row{7, "First Aid", n(), 6, "EAST", 0, "Ames"}, Row{7, "First Aid", n(), 6, "EAST", n(), "Bell"},
+                        Row{7, "First Aid", n(), 6, "EAST", 0, "Cole"}, Row{7, "First Aid", n(), 6, "EAST", 10, "Acme"}}
+        << QVariantMap{{"GroupHeader0", QStringList{"7", "First Aid", "6"}},
+                       {"GroupFooter1", QStringList{trainees, "13", learner, "78"}},
+                       {"ReportFooter", QStringList{"Total Classes Delivered                   :", "1", hoursDelivered,
+                                                    "6", totalLearner, "78"}}}
+        << QStringList() << QStringList{"7"};
+
+    // An organisation of one counts one trainee; learner hours start again per event.
+    QTest::newRow("course: organisation of one, two events")
+        << "Trainee_Hours_Service_Course_Report" << hoursColumns
+        << QVariantList{Row{8, "Leading", n(), 5, "WEST", 0, "Ames"}, Row{8, "Leading", n(), 5, "WEST", 1, "Solo Ltd"},
+                        Row{9, "Coaching", n(), 3, "WEST", 2, "Duo Ltd"}}
+        << QVariantMap{{"GroupFooter1", QStringList{trainees, "2", learner, "10", trainees, "2", learner, "6"}},
+                       {"ReportFooter", QStringList{"Total Courses Delivered                   :", "2", hoursDelivered,
+                                                    "8", totalLearner, "16"}}}
+        << QStringList() << QStringList{"8", "9"};
+
+    // The course report starts its learner-hour total at "0"; the class report leaves it empty.
+    QTest::newRow("course: no rows") << "Trainee_Hours_Service_Course_Report" << hoursColumns << QVariantList()
+                                     << QVariantMap{{"ReportFooter",
+                                                     QStringList{"Total Courses Delivered                   :", "0",
+                                                                 hoursDelivered, "0", totalLearner, "0"}}}
+                                     << QStringList() << QStringList();
+    QTest::newRow("class: no rows") << "Trainee_Hours_Service_Class_Report" << hoursColumns << QVariantList()
+                                    << QVariantMap{{"ReportFooter",
+                                                    QStringList{"Total Classes Delivered                   :", "0",
+                                                                hoursDelivered, "0", totalLearner}}}
+                                    << QStringList() << QStringList();
+
+    // Two areas of 78 and 40 learner hours: the area total starts again, the grand total is 118.
+    QTest::newRow("area: 78 and 40 make 118")
+        << "Trainee_Hours_Area_Report"
+        << QStringList{"EventID", "Title", "StartDate", "NumberOfHours", "Area", "SubParticipants", "ParticipantNumber"}
+        << QVariantList{Row{1, "First Aid", n(), 6, "EAST", 0, 11}, Row{1, "First Aid", n(), 6, "EAST", 0, 12},
+                        Row{1, "First Aid", n(), 6, "EAST", n(), 13}, Row{1, "First Aid", n(), 6, "EAST", 10, 14},
+                        Row{2, "Welding", n(), 4, "WEST", 0, 11}, Row{2, "Welding", n(), 4, "WEST", 0, 15},
+                        Row{2, "Welding", n(), 4, "WEST", 8, 16}}
+        << QVariantMap{{"GroupHeader0", QStringList{"EAST", "WEST"}},
+                       {"GroupFooter0", QStringList{trainees, "13", learner, "78", trainees, "10", learner, "40"}},
+                       {"ReportFooter", QStringList{"Total Classes or Courses Delivered:", "2", totalLearner, "118"}}}
+        << QStringList() << QStringList{"EAST", "WEST"};
+
+    // Two organisations of 5 and 7 on a 3-hour centre event: 12 trainees, 36 learner hours.
+    QTest::newRow("centre: 12 trainees, 36 learner hours")
+        << "Centre_Stats_Report"
+        << QStringList{"EventID", "NumberOfHours", "Area", "ParticipantNumber", "SubParticipants", "Title",
+                       "DateLastUpdated", "FamilyName"}
+        << QVariantList{Row{3, 3, "CENTRE", 11, 5, "Team Leading", n(), "Acme"},
+                        Row{3, 3, "CENTRE", 12, 7, "Team Leading", n(), "Birch"}}
+        << QVariantMap{{"Detail", QStringList{"0000011", "Acme", "5", "0000012", "Birch", "7"}},
+                       {"GroupFooter0", QStringList{"Trainees          :", "12", "Learner Hours:", "36"}},
+                       {"ReportFooter", QStringList{"Total Trainees:", "12", "Total Learner Hours:", "36",
+                                                    "Total Classes or Courses:", "1", "Total Organisations:", "2"}}}
+        << QStringList() << QStringList{"3", "3"};
+
+    // Four people and an organisation of 12 in one area: 16 trainees, also as the chart value.
+    QTest::newRow("stats by area: an area of 16 trainees")
+        << "Trainee_Stats_Area_Report" << statsColumns
+        << QVariantList{Row{"Health", n(), "NORTH", "Ames", "Al", "Clinic", "Safety", 0},
+                        Row{"Health", n(), "NORTH", "Bell", "Bo", "Clinic", "Safety", n()},
+                        Row{"Health", n(), "NORTH", "Cole", "Cy", "Clinic", "Safety", 0},
+                        Row{"Health", n(), "NORTH", "Dean", "Di", "Clinic", "Safety", 0},
+                        Row{"Health", n(), "NORTH", "Clinic", "Eve", "Clinic", "Safety", 12}}
+        << QVariantMap{{"Detail", QStringList{"Health", "Safety", "12"}},
+                       {"GroupFooter1", QStringList{"Trainees (E or F) for : ", "NORTH", "16"}},
+                       {"ReportFooter", QStringList{"Total Trainees (E or F)", "16"}}}
+        << QStringList{"NORTH=16"} << QStringList{"NORTH"};
+
+    // Three areas give three chart rows in report order; a repeated service type or
+    // title prints once, also when a new area starts between the two rows.
+    QTest::newRow("stats by area: three areas, repeated titles once")
+        << "Trainee_Stats_Area_Report" << statsColumns
+        << QVariantList{Row{"Health", n(), "EAST", "Ames", "Al", "Clinic", "Safety", 0},
+                        Row{"Health", n(), "NORTH", "Bell", "Bo", "Clinic", "Safety", 0},
+                        Row{"Trade", n(), "NORTH", "Guild", "Cy", "Guild", "Welding", 4},
+                        Row{"Trade", n(), "SOUTH", "Dean", "Di", "Guild", "Welding", n()}}
+        << QVariantMap{{"GroupHeader0", QStringList{"EAST", "NORTH", "SOUTH"}},
+                       {"Detail", QStringList{"Health", "Safety", "Trade", "Welding", "4"}},
+                       {"GroupFooter1", QStringList{"Trainees (E or F) for : ", "EAST", "1",
+                                                    "Trainees (E or F) for : ", "NORTH", "5",
+                                                    "Trainees (E or F) for : ", "SOUTH", "1"}},
+                       {"ReportFooter", QStringList{"Total Trainees (E or F)", "7"}}}
+        << QStringList{"EAST=1", "NORTH=5", "SOUTH=1"} << QStringList{"EAST", "NORTH", "SOUTH"};
+
+    QTest::newRow("stats by service: titles once per run")
+        << "Trainee_Stats_Service_Report" << statsColumns
+        << QVariantList{Row{"Health", n(), "EAST", "Ames", "Al", "Clinic", "Safety", 0},
+                        Row{"Health", n(), "EAST", "Bell", "Bo", "Clinic", "Safety", 3},
+                        Row{"Youth", n(), "WEST", "Cole", "Cy", "Club", "Safety", 0}}
+        << QVariantMap{{"GroupHeader0", QStringList{"Health", "Youth"}},
+                       {"Detail", QStringList{"Safety", "3"}},
+                       {"GroupFooter1", QStringList{"Trainees (E or F) for :", "Health", "4",
+                                                    "Trainees (E or F) for :", "Youth", "1"}},
+                       {"ReportFooter", QStringList{"Total Trainees (E or F)", "5"}}}
+        << QStringList{"Health=4", "Youth=1"} << QStringList{"Health", "Youth"};
+
+    // Service type entries repeat once per organisation; blank counts for people.
+    QTest::newRow("service type: organisations and people")
+        << "Trainee_ServiceType_Report" << statsColumns
+        << QVariantList{Row{"Health", n(), "EAST", "Ames", "Al", "Clinic", "Safety", 0},
+                        Row{"Health", n(), "EAST", "Care Co", "Bo", "Care Co", "Safety", 5},
+                        Row{"Youth", n(), "WEST", "Cole", "Cy", "Club", "Safety", n()}}
+        << QVariantMap{{"GroupHeader1", QStringList{"Clinic", "Care Co", "Club"}},
+                       {"Detail", QStringList{"Ames", "Al", "Care Co", "Bo", "5", "Cole", "Cy"}},
+                       {"GroupFooter1", QStringList{"Trainees (E or F) for : ", "Health", "6",
+                                                    "Trainees (E or F) for : ", "Youth", "1"}},
+                       {"ReportFooter", QStringList{"Total Trainees (E or F)", "7"}}}
+        << QStringList{"Health=6", "Youth=1"} << QStringList{"Health", "Health", "Youth"};
+
+    QTest::newRow("stats: no rows") << "Trainee_Stats_Area_Report" << statsColumns << QVariantList()
+                                    << QVariantMap{{"ReportFooter", QStringList{"Total Trainees (E or F)", "0"}}}
+                                    << QStringList() << QStringList();
+
+    // Three enrolled and two waiting, then a lower-case code that stays as it is.
+    QTest::newRow("status: Enrolled 3, Waiting 2, e stays e")
+        << "Registration_Status_Report"
+        << QStringList{"EventID", "Title", "Event_Number", "Status", "StartDate", "EventID", "RegistrationStatus"}
+        << QVariantList{Row{5, "Budgeting", "C-05", "A", n(), 5, "E"}, Row{5, "Budgeting", "C-05", "A", n(), 5, "E"},
+                        Row{5, "Budgeting", "C-05", "A", n(), 5, "E"}, Row{5, "Budgeting", "C-05", "A", n(), 5, "W"},
+                        Row{5, "Budgeting", "C-05", "A", n(), 5, "W"}, Row{6, "Coaching", "C-06", "X", n(), 6, "e"},
+                        Row{6, "Coaching", "C-06", "X", n(), 6, "e"}}
+        << QVariantMap{{"ghTitle", QStringList{"Budgeting", "5", "C-05", "A", "Coaching", "6", "C-06", "X"}},
+                       {"gfRegistrationStatus", QStringList{"Trainees :", "Enrolled", "3", "Trainees :", "Waiting",
+                                                            "2", "Trainees :", "e", "2"}}}
+        << QStringList() << QStringList{"Budgeting", "Budgeting", "Coaching"};
+
+    // Two events of 10 hours with budgets 100 and 200 and three fees of 50 each;
+    // a refund of 25 in another area prints in parentheses.
+    QTest::newRow("budget: $300.00 and ($25.00)")
+        << "Budget_Area_Report"
+        << QStringList{"EventID", "Title", "StartDate", "NumberOfHours", "Area", "Budget", "PaymentAmount"}
+        << QVariantList{Row{1, "Safety", n(), 10, "EAST", 100, 50}, Row{1, "Safety", n(), 10, "EAST", 100, 50},
+                        Row{1, "Safety", n(), 10, "EAST", 100, 50}, Row{2, "Welding", n(), 10, "EAST", 200, 50},
+                        Row{2, "Welding", n(), 10, "EAST", 200, 50}, Row{2, "Welding", n(), 10, "EAST", 200, 50},
+                        Row{3, "Coaching", n(), 2, "WEST", 0, -25}}
+        << QVariantMap{{"GroupHeader1", QStringList{"1", "Safety", "10", "$100.00", "2", "Welding", "10", "$200.00",
+                                                    "3", "Coaching", "2", "$0.00"}},
+                       {"GroupFooter1", QStringList{"$150.00", "$150.00", "($25.00)"}},
+                       {"GroupFooter0", QStringList{"Total Hours :", "20", "Total Budget:", "$300.00",
+                                                    "Total Fees Paid:", "$300.00", "Total Hours :", "2",
+                                                    "Total Budget:", "$0.00", "Total Fees Paid:", "($25.00)"}},
+                       {"ReportFooter", QStringList{"Grand Total Hours        :", "22", "Grand Total Budget      :",
+                                                    "$300.00", "Grand Total Fees Paid :", "$275.00"}}}
+        << QStringList() << QStringList{"EAST", "EAST", "WEST"};
+
+    // Ratings 3, 4 and 5 average 4.00.
+    QTest::newRow("evaluation: an average of 4.00")
+        << "Class_Evaluation_Report"
+        << QStringList{"EventID", "Title", "Area", "EvalOption1", "EvalOption2", "EvalOption3", "EvalOption4",
+                       "StartDate"}
+        << QVariantList{Row{1, "Safety", "EAST", 3, 2, 1, 5, n()}, Row{2, "Welding", "EAST", 4, 2, 2, 4, n()},
+                        Row{3, "Coaching", "EAST", 5, 3, 2, 4, n()}}
+        << QVariantMap{{"GroupFooter1", QStringList{"Average:", "4.00", "2.33", "1.67", "4.33"}}}
+        << QStringList() << QStringList{"EAST", "EAST", "EAST"};
+
+    QTest::newRow("finished: participant 42 as 0000042")
+        << "Finished_TraineesOrgs_Report"
+        << QStringList{"ParticipantNumber", "FamilyName", "EventID", "Result", "DateLastUpdated", "EvalNotes",
+                       "StartDate", "RegistrationStatus", "Title", "GivenName"}
+        << QVariantList{Row{42, "Nguyen", 1, "Pass", n(), "Met all goals", n(), "F", "Safety", "Lan"},
+                        Row{42, "Nguyen", 2, "Merit", n(), n(), n(), "F", "Welding", "Lan"}}
+        << QVariantMap{{"ghFamilyName", QStringList{"Nguyen", "Lan", "0000042"}},
+                       {"GroupHeader1", QStringList{"Title", "Safety", "Title", "Welding"}},
+                       {"Detail", QStringList{"Pass", "Met all goals", "Merit"}}}
+        << QStringList() << QStringList{"Nguyen", "Nguyen"};
+
+    // A post code that returns after another forms a further group.
+    QTest::newRow("post code: a returning post code")
+        << "Trainee_Hours_By_PostCode_Report" << QStringList{"PostCode", "SuperParticipantName", "NumberOfHours"}
+        << QVariantList{Row{"2000", "Acme", 5}, Row{"3000", "Birch", 4}, Row{"2000", "Cedar", 3}}
+        << QVariantMap{{"GroupHeader0", QStringList{"2000", "3000", "2000"}},
+                       {"GroupFooter1", QStringList{"Registered Hours :", "5", "Registered Hours :", "4",
+                                                    "Registered Hours :", "3"}},
+                       {"ReportFooter", QStringList{"Registered Hours :", "12"}}}
+        << QStringList() << QStringList{"2000", "3000", "2000"};
+
+    QTest::newRow("topic and area: hours per area and topic")
+        << "Class_Course_TopicArea_Hours_Report"
+        << QStringList{"Topic", "Title", "StartDate", "NumberOfHours", "Area", "RegistrationStatus"}
+        << QVariantList{Row{"Health", "First Aid", n(), 6, "EAST", "E"}, Row{"Health", "Hygiene", n(), 2, "WEST", "F"},
+                        Row{"Health", "Nutrition", n(), 3, "WEST", "E"}, Row{"Trade", "Welding", n(), 8, "EAST", "E"}}
+        << QVariantMap{{"GroupFooter3", QStringList{"Hours (E or F) :", "6", "Hours (E or F) :", "5",
+                                                    "Hours (E or F) :", "8"}},
+                       {"GroupFooter1", QStringList{"Hours (E or F) :", "11", "Hours (E or F) :", "8"}},
+                       {"ReportFooter", QStringList{"Total Hours :", "19"}}}
+        << QStringList() << QStringList{"Health", "Health", "Trade"};
+
+    QTest::newRow("payments: per topic, area and in all")
+        << "Registration_Payments_Report"
+        << QStringList{"Area", "Topic", "Title", "PaymentAmount", "PaymentDate", "StartDate"}
+        << QVariantList{Row{"EAST", "Health", "First Aid", 120.5, n(), n()}, Row{"EAST", "Health", "Hygiene", 80, n(), n()},
+                        Row{"EAST", "Trade", "Welding", -20, n(), n()}, Row{"WEST", "Trade", "Welding", 1000, n(), n()}}
+        << QVariantMap{{"Detail", QStringList{"$120.50", "$80.00", "($20.00)", "$1,000.00"}},
+                       {"GroupFooter3", QStringList{"Total Registration Payments :", "$200.50",
+                                                    "Total Registration Payments :", "($20.00)",
+                                                    "Total Registration Payments :", "$1,000.00"}},
+                       {"GroupFooter1", QStringList{"Total Registration Payments :", "$180.50",
+                                                    "Total Registration Payments :", "$1,000.00"}},
+                       {"ReportFooter", QStringList{"Total Registration Payments :", "$1,180.50"}}}
+        << QStringList() << QStringList{"EAST", "EAST", "WEST"};
+
+    QTest::newRow("topic hours: registered hours per topic")
+        << "Class_Course_Topic_Hours_Report" << QStringList{"Title", "Topic", "NumberOfHours"}
+        << QVariantList{Row{"First Aid", "Health", 6}, Row{"First Aid", "Health", 6}, Row{"Welding", "Trade", 8}}
+        << QVariantMap{{"Detail", QStringList{"First Aid", "6", "First Aid", "6", "Welding", "8"}},
+                       {"GroupFooter1", QStringList{"Registered Hours :", "12", "Registered Hours :", "8"}},
+                       {"ReportFooter", QStringList{"Total Hours :", "20"}}}
+        << QStringList() << QStringList{"Health", "Trade"};
+}
+
+void TestDesignFixtures::printedValues()
+{
+    QFETCH(QString, report);
+    QFETCH(QStringList, columns);
+    QFETCH(QVariantList, rows);
+    QFETCH(QVariantMap, sections);
+    QFETCH(QStringList, chart);
+    QFETCH(QStringList, toc);
+
+    MessageRecorder messages;
+    const std::unique_ptr<ActiveReport> r = runOver(report, columns, rows);
+    QVERIFY(r);
+    QVERIFY(r->pageCount() >= 1);
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        QCOMPARE(sectionTexts(*r, it.key()), it.value().toStringList());
+    QCOMPARE(chartRows(*r), chart);
+    QStringList entries;
+    for (const ReportToc::Entry &e : r->tableOfContents())
+        entries << e.text;
+    QCOMPARE(entries, toc);
+    QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestDesignFixtures::printerErrorIsSwallowed_data()
+{
+    QTest::addColumn<QString>("report");
+    for (const QString &name : ReportDesigns::designNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestDesignFixtures::printerErrorIsSwallowed()
+{
+    QFETCH(QString, report);
+    std::unique_ptr<ActiveReport> r(ReportDesigns::create(report));
+    QVERIFY(r);
+    QCOMPARE(r->name(), report);
+    r->printer()->setDeviceName(QStringLiteral("No Such Printer 5007"));
+    QSignalSpy errors(r.get(), &ActiveReport::Error);
+    MessageRecorder messages;
+    QVERIFY(r->run());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(r->printer()->deviceName(), QString());
+    // The run goes on: every page ends with the date and "Page n of m".
+    const QString pages = QString::number(r->pageCount());
+    for (int page = 0; page < r->pageCount(); ++page) {
+        QStringList footer;
+        for (const ActiveReport::PrintedItem &item : r->printedItems(page)) {
+            if (item.section == QLatin1String("PageFooter"))
+                footer << item.text;
+        }
+        QCOMPARE(footer.size(), 5);
+        QVERIFY(!footer.first().isEmpty());
+        QCOMPARE(footer.mid(1), (QStringList{"Page ", QString::number(page + 1), " of ", pages}));
+    }
+}
+
+QTEST_MAIN(TestDesignFixtures)
+#include "tst_designfixtures.moc"
