@@ -112,6 +112,7 @@ private slots:
 
     void saveDesignCommand();
     void saveDesignRefusedWithOpenForm();
+    void exportOverFileThatCannotBeDeleted();
     void openDesignCommand();
     void openDesignCancelled();
     void openDesignDamagedReportsError();
@@ -456,6 +457,23 @@ void TestDesignFile::saveDesignRefusedWithOpenForm()
              QStringList({QStringLiteral("All forms must be closed to save the current design."),
                           QStringLiteral("All forms must be closed to import a design file.")}));
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+}
+
+void TestDesignFile::exportOverFileThatCannotBeDeleted()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    // A folder that is not empty stands for a file that cannot be deleted.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("locked.qvd"));
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+    Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("p"));
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, target), DesignFile::CannotDelete);
+    form.ExportDesign(target);
+    QCOMPARE(recorder.texts(), QStringList(target + QStringLiteral(" already exists and could not be deleted.")));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+    QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
+    QVERIFY(form.marqueeScrolling());
 }
 
 void TestDesignFile::openDesignCommand()

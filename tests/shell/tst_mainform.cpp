@@ -2,7 +2,11 @@
 // Data Settings, window commands, the Reports menu without the report
 // library, Report Explorer and help.
 #include "adoconnection.h"
+#include "barcustomizedialog.h"
 #include "baritem.h"
+#include "busyanimation.h"
+#include "exceptionhandler.h"
+#include "eaccessviolation.h"
 #include "barmanager.h"
 #include "clockpane.h"
 #include "datalinkdialog.h"
@@ -16,10 +20,13 @@
 #include "scrollingpane.h"
 #include "sizepanel.h"
 #include "tqvmainform.h"
+#include "tqvsplashform.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QDockWidget>
 #include <QLabel>
 #include <QTextBrowser>
@@ -68,6 +75,17 @@ private:
 };
 } // namespace
 
+class ScriptedChild : public QWidget
+{
+    Q_OBJECT
+
+public:
+    int stops = 0;
+
+public slots:
+    void StopScript() { ++stops; }
+};
+
 class TestMainForm : public QObject
 {
     Q_OBJECT
@@ -105,6 +123,10 @@ private slots:
     void exploreReports();
     void exploreStartsDesignerAndReloadsSettings();
 
+    void splashWindow();
+    void closingInDesignLayout();
+    void exceptionStopsActiveScript();
+    void customizeDialogPlacesLink();
     void helpFallsBackToHelpFolder();
     void aboutDialog();
 };
@@ -622,6 +644,91 @@ void TestMainForm::exploreStartsDesignerAndReloadsSettings()
     QVERIFY(reloaded.wait(10000));
     QCOMPARE(reloaded.size(), 1);
     QCOMPARE(form.launcher()->running(), 0);
+}
+
+void TestMainForm::splashWindow()
+{
+    QPointer<BusyAnimation> animation;
+    {
+        TqvSplashForm splash;
+        animation = splash.animation();
+        QVERIFY(animation);
+        QVERIFY(animation->isVisible());
+        QVERIFY(!animation->isModal());
+        QCOMPARE(animation->caption(), QStringLiteral("Quorvia is Loading ..."));
+        splash.close();
+        QVERIFY(animation.isNull());
+    }
+}
+
+void TestMainForm::closingInDesignLayout()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    form.setPackageList(QStringLiteral("dclstd"));
+    form.HideRunTimeTools();
+    form.item(QStringLiteral("mnuDesignMode"))->setChecked(true);
+    form.SetBusyCursor(QStringLiteral("Designing"), false);
+    QVERIFY(form.dockTop()->isVisible());
+    bool dockVisibleAtSave = true;
+    form.MainPropStore().bind(QStringLiteral("MainForm.Top"),
+                              [&] {
+                                  dockVisibleAtSave = form.dockTop()->isVisible();
+                                  return QVariant(form.y());
+                              },
+                              [](const QVariant &) {});
+    form.close();
+    QVERIFY(!dockVisibleAtSave);
+    QVERIFY(!form.item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")),
+             QStringLiteral("dclstd"));
+    QVERIFY(Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("MainForm")).has_value());
+    QVERIFY(Registry::instance().keyExists(Hive::CurrentUser, BarKey));
+}
+
+void TestMainForm::exceptionStopsActiveScript()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    QTemporaryDir dir;
+    form.exceptionHandler()->log().setPath(dir.filePath(QStringLiteral("q.LOG")));
+    form.show();
+    auto *child = new ScriptedChild;
+    QMdiSubWindow *window = form.addChild(child);
+    window->show();
+    form.mdiArea()->setActiveSubWindow(window);
+    try {
+        throw EAccessViolation(QStringLiteral("Access violation"));
+    } catch (...) {
+        ExceptionHandler::handleCurrent(child);
+    }
+    QCOMPARE(child->stops, 1);
+    QVERIFY(recorder.messages().isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("q.LOG"))));
+}
+
+void TestMainForm::customizeDialogPlacesLink()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    BarCustomizeDialog dialog(form.barManager());
+    dialog.categoryList()->setCurrentRow(int(form.barManager()->categories().indexOf(QStringLiteral("Custom"))));
+    QCOMPARE(dialog.commandList()->count(), 4);
+    dialog.commandList()->setCurrentRow(2); // Custom Reg Form
+    dialog.containerBox()->setCurrentIndex(dialog.containerBox()->findData(QStringLiteral("mnuTools")));
+    dialog.captionEdit()->setText(QStringLiteral("Course Registrations"));
+    dialog.groupBox()->setChecked(true);
+    dialog.addSelected();
+    const QList<BarLink> links = form.barManager()->links(QStringLiteral("mnuTools"));
+    QCOMPARE(links.last(), (BarLink{QStringLiteral("mnuCustomRegForm"), QStringLiteral("Course Registrations"), true}));
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuTools"))).mid(8),
+             QStringList({"-", "Course Registrations"}));
+
+    dialog.linkList()->setCurrentRow(dialog.linkList()->count() - 1);
+    dialog.removeSelected();
+    QCOMPARE(form.barManager()->links(QStringLiteral("mnuTools")).size(), links.size() - 1);
 }
 
 void TestMainForm::helpFallsBackToHelpFolder()
