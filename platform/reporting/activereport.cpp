@@ -11,6 +11,7 @@
 #include "reportsection.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -185,7 +186,8 @@ private:
     int resolveColumn(const QString &name) const;
     void prepare();
     void printSection(ReportSection *section, int row);
-    void place(ReportSection *section, int y);
+    void place(ReportSection *section, int y, const QHash<const ReportControl *, int> &grown);
+    int printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const;
     void beginPage(bool withHeader);
     void endPage();
     void resetSummaries(int fromGroup);
@@ -328,7 +330,50 @@ bool ActiveReport::Run::fits(int height) const
     return m_y + height <= bottom;
 }
 
-void ActiveReport::Run::place(ReportSection *section, int y)
+// The height a section prints with, after its Format and BeforePrint: grown
+// to fit word-wrapping text, shrunk to its visible content, as the section's
+// print options allow. *grown receives the controls that print taller than
+// designed.
+int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const
+{
+    const int height = section->height();
+    if (!section->canGrow() && !section->canShrink())
+        return height;
+    int bottom = 0;
+    for (ReportControl *c : section->controls()) {
+        if (!c->isVisible() || c->kind() == ReportControl::DataKind)
+            continue;
+        QString text;
+        if (auto *f = qobject_cast<ReportField *>(c))
+            text = f->text();
+        else if (auto *l = qobject_cast<ReportLabel *>(c))
+            text = l->caption();
+        const bool textual = c->kind() == ReportControl::LabelKind || c->kind() == ReportControl::FieldKind;
+        if (section->canShrink() && textual && text.isEmpty())
+            continue;
+        int h = c->height();
+        if (section->canGrow() && textual && c->wordWrap() && !text.isEmpty()) {
+            const QFontMetrics metrics(c->drawingFont());
+            const int needed = metrics
+                                   .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24),
+                                                 int(c->alignment()) | Qt::TextWordWrap, text)
+                                   .height();
+            if (needed > h) {
+                h = needed;
+                grown->insert(c, h);
+            }
+        }
+        bottom = qMax(bottom, c->top() + h);
+    }
+    int result = height;
+    if (section->canGrow() && bottom > result)
+        result = bottom;
+    if (section->canShrink() && bottom < result)
+        result = bottom;
+    return result;
+}
+
+void ActiveReport::Run::place(ReportSection *section, int y, const QHash<const ReportControl *, int> &grown)
 {
     Page &page = r->m_pages.last();
     const int left = r->m_margins.left();
@@ -336,6 +381,8 @@ void ActiveReport::Run::place(ReportSection *section, int y)
         if (!c->isVisible() || c->kind() == ReportControl::DataKind)
             continue;
         Placed item{c, c->geometry().translated(left, y), {}, false};
+        if (grown.contains(c))
+            item.rect.setHeight(grown.value(c));
         if (auto *f = qobject_cast<ReportField *>(c)) {
             item.text = f->text();
             item.pageCount = f->isPageCounter() && f->summaryRunning() == ReportField::RunningNone;
@@ -359,16 +406,17 @@ void ActiveReport::Run::printSection(ReportSection *section, int row)
     emit section->Format();
     emit section->BeforePrint();
 
-    const int height = section->height();
+    QHash<const ReportControl *, int> grown;
+    const int height = section->isVisible() ? printedHeight(section, &grown) : 0;
     if (section->isVisible() && height > 0) {
         if (section->kind() == ReportSection::PageFooter) {
-            place(section, r->m_pageSize.height() - r->m_margins.bottom() - height);
+            place(section, r->m_pageSize.height() - r->m_margins.bottom() - height, grown);
         } else {
             if (section->kind() != ReportSection::PageHeader && !fits(height) && m_pageHasBody) {
                 endPage();
                 beginPage(true);
             }
-            place(section, m_y);
+            place(section, m_y, grown);
             m_y += height;
             if (section->kind() != ReportSection::PageHeader)
                 m_pageHasBody = true;

@@ -22,6 +22,8 @@ class ReportSection : public QObject
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible)
     Q_PROPERTY(int height READ height WRITE setHeight)
     Q_PROPERTY(QString dataField READ groupField WRITE setGroupField)
+    Q_PROPERTY(bool canGrow READ canGrow WRITE setCanGrow)
+    Q_PROPERTY(bool canShrink READ canShrink WRITE setCanShrink)
 
 public:
     enum Kind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
@@ -35,6 +37,15 @@ public:
     // Height in twips.
     int height() const { return m_height; }
     void setHeight(int twips) { m_height = twips; }
+
+    // Print options. A section that can grow is made as tall as its
+    // word-wrapping controls need for their text; one that can shrink prints
+    // no taller than its visible content (nothing at all when every label and
+    // field in it is hidden or empty).
+    bool canGrow() const { return m_canGrow; }
+    void setCanGrow(bool on) { m_canGrow = on; }
+    bool canShrink() const { return m_canShrink; }
+    void setCanShrink(bool on) { m_canShrink = on; }
 
     // Group headers: the column (or the name of a field bound to a column)
     // whose value groups the rows.
@@ -69,4 +80,6 @@ private:
     QString m_groupField;
     int m_height = 0;
     bool m_visible = true;
+    bool m_canGrow = false;
+    bool m_canShrink = false;
 };
