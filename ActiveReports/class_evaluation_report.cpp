@@ -36,8 +36,8 @@ Class_Evaluation_Report::Class_Evaluation_Report(const QString &reportName, cons
                                                  const QString &title, const QString &startDateLabel, QObject *parent)
     : QuorviaReport(reportName, caption, title, startDateLabel, 9300, parent)
 {
-    addColumnLabel(QStringLiteral("ProgramArea"), 0, 1250);
-    addColumnLabel(QStringLiteral("Title"), 1300, 2200);
+    addColumnLabel(QStringLiteral("ProgramArea"), 0, 1350);
+    addColumnLabel(QStringLiteral("Title"), 1400, 2100);
     addColumnLabel(QStringLiteral("Start Date"), 3550, 1150);
     for (int i = 0; i < 4; ++i)
         addColumnLabel(QLatin1String(ratings[i].label), ratingLeft + i * ratingWidth, ratingWidth, Qt::AlignRight);
@@ -48,7 +48,7 @@ Class_Evaluation_Report::Class_Evaluation_Report(const QString &reportName, cons
         ->setFont(QStringLiteral("Times New Roman"), 11, true);
 
     detail()->setHeight(300);
-    addDataField(detail(), QStringLiteral("Title"), QStringLiteral("Title"), 1300, 2200);
+    addDataField(detail(), QStringLiteral("Title"), QStringLiteral("Title"), 1400, 2100);
     addDataField(detail(), QStringLiteral("StartDate"), QStringLiteral("StartDate"), 3550, 1150)
         ->setOutputFormat(QStringLiteral("Short Date"));
     for (int i = 0; i < 4; ++i)

@@ -13,8 +13,8 @@ Finished_TraineesOrgs_Report::Finished_TraineesOrgs_Report(QObject *parent)
     addColumnLabel(QStringLiteral("Family / Org Name"), 0, 2300);
     addColumnLabel(QStringLiteral("Given / Contact"), 2300, 1900);
     addColumnLabel(QStringLiteral("Number"), 4200, 1000);
-    addColumnLabel(QStringLiteral("Result"), 5300, 1200);
-    addColumnLabel(QStringLiteral("Outcomes"), 6500, 2800);
+    addColumnLabel(QStringLiteral("Result"), 5250, 1600);
+    addColumnLabel(QStringLiteral("Outcomes"), 6900, 2400);
 
     const Group family = addGroup(QStringLiteral("ghFamilyName"), QStringLiteral("gfFamilyName"),
                                   QStringLiteral("FamilyName"));
@@ -36,13 +36,13 @@ Finished_TraineesOrgs_Report::Finished_TraineesOrgs_Report(QObject *parent)
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     addDataField(title.header, QStringLiteral("txtClass_Course_Title"), QStringLiteral("Title"), 900, 4300);
 
-    // The outcomes are the event's evaluation notes: a tall box that wraps.
-    detail()->setHeight(960);
-    addDataField(detail(), QStringLiteral("Field2"), QStringLiteral("Result"), 5300, 1200);
+    // The outcomes are the event's evaluation notes: a multi-line box that
+    // grows with its text.
+    detail()->setHeight(320);
+    addDataField(detail(), QStringLiteral("Field2"), QStringLiteral("Result"), 5250, 1600)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ReportField *notes = addDataField(detail(), QStringLiteral("txtEvaluation_Outcomes"), QStringLiteral("EvalNotes"),
-                                      6500, 2800);
-    notes->setHeight(900);
-    notes->setWordWrap(true);
+                                      6900, 2400);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     title.footer->setHeight(80);

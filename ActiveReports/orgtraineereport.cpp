@@ -18,6 +18,8 @@ void OrgTraineeReport::addTraineeFields(int left, int width)
                               Qt::AlignRight);
     m_runSumOrgTrainees = addDataField(detail(), QStringLiteral("RunSumOrgTrainees"), {}, 0, 600);
     m_runSumOrgTrainees->setVisible(false);
+    // A row whose texts are all hidden or blank takes no room.
+    detail()->setCanShrink(true);
 }
 
 void OrgTraineeReport::addTotals(const Group &outer, const QString &forCaption, const QString &forFieldName,

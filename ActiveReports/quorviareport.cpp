@@ -105,6 +105,9 @@ ReportField *QuorviaReport::addDataField(ReportSection *section, const QString &
     ReportField *f = section->addField(name, QRect(left, top, width, 300), dataField);
     f->setFont(timesNewRoman, 11);
     f->setAlignment(alignment | Qt::AlignVCenter);
+    // A text longer than its column wraps and the row grows to hold it.
+    f->setWordWrap(true);
+    section->setCanGrow(true);
     return f;
 }
 

@@ -28,7 +28,8 @@ protected:
     // Column label of the page header (Times New Roman 11 pt bold, navy).
     ReportLabel *addColumnLabel(const QString &caption, int left, int width,
                                 Qt::Alignment alignment = Qt::AlignLeft);
-    // Group or detail field (Times New Roman 11 pt).
+    // Group or detail field (Times New Roman 11 pt); a longer text wraps and
+    // its section grows to hold it.
     ReportField *addDataField(ReportSection *section, const QString &name, const QString &dataField, int left,
                               int width, int top = 0, Qt::Alignment alignment = Qt::AlignLeft);
     // Total label (Times New Roman 10 pt bold) and total field (Arial 9.75 pt).

@@ -2,6 +2,8 @@
 #include "memoryrowsource.h"
 #include "messageservice.h"
 #include "reportchart.h"
+#include "reportfield.h"
+#include "reportsection.h"
 #include "reportdatacontrol.h"
 #include "reportdesigns.h"
 #include "reportprinter.h"
@@ -22,6 +24,8 @@ private slots:
     void printedValues();
     void printerErrorIsSwallowed_data();
     void printerErrorIsSwallowed();
+    void rowsThatPrintNothingTakeNoRoom();
+    void longTextsWrapAndPushTheNextRowDown();
 
 private:
     static std::unique_ptr<ActiveReport> runOver(const QString &name, const QStringList &columns,
@@ -365,6 +369,63 @@ void TestDesignFixtures::printerErrorIsSwallowed()
         QVERIFY(!footer.first().isEmpty());
         QCOMPARE(footer.mid(1), (QStringList{"Page ", QString::number(page + 1), " of ", pages}));
     }
+}
+
+namespace {
+
+QList<ActiveReport::PrintedItem> itemsOf(const ActiveReport &report, const QString &section, const QString &control)
+{
+    QList<ActiveReport::PrintedItem> found;
+    for (int page = 0; page < report.pageCount(); ++page) {
+        for (const ActiveReport::PrintedItem &item : report.printedItems(page)) {
+            if (item.section == section && item.control == control)
+                found << item;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void TestDesignFixtures::rowsThatPrintNothingTakeNoRoom()
+{
+    // The second row repeats the first one's service type and title and has no
+    // organisation count: it prints nothing and the third row follows the first.
+    const auto r = runOver(QStringLiteral("Trainee_Stats_Area_Report"), statsColumns,
+                           QVariantList{Row{"Health", n(), "EAST", "Ames", "Al", "Clinic", "Safety", 0},
+                                        Row{"Health", n(), "EAST", "Bell", "Bo", "Clinic", "Safety", 0},
+                                        Row{"Health", n(), "EAST", "Cole", "Cy", "Clinic", "Welding", 0}});
+    QVERIFY(r);
+    const auto titles = itemsOf(*r, QStringLiteral("Detail"), QStringLiteral("Title"));
+    // The hidden title of the second row is not printed at all.
+    QCOMPARE(titles.size(), 2);
+    const auto printed = sectionTexts(*r, QStringLiteral("Detail"));
+    QCOMPARE(printed, (QStringList{"Health", "Safety", "Welding"}));
+    QList<int> tops;
+    for (const auto &item : titles) {
+        if (!item.text.isEmpty())
+            tops << item.rect.top();
+    }
+    QCOMPARE(tops.size(), 2);
+    QCOMPARE(tops.at(1) - tops.at(0), r->detail()->height());
+}
+
+void TestDesignFixtures::longTextsWrapAndPushTheNextRowDown()
+{
+    const QString longName = QStringLiteral("Riverside Community Mental Health and Family Support Services");
+    const auto r = runOver(QStringLiteral("Centre_Stats_Report"),
+                           QStringList{"EventID", "NumberOfHours", "Area", "ParticipantNumber", "SubParticipants",
+                                       "Title", "DateLastUpdated", "FamilyName"},
+                           QVariantList{Row{3, 3, "CENTRE", 11, 5, "Team Leading", n(), longName},
+                                        Row{3, 3, "CENTRE", 12, 7, "Team Leading", n(), "Birch"}});
+    QVERIFY(r);
+    const auto names = itemsOf(*r, QStringLiteral("Detail"), QStringLiteral("FamilyName"));
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names.at(0).text, longName);
+    const int designed = r->field(QStringLiteral("FamilyName"))->height();
+    QVERIFY(names.at(0).rect.height() > designed);
+    QCOMPARE(names.at(1).rect.height(), designed);
+    QVERIFY(names.at(1).rect.top() >= names.at(0).rect.bottom());
 }
 
 QTEST_MAIN(TestDesignFixtures)
