@@ -3,7 +3,7 @@
 #include "reportformat.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsScene>
@@ -85,33 +85,39 @@ void ReportChart::render(QPainter *painter, const QRectF &rect) const
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
 
+    // Horizontal bars, the first row at the top: the row labels (area and
+    // service names) then read in full at the left, in report order.
     auto *set = new QBarSet(m_title);
     QStringList categories;
     double maximum = 0;
-    for (int i = 1; i <= m_rows.size(); ++i) {
+    for (int i = int(m_rows.size()); i >= 1; --i) {
         const double v = valueAt(i);
         set->append(v);
         maximum = qMax(maximum, v);
         QString label = labelAt(i);
-        // Categories must be unique; repeated labels get invisible padding.
+        // Categories must be non-empty and unique: an empty or repeated label
+        // gets invisible padding, so that its bar is still drawn.
+        if (label.isEmpty())
+            label = QChar(0x200B);
         while (categories.contains(label))
             label += QChar(0x200B);
         categories << label;
     }
-    auto *series = new QBarSeries;
+    auto *series = new QHorizontalBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     chart->addSeries(series);
 
-    auto *axisX = new QBarCategoryAxis;
-    axisX->append(categories);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    auto *axisY = new QValueAxis;
-    axisY->setRange(0, maximum > 0 ? std::ceil(maximum * 1.1) : 1);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    auto *axisY = new QBarCategoryAxis;
+    axisY->append(categories);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
+    auto *axisX = new QValueAxis;
+    axisX->setRange(0, maximum > 0 ? std::ceil(maximum * 1.1) : 1);
+    axisX->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
 
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), pixels));

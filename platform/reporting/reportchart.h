@@ -6,9 +6,10 @@
 
 class QPainter;
 
-// A bar chart drawn into the page: rows counted from 1, each with a label
-// and a data value. Code sets the number of rows, moves the current row and
-// sets the current row's label and value.
+// A bar chart drawn into the page, one horizontal bar per row with the first
+// row at the top: rows counted from 1, each with a label and a data value.
+// Code sets the number of rows, moves the current row and sets the current
+// row's label and value.
 class ReportChart : public ReportControl
 {
     Q_OBJECT
