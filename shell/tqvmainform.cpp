@@ -958,7 +958,15 @@ void TqvMainForm::mnuCustomReportsClick(BarItem *sender)
         throw QvException(QStringLiteral("EOleSysError"), message);
     }
     QMdiSubWindow *window = addChild(form);
-    window->resize(544, 375);
+    // The system places and sizes a new preview window: three quarters of the
+    // workspace (never below its designed size), stepped down from the last one.
+    const QRect area = m_mdiArea->viewport()->rect();
+    const QSize size(qMax(544, area.width() * 3 / 4), qMax(375, area.height() * 3 / 4));
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2;
+    int offset = step * int(m_mdiArea->subWindowList().size() - 1);
+    if (offset + size.height() > area.height() || offset + size.width() > area.width())
+        offset = 0;
+    window->setGeometry(QRect(QPoint(offset, offset), size));
     window->show();
     form->preview()->setReportName(name);
     form->preview()->setReportLoaded(true);

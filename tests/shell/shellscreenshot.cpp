@@ -1,7 +1,12 @@
-// Not a test: opens the main window the way a user sees it (with the File
+// Not a test: opens the main window the way a user sees it (with the Reports
 // menu open and two child windows) and saves screenshots, for looking at the
-// layout under Xvfb:  shell_screenshot <folder>
+// layout under Xvfb:  shell_screenshot <folder> [<connection string>]
+// With a connection string (and the report libraries registered) it also
+// opens the first report of the Reports menu in a preview window.
+#include "adoconnection.h"
+#include "baritem.h"
 #include "barmanager.h"
+#include "logindialog.h"
 #include "busyanimation.h"
 #include "messageservice.h"
 #include "quorviaapplication.h"
@@ -28,8 +33,12 @@ int main(int argc, char *argv[])
     splash.grab().save(folder + QStringLiteral("/splash.png"));
     splash.stop();
 
+    const QString connection = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    LoginDialog::setHook([](LoginDialog &) { return true; });
     TqvMainForm form;
-    form.AddReportItems({QStringLiteral("Budget_Area_Report"), QStringLiteral("Payment_Status")});
+    if (form.reportCommands().isEmpty())
+        form.AddReportItems({QStringLiteral("Budget_Area_Report"), QStringLiteral("Payment_Status")});
+    form.resize(1200, 760);
     form.show();
     for (const char *title : {"Participant", "Event"}) {
         auto *child = new QLabel(QStringLiteral("  ") + QString::fromLatin1(title));
@@ -50,7 +59,23 @@ int main(int argc, char *argv[])
             form.HideRunTimeTools();
             QTimer::singleShot(300, [&] {
                 form.grab().save(folder + QStringLiteral("/designlayout.png"));
-                QCoreApplication::quit();
+                form.ShowRunTimeTools();
+                if (connection.isEmpty()) {
+                    QCoreApplication::quit();
+                    return;
+                }
+                form.mnuCloseAllClick();
+                form.ADOConnection()->setConnectionString(connection);
+                const QList<BarItem *> reports =
+                    form.barManager()->itemsOfCategory(QStringLiteral("Reports"));
+                if (reports.size() > 1)
+                    reports.at(1)->click();
+                QTimer::singleShot(1500, [&] {
+                    form.grab().save(folder + QStringLiteral("/preview.png"));
+                    for (const QString &text : recorder.texts())
+                        qInfo("message: %s", qPrintable(text));
+                    QCoreApplication::quit();
+                });
             });
         });
     });
