@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,6 +41,14 @@ ActiveReport *asActiveReport(QObject *object)
     return nullptr;
 }
 
+// Runs a report through its own meta-object, so that the engine code of the
+// library that built the report does the run (its type checks know its own
+// classes).
+void runReport(QObject *report)
+{
+    QMetaObject::invokeMethod(report, "run", Qt::DirectConnection);
+}
+
 QString plainCaption(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
@@ -60,7 +69,10 @@ ReportViewer::ReportViewer(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_toc->setHeaderLabel(tr("Contents"));
+    m_toc->setHeaderLabels({tr("Contents"), tr("Page")});
+    m_toc->header()->setStretchLastSection(false);
+    m_toc->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_toc->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_toc->setRootIsDecorated(false);
     m_toc->setMinimumWidth(80);
     m_toc->hide();
@@ -68,6 +80,7 @@ ReportViewer::ReportViewer(QWidget *parent)
     connect(m_toc, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { tocClicked(item); });
 
     m_scroll->setWidget(m_pageView);
+    m_scroll->viewport()->installEventFilter(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_splitter->addWidget(m_toc);
@@ -305,7 +318,7 @@ void ReportViewer::setReportSource(QObject *report)
     if (report && report == m_report.data()) {
         // The same report again: run it anew, its data may have changed.
         if (m_activeReport)
-            m_activeReport->run();
+            runReport(m_activeReport);
     } else {
         releaseReport();
         ActiveReport *active = asActiveReport(report);
@@ -315,7 +328,7 @@ void ReportViewer::setReportSource(QObject *report)
             m_ownsReport = !active->parent();
             if (m_ownsReport)
                 active->setParent(this);
-            active->run();
+            runReport(active);
         }
     }
     m_history.clear();
@@ -496,6 +509,15 @@ void ReportViewer::resizeEvent(QResizeEvent *event)
         applyZoom();
 }
 
+bool ReportViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    // The room for the page changes with the viewer and with the contents
+    // beside it: the fit modes follow it.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoomMode != CustomZoom)
+        applyZoom();
+    return QWidget::eventFilter(watched, event);
+}
+
 QList<ReportToc::Entry> ReportViewer::tableOfContents() const
 {
     return (m_report && m_activeReport) ? m_activeReport->tableOfContents() : QList<ReportToc::Entry>();
@@ -519,7 +541,8 @@ void ReportViewer::fillToc()
 {
     m_toc->clear();
     for (const ReportToc::Entry &entry : tableOfContents()) {
-        auto *item = new QTreeWidgetItem(m_toc, {entry.text});
+        auto *item = new QTreeWidgetItem(m_toc, {entry.text, QString::number(entry.page)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, PageRole, entry.page);
         item->setToolTip(0, tr("Page %1").arg(entry.page));
     }

@@ -15,6 +15,7 @@
 #include "preview.h"
 #include "propertybag.h"
 #include "reportlabel.h"
+#include "reportpageview.h"
 #include "reportsection.h"
 #include "reportviewer.h"
 #include "sampleoptions.h"
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 Q_DECLARE_METATYPE(MessageService::Icon)
 
@@ -315,7 +317,11 @@ private slots:
         QVERIFY(!caption.isEmpty());
         QCOMPARE(m_preview->reportCaption(), caption);
         QVERIFY(m_preview->viewer()->pageCount() > 0);
-        QVERIFY(labelCaption(report, QStringLiteral("RepPeriod")).startsWith(QStringLiteral("From ")));
+        const QString period = labelCaption(report, QStringLiteral("RepPeriod"));
+        QVERIFY(period.startsWith(QStringLiteral("From ")));
+        // The first page shows what the report printed, its period among it.
+        QVERIFY(report->inherits("ActiveReport"));
+        QVERIFY(static_cast<ActiveReport *>(report)->pageTexts(0).contains(period));
         QObject *library = m_preview->reportLibraryObject();
         QVERIFY(library);
         QCOMPARE(QString::fromLatin1(library->metaObject()->className()), QStringLiteral("QVRepObject"));
@@ -752,7 +758,66 @@ private slots:
         QVERIFY2(byProgId, qPrintable(e.description));
     }
 
+    // What a user sees: the report's first page under the tool bar with the
+    // two added tools, and the two dialogs. QUORVIA_SCREENSHOT_DIR keeps the
+    // pictures for a look.
+    void loadedPreviewAsShown()
+    {
+        const QString shots = qEnvironmentVariable("QUORVIA_SCREENSHOT_DIR", m_dir.path());
+        m_preview->resize(1100, 800);
+        m_preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+        load(loadableNames().constFirst());
+        m_preview->viewer()->setZoomMode(ReportViewer::FitWidth);
+        QCoreApplication::processEvents();
+
+        QToolBar *bar = m_preview->viewer()->toolBarWidget();
+        QVERIFY(bar->isVisible());
+        const QRect barRect = bar->geometry();
+        for (const QString &caption : {QStringLiteral("Set Period"), QStringLiteral("View SQL")}) {
+            ViewerTool *tool = findTool(caption);
+            QVERIFY(tool);
+            QWidget *button = bar->widgetForAction(m_preview->viewer()->actionFor(tool));
+            QVERIFY2(button && button->isVisible(), qPrintable(caption));
+            QVERIFY2(QRect(QPoint(0, 0), barRect.size()).contains(button->geometry()), qPrintable(caption + " lies inside the bar"));
+        }
+
+        const QImage image = m_preview->grab().toImage();
+        QVERIFY(image.save(shots + QStringLiteral("/preview.png")));
+        const QRect page = m_preview->viewer()->pageView()->pageRect();
+        QVERIFY(page.width() > 400);
+        const QImage pageImage = m_preview->viewer()->pageView()->grab(page).toImage();
+        int ink = 0;
+        for (int y = 0; y < pageImage.height(); y += 2) {
+            for (int x = 0; x < pageImage.width(); x += 2)
+                ink += qGray(pageImage.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        QVERIFY2(ink > 100, "the first page shows the report");
+
+        DialogRunner::setHook([&](QDialog *d) {
+            QCoreApplication::processEvents();
+            d->grab().save(shots + QLatin1Char('/') + d->objectName() + QStringLiteral(".png"));
+            for (QWidget *child : d->findChildren<QWidget *>()) {
+                if (child->isVisible() && child->parentWidget() == d)
+                    QVERIFY2(d->rect().contains(child->geometry()), qPrintable(child->objectName()));
+            }
+            d->reject();
+        });
+        m_preview->SetPeriod();
+        m_preview->ViewSQL();
+    }
+
 private:
+    ViewerTool *findTool(const QString &caption) const
+    {
+        ViewerToolCollection *tools = m_preview->viewer()->toolBar()->tools();
+        for (int i = 0; i < tools->Count(); ++i) {
+            if (tools->Item(i)->caption() == caption)
+                return tools->Item(i);
+        }
+        return nullptr;
+    }
+
     QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + m_database; }
     static QString today() { return DateConversion::shortDate(QDate::currentDate()); }
 

@@ -335,6 +335,22 @@ private slots:
         QVERIFY(m_viewer->pageView()->pageRect().width() > page.width());
     }
 
+    void fitWidthFollowsTheContentsBeside()
+    {
+        m_viewer->resize(900, 700);
+        m_viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+        m_viewer->setZoomMode(ReportViewer::FitWidth);
+        QVERIFY(m_viewer->isTocVisible());
+        const int withContents = m_viewer->pageView()->pageRect().width();
+        m_viewer->setTocVisible(false);
+        QCoreApplication::processEvents();
+        const auto *scroll = m_viewer->findChild<QScrollArea *>();
+        const int without = m_viewer->pageView()->pageRect().width();
+        QVERIFY2(without > withContents, qPrintable(QStringLiteral("%1 vs %2").arg(without).arg(withContents)));
+        QVERIFY(without + 2 * ReportPageView::Margin <= scroll->viewport()->width());
+    }
+
     void tableOfContentsListsEntriesAndJumps()
     {
         const QList<ReportToc::Entry> entries = m_report->tableOfContents();
