@@ -306,15 +306,16 @@ void BarManager::rebuild(const QString &container)
 
     for (const QPointer<QAction> &old : m_actionsOfContainer.value(container)) {
         if (old) {
+            // Deferred: the action may be the one whose click is running.
             target->removeAction(old);
-            delete old.data();
+            old->deleteLater();
         }
     }
     const QList<QAction *> remaining = target->actions();
     for (QAction *separator : remaining) {
         if (separator->isSeparator()) {
             target->removeAction(separator);
-            delete separator;
+            separator->deleteLater();
         }
     }
     m_actionsOfContainer[container].clear();

@@ -468,7 +468,10 @@ QMdiSubWindow *TqvMainForm::addChild(QWidget *form)
     window->setObjectName(form->objectName());
     if (form->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         window->setWindowIcon(windowIcon());
-    connect(form, &QObject::destroyed, window, [window] { window->close(); });
+    // A form released on its own takes its frame along (queued, so that a
+    // frame that is itself being destroyed is left alone).
+    connect(form, &QObject::destroyed, window,
+            [window] { QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection); });
     return window;
 }
 

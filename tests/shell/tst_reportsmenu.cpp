@@ -70,6 +70,7 @@ private slots:
     void previewReceivesPropertiesInOrder();
     void secondClickRaisesTheWindow();
     void failedReportStaysAndIsFound();
+    void closedPreviewIsFreed();
     void listObjectMissing();
     void viewerControlMissing();
 
@@ -178,6 +179,32 @@ void TestReportsMenu::failedReportStaysAndIsFound()
     QVERIFY(!previews(form).at(0)->preview()->reportLoaded());
     broken->click();
     QCOMPARE(previews(form).size(), 1);
+}
+
+void TestReportsMenu::closedPreviewIsFreed()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    BarItem *budget = reportItem(form, QStringLiteral("Budget Area Report"));
+    budget->click();
+    budget->click();
+    QPointer<TqvPreviewForm> preview = previews(form).value(0);
+    QVERIFY(preview);
+    QPointer<QWidget> frame = preview->parentWidget();
+    frame->close();
+    QTRY_VERIFY(preview.isNull());
+    QTRY_VERIFY(frame.isNull());
+    QCOMPARE(form.MDIChildCount(), 0);
+
+    // Opened again after closing, the command makes a new window.
+    budget->click();
+    QCOMPARE(previews(form).size(), 1);
+    // A form released on its own takes its frame along.
+    frame = previews(form).at(0)->parentWidget();
+    delete previews(form).at(0);
+    QTRY_VERIFY(frame.isNull());
+    QCOMPARE(form.MDIChildCount(), 0);
 }
 
 void TestReportsMenu::listObjectMissing()
