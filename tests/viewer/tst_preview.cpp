@@ -25,7 +25,9 @@
 #include "viewertoolbar.h"
 #include "viewertoolcollection.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -113,6 +115,10 @@ private slots:
     void init()
     {
         m_messages = std::make_unique<MessageRecorder>();
+        m_pointersAtMessages.clear();
+        m_messages->onMessage = [this](const MessageService::Message &) {
+            m_pointersAtMessages << MousePointer::current();
+        };
         m_preview = std::make_unique<Preview>();
         m_preview->InitProperties();
     }
@@ -304,9 +310,6 @@ private slots:
     {
         QFETCH(QString, name);
         setConnection(name);
-        int pointerDuringLoad = -1;
-        connect(m_preview->viewer(), &ReportViewer::currentPageChanged, this,
-                [&] { pointerDuringLoad = MousePointer::current(); });
         m_preview->setReportLoaded(true);
         QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
         QVERIFY(m_preview->reportLoaded());
@@ -329,7 +332,22 @@ private slots:
         QCOMPARE(Dispatch::get(library, QStringLiteral("RepCursor_Location")).toInt(), 3);
         QCOMPARE(Dispatch::get(library, QStringLiteral("RepCommand_TimeOut")).toInt(), 30);
         QCOMPARE(MousePointer::current(), int(MousePointer::Default));
-        Q_UNUSED(pointerDuringLoad);
+    }
+
+    void loadedReportGoesToPdf()
+    {
+        load(loadableNames().constFirst());
+        const QString path = m_dir.filePath(QStringLiteral("loaded.pdf"));
+        QString error;
+        QVERIFY2(m_preview->viewer()->exportPdf(path, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString pdf = QString::fromLatin1(file.readAll());
+        QVERIFY(pdf.startsWith(QStringLiteral("%PDF")));
+        int pages = 0;
+        for (auto it = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")).globalMatch(pdf); it.hasNext(); it.next())
+            ++pages;
+        QCOMPARE(pages, m_preview->viewer()->pageCount());
     }
 
     void reportNotLoaded_data()
@@ -898,6 +916,7 @@ private:
 
     void expectOneMessage(const QString &text, MessageService::Icon icon)
     {
+        QCOMPARE(m_pointersAtMessages, QList<int>{int(MousePointer::Default)});
         QCOMPARE(m_messages->texts(), QStringList{text});
         QCOMPARE(m_messages->messages().constFirst().icon, icon);
         QCOMPARE(m_messages->messages().constFirst().title, QStringLiteral("QuorvARV"));
@@ -907,6 +926,7 @@ private:
     QTemporaryDir m_dir;
     QString m_database;
     std::unique_ptr<MessageRecorder> m_messages;
+    QList<int> m_pointersAtMessages;
     std::unique_ptr<Preview> m_preview;
 };
 
