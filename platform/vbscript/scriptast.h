@@ -54,6 +54,7 @@ struct ScriptExpr
     bool leftLiteral = false;   // comparisons: an operand is a literal
     bool rightLiteral = false;
     int line = 0;
+    int depth = 1;              // height of the expression tree below this node
     int slot = -1;              // Local/Global slot; Dynamic fallback slot (-1: none)
     ScriptValue value;          // Literal/Constant value
     QString name;               // identifier or member name as written

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 
 class ScriptEventSink;
@@ -94,5 +95,5 @@ private:
     QHash<QString, QString> m_objectNames;       // lower-case name -> name as given
     ScriptError m_lastError;
     QString m_title = QStringLiteral("Quorvia");
-    int m_active = 0;
+    std::atomic<int> m_active{0};
 };

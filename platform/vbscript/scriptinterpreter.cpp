@@ -24,20 +24,27 @@ namespace {
                                            + QLatin1Char('\''));
 }
 
-struct DepthCounter
-{
-    explicit DepthCounter(int *d) : m_d(d)
-    {
-        if (++*m_d > ScriptInterpreter::MaxCallDepth) {
-            --*m_d;
-            fail(ScriptErrors::OutOfStackSpace);
-        }
-    }
-    ~DepthCounter() { --*m_d; }
-    int *m_d;
-};
-
 } // namespace
+
+// Counts nested runs and calls; fails with "Out of stack space" when they nest
+// too deeply or use too much of the native stack.
+struct ScriptDepthCounter
+{
+    explicit ScriptDepthCounter(ScriptInterpreter *in) : m_in(in)
+    {
+        const char here = 0;
+        const quintptr address = reinterpret_cast<quintptr>(&here);
+        if (m_in->m_depth == 0)
+            m_in->m_stackBase = address;
+        const qptrdiff used = qptrdiff(m_in->m_stackBase - address);
+        if (m_in->m_depth + 1 > ScriptInterpreter::MaxCallDepth || used > ScriptInterpreter::MaxStackBytes
+            || used < -ScriptInterpreter::MaxStackBytes)
+            fail(ScriptErrors::OutOfStackSpace);
+        ++m_in->m_depth;
+    }
+    ~ScriptDepthCounter() { --m_in->m_depth; }
+    ScriptInterpreter *m_in;
+};
 
 ScriptInterpreter::ScriptInterpreter(ScriptHost *host, ScriptRegistry *registry)
     : m_host(host), m_registry(registry), m_err(new ScriptErrObject)
@@ -217,7 +224,7 @@ void ScriptInterpreter::runModule()
         return;
     ScriptFrame f;
     f.refs = m_globalRefs;
-    DepthCounter depth(&m_depth);
+    ScriptDepthCounter depth(this);
     m_flow = Normal;
     execBlock(m_program->body, f);
     m_flow = Normal;
@@ -227,7 +234,7 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args)
 {
     if (args.size() != int(proc->params.size()))
         failNamed(ScriptErrors::WrongNumberOfArguments, proc->name);
-    DepthCounter depth(&m_depth);
+    ScriptDepthCounter depth(this);
     ScriptFrame f;
     f.proc = proc;
     f.storage.resize(size_t(proc->slotCount));

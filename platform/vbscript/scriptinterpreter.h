@@ -29,6 +29,8 @@ class ScriptInterpreter
 {
 public:
     static constexpr int MaxCallDepth = 300;
+    // Native stack the running code may use before it fails with "Out of stack space".
+    static constexpr qptrdiff MaxStackBytes = 2 * 1024 * 1024;
 
     ScriptInterpreter(ScriptHost *host, ScriptRegistry *registry);
     ~ScriptInterpreter();
@@ -90,4 +92,7 @@ private:
     Flow m_flow = Normal;
     int m_depth = 0;
     int m_line = 0;
+    quintptr m_stackBase = 0;
+
+    friend struct ScriptDepthCounter;
 };

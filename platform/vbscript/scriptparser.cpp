@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QSet<QString> &reservedWords()
@@ -145,6 +147,21 @@ ScriptExpr *ScriptParser::newExpr(ExprKind kind)
     ScriptExpr *e = &m_program->exprPool.back();
     e->kind = kind;
     e->line = tok().line;
+    return e;
+}
+
+ScriptExpr *ScriptParser::measured(ScriptExpr *e)
+{
+    int d = 0;
+    if (e->a)
+        d = std::max(d, e->a->depth);
+    if (e->b)
+        d = std::max(d, e->b->depth);
+    for (const ScriptExpr *arg : e->args)
+        d = std::max(d, arg->depth);
+    e->depth = d + 1;
+    if (e->depth > MaxExpressionDepth)
+        fail(ScriptErrors::NestingTooDeep);
     return e;
 }
 
@@ -827,6 +844,7 @@ ScriptStmt *ScriptParser::parseAssignOrCall(bool isSet)
         if (!accept(ScriptToken::Comma)) {
             lhs->args = args;
             lhs->hasArgs = true;
+            measured(lhs);
             return s;
         }
     }
@@ -839,6 +857,7 @@ ScriptStmt *ScriptParser::parseAssignOrCall(bool isSet)
     }
     lhs->args = std::move(args);
     lhs->hasArgs = true;
+    measured(lhs);
     return s;
 }
 
@@ -924,7 +943,7 @@ ScriptExpr *ScriptParser::parseBinary(int level)
             e->leftLiteral = left->kind == ExprKind::Literal;
             e->rightLiteral = e->b->kind == ExprKind::Literal;
         }
-        left = e;
+        left = measured(e);
     }
     return left;
 }
@@ -937,7 +956,7 @@ ScriptExpr *ScriptParser::parseNot()
     ScriptExpr *e = newExpr(ExprKind::Unary);
     e->op = Op::Not;
     e->a = isWord("not") ? parseNot() : parseBinary(NotLevel);
-    return e;
+    return measured(e);
 }
 
 ScriptExpr *ScriptParser::parseUnary()
@@ -957,7 +976,7 @@ ScriptExpr *ScriptParser::parseUnary()
         ScriptExpr *e = newExpr(ExprKind::Unary);
         e->op = Op::Neg;
         e->a = operand;
-        return e;
+        return measured(e);
     }
     return parsePow();
 }
@@ -978,7 +997,7 @@ ScriptExpr *ScriptParser::parsePow()
                 ScriptExpr *n = newExpr(ExprKind::Unary);
                 n->op = Op::Neg;
                 n->a = right;
-                right = n;
+                right = measured(n);
             }
         } else {
             right = parsePostfix();
@@ -987,7 +1006,7 @@ ScriptExpr *ScriptParser::parsePow()
         e->op = Op::Pow;
         e->a = left;
         e->b = right;
-        left = e;
+        left = measured(e);
     }
     return left;
 }
@@ -1024,12 +1043,13 @@ ScriptExpr *ScriptParser::parsePostfix()
             if ((e->kind == ExprKind::Ident || e->kind == ExprKind::Member) && !e->hasArgs) {
                 e->hasArgs = true;
                 parseArgs(&e->args);
+                measured(e);
             } else {
                 ScriptExpr *idx = newExpr(ExprKind::Index);
                 idx->a = e;
                 idx->hasArgs = true;
                 parseArgs(&idx->args);
-                e = idx;
+                e = measured(idx);
             }
             continue;
         }
@@ -1042,7 +1062,7 @@ ScriptExpr *ScriptParser::parsePostfix()
             m->name = tok().text;
             m->key = tok().lower;
             advance();
-            e = m;
+            e = measured(m);
             continue;
         }
         break;
@@ -1070,7 +1090,7 @@ ScriptExpr *ScriptParser::parsePrimary()
         ScriptExpr *e = newExpr(ExprKind::Paren);
         e->a = parseExpr();
         expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
-        return e;
+        return measured(e);
     }
     case ScriptToken::WithDot: {
         if (m_withStack.empty())

@@ -11,6 +11,7 @@ class ScriptParser
 {
 public:
     static constexpr int MaxDepth = 150;
+    static constexpr int MaxExpressionDepth = 300;
 
     ScriptParser(std::vector<ScriptToken> tokens, ScriptProgram *program);
     void parse();
@@ -37,6 +38,8 @@ private:
     void leave() { --m_depth; }
 
     ScriptExpr *newExpr(ExprKind kind);
+    // Sets e's depth from its operands; fails when the tree grows too deep to evaluate safely.
+    ScriptExpr *measured(ScriptExpr *e);
     ScriptStmt *newStmt(StmtKind kind);
 
     void parseModuleItem();

@@ -516,7 +516,7 @@ void TestVbscriptBinding::callRoutineWritesBackByReference()
     QCOMPARE(args, QVariantList({7, QStringLiteral("x")}));
     QVariantList kept{5};
     m_engine->callRoutine(QStringLiteral("Keep"), &kept);
-    QCOMPARE(kept, QVariantList({5}));
+    QCOMPARE(kept, QVariantList{QVariant(5)});
     QVERIFY(m_engine->hasRoutine(QStringLiteral("SWAP")));
     QVERIFY(!m_engine->hasRoutine(QStringLiteral("Nope")));
 }

@@ -394,6 +394,8 @@ void TestVbscriptLanguage::parserSurvivesDeepNesting_data()
     QTest::newRow("blocks") << ifs << 1099;
     QTest::newRow("unary minus") << QString(QStringLiteral("x = ") + QString(5000, QLatin1Char('-')) + QStringLiteral("1")) << 1099;
     QTest::newRow("not") << QString(QStringLiteral("x = ") + QStringLiteral("Not ").repeated(5000) + QStringLiteral("1")) << 1099;
+    QTest::newRow("long operator chain") << QString(QStringLiteral("x = 1") + QStringLiteral(" + 1").repeated(5000)) << 1099;
+    QTest::newRow("long concatenation in a call") << QString(QStringLiteral("Out \"a\"") + QStringLiteral(" & \"a\"").repeated(5000)) << 1099;
     QTest::newRow("members") << QString(QStringLiteral("x = a") + QStringLiteral(".b").repeated(5000)) << 1099;
 }
 

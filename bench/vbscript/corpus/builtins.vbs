@@ -1,0 +1,6 @@
+s = Split("a,b,,c", ",")
+Out Join(s, "/") & Len(s(0)) & Mid("hello", 2, 3) & InStr(1, "abc", "C", 1)
+Out Replace(UCase(Trim("  x y  ")), " ", "_") & String(3, "z") & Chr(65) & Asc("a")
+d = DateSerial(2026, 13, 1)
+Out DateAdd("m", 1, d) & DateDiff("d", #1/1/2026#, d) & FormatNumber(1234.5, 1)
+Out CInt("12") + CLng(3.5) & CDbl("1e3") & CBool("true") & TypeName(Null) & VarType(Array())
