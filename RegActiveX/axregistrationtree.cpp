@@ -2,17 +2,28 @@
 
 #include "adoconnection.h"
 #include "adoerror.h"
+#include "activebar.h"
 #include "adorecordset.h"
+#include "barband.h"
+#include "bartool.h"
+#include "connectionstring.h"
+#include "frmautoreg.h"
+#include "propertybag.h"
+#include "protect.h"
 #include "datalinks.h"
 #include "messageservice.h"
 #include "mousepointer.h"
 #include "nodeimages.h"
 #include "noderequest.h"
 #include "qvrs.h"
+#include "treemodel.h"
 #include "treeview.h"
 #include "treeviewerror.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
@@ -198,38 +209,37 @@ AXRegistrationTree::AXRegistrationTree(QWidget *parent) : QWidget(parent)
 
     TreeView1 = new TreeView;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setFont(treeFont);
+    TreeView1->setImages(&ImageList1);
     TreeView2 = new TreeView;
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
+    TreeView2->setFont(treeFont);
+    TreeView2->setImages(&ImageList1);
 
-    // Each heading stands over its own tree in the splitter's pane, so the
-    // right heading follows the split bar.
-    qvSplitter = new QSplitter(Qt::Horizontal);
+    // The children are placed by UserControl_Resize, in twips of the design,
+    // below the menu bar.
+    ActiveBar1 = new ActiveBar(this);
+    ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
+    Label1->setParent(this);
+    Label2->setParent(this);
+    qvSplitter = new QSplitter(Qt::Horizontal, this);
     qvSplitter->setObjectName(QStringLiteral("qvSplitter"));
     qvSplitter->setChildrenCollapsible(false);
-    const auto addPane = [this, &treeFont](QLabel *heading, TreeView *tree) {
-        auto *pane = new QWidget;
-        auto *paneLayout = new QVBoxLayout(pane);
-        paneLayout->setContentsMargins(2, 0, 2, 2);
-        paneLayout->setSpacing(4);
-        paneLayout->addWidget(heading);
-        tree->setFont(treeFont);
-        tree->setImages(&ImageList1);
-        paneLayout->addWidget(tree, 1);
-        qvSplitter->addWidget(pane);
-    };
-    addPane(Label1, TreeView1);
-    addPane(Label2, TreeView2);
-    qvSplitter->setStretchFactor(0, 4);
-    qvSplitter->setStretchFactor(1, 5);
-
-    // The menu bar goes above the splitter, at the top of this layout.
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(qvSplitter, 1);
+    qvSplitter->addWidget(TreeView1);
+    qvSplitter->addWidget(TreeView2);
+    qvSplitter->setSizes({twipsToPixelsX(3990), twipsToPixelsX(5055)});
+    Label1->setGeometry(0, 0, twipsToPixelsX(1365), twipsToPixelsY(285));
+    Label2->setGeometry(twipsToPixelsX(4680), 0, twipsToPixelsX(795), twipsToPixelsY(285));
+    qvSplitter->setGeometry(0, twipsToPixelsY(690), twipsToPixelsX(9195), twipsToPixelsY(4650));
+    m_splitterHeight = qvSplitter->height();
+    connect(qvSplitter, &QSplitter::splitterMoved, this, [this] { qvSplitter_Moved(); });
+    buildMenus();
+    connect(ActiveBar1, &ActiveBar::toolClick, this, [this](BarTool *tool) { ActiveBar1_ToolClick(tool); });
+    TreeView1->viewport()->installEventFilter(this);
+    TreeView2->viewport()->installEventFilter(this);
 
     // A newly placed control is 9195 by 5340 twips.
-    resize(613, 356);
+    resize(twipsToPixelsX(9195), twipsToPixelsY(5340) + ActiveBar1->sizeHint().height());
 
     const auto wire = [this](TreeView *tree, qint16 number) {
         connect(tree, &TreeView::childCountRequest, this,
@@ -251,6 +261,11 @@ AXRegistrationTree::AXRegistrationTree(QWidget *parent) : QWidget(parent)
 
 AXRegistrationTree::~AXRegistrationTree()
 {
+    UserControl_Terminate();
+}
+
+void AXRegistrationTree::UserControl_Terminate()
+{
     MousePointer::set(MousePointer::Hourglass);
     CloseRecordset(m_rsTree1);
     CloseRecordset(m_rsTree2);
@@ -263,6 +278,11 @@ AXRegistrationTree::~AXRegistrationTree()
 
 void AXRegistrationTree::UserControl_Initialize()
 {
+    // View All carries the mark until a view is chosen.
+    if (BarTool *all = ActiveBar1->tool(QStringLiteral("7")))
+        all->setChecked(true);
+    if (BarTool *current = ActiveBar1->tool(QStringLiteral("6")))
+        current->setChecked(false);
     // No requests before a connection exists.
     TreeView1->setOnDemand(0);
     TreeView2->setOnDemand(0);
@@ -282,49 +302,85 @@ QDateTime AXRegistrationTree::defaultTestCurrentDate(const QDate &today)
 
 void AXRegistrationTree::storeNewControlValues()
 {
-    m_ConnectionString = defaultConnectionString();
-    m_SubParticipant = QStringLiteral("Trainee");
-    m_SuperParticipant = QStringLiteral("Organisation");
-    m_SubEvent = QStringLiteral("Class");
-    m_SuperEvent = QStringLiteral("Course");
-    m_MainParticipantTreeSQL = QStringLiteral(
-        "Select ParticipantNumber, DateLastUpdated, FamilyName, GivenName From Participant Order by ParticipantNumber");
-    m_MainSubEventTreeSQL = QStringLiteral(
-        "Select EventID, DateLastUpdated, Title, SubEventYN From Event WHERE SubEventYN = True Order by EventID");
-    m_MainSuperEventTreeSQL = QStringLiteral(
-        "Select EventID, DateLastUpdated, Title, SubEventYN From Event WHERE SubEventYN = False Order by EventID");
-    m_ShowWhat = All;
-    m_ParticipantTreeSubEventAddNodeSQL = DefaultParticipantTreeSubEventAddNodeSQL;
-    m_EventTreeSubEventAddNodeSQL = DefaultEventTreeSubEventAddNodeSQL;
-    m_ParticipantTreeSuperEventAddNodeSQL = DefaultParticipantTreeSuperEventAddNodeSQL;
-    m_EventTreeSuperEventAddNodeSQL = DefaultEventTreeSuperEventAddNodeSQL;
-    m_SubSuperEventSuperAddNodeSQL = DefaultSubSuperEventSuperAddNodeSQL;
-    m_SubSuperEventSubAddNodeSQL = DefaultSubSuperEventSubAddNodeSQL;
-    m_ParticipantKeyField = QStringLiteral("ParticipantNumber");
-    m_EventKeyField = QStringLiteral("EventID");
-    m_EventRegSubEventKeyField = QStringLiteral("SubEventID");
-    m_EventRegSuperEventKeyField = QStringLiteral("SuperEventID");
-    m_RegCheckSubEventSQL = DefaultRegCheckSubEventSQL;
-    m_RegCheckSuperEventSQL = DefaultRegCheckSuperEventSQL;
-    m_EventRegCheckSQL = QStringLiteral("SELECT * FROM EventRegistration");
-    m_EventStatusCheckSQL = QStringLiteral("SELECT DISTINCT EventID, Status FROM Event WHERE EventID =");
-    m_RegistrationType = SubEventReg;
-    m_FindParticipantSQL = DefaultFindParticipantSQL;
-    m_FindSubEventSQL = DefaultFindSubEventSQL;
-    m_FindSuperEventSQL = DefaultFindSuperEventSQL;
-    m_AssignSubEventSuperEventSQL = QStringLiteral("SELECT * FROM EventRegistration");
-    m_DelEventRegSQL = QStringLiteral("SELECT * FROM EventRegistration WHERE EventRegID =");
-    m_CurrentCheckField = QStringLiteral("DateLastUpdated");
-    m_RegTable = QStringLiteral("Registration");
-    m_FinishedCode = QStringLiteral("F");
-    m_CancelledCode = QStringLiteral("C");
-    m_TestCurrentDate = defaultTestCurrentDate();
-    m_EventTitleField = QStringLiteral("Title");
-    m_ParticipantFirstNameField = QStringLiteral("GivenName");
-    m_ParticipantSurnameField = QStringLiteral("FamilyName");
-    m_EventStatusField = QStringLiteral("Status");
-    m_ForceLogin = false;
-    m_Connected = false;
+    for (const PersistItem &item : persistTable())
+        item.store(this, item.newValue());
+}
+
+const std::vector<AXRegistrationTree::PersistItem> &AXRegistrationTree::persistTable()
+{
+    const auto text = [](const QString &key, QString AXRegistrationTree::*member, const QString &value) {
+        return PersistItem{key, QMetaType::QString, [value] { return QVariant(value); },
+                           [member](AXRegistrationTree *c, const QVariant &v) { c->*member = v.toString(); }};
+    };
+    const auto number = [](const QString &key, int AXRegistrationTree::*member) {
+        return PersistItem{key, QMetaType::Int, [] { return QVariant(int(0)); },
+                           [member](AXRegistrationTree *c, const QVariant &v) { c->*member = v.toInt(); }};
+    };
+    const auto flag = [](const QString &key, bool AXRegistrationTree::*member) {
+        return PersistItem{key, QMetaType::Bool, [] { return QVariant(false); },
+                           [member](AXRegistrationTree *c, const QVariant &v) { c->*member = v.toBool(); }};
+    };
+    using C = AXRegistrationTree;
+    static const std::vector<PersistItem> table = {
+        PersistItem{QStringLiteral("ConnectionString"), QMetaType::QString,
+                    [] { return QVariant(defaultConnectionString()); },
+                    [](C *c, const QVariant &v) { c->m_ConnectionString = v.toString(); }},
+        text(QStringLiteral("SubParticipant"), &C::m_SubParticipant, QStringLiteral("Trainee")),
+        text(QStringLiteral("SuperParticipant"), &C::m_SuperParticipant, QStringLiteral("Organisation")),
+        text(QStringLiteral("SubEvent"), &C::m_SubEvent, QStringLiteral("Class")),
+        text(QStringLiteral("SuperEvent"), &C::m_SuperEvent, QStringLiteral("Course")),
+        text(QStringLiteral("MainParticipantTreeSQL"), &C::m_MainParticipantTreeSQL,
+             QStringLiteral("Select ParticipantNumber, DateLastUpdated, FamilyName, GivenName From Participant Order by ParticipantNumber")),
+        text(QStringLiteral("MainSubEventTreeSQL"), &C::m_MainSubEventTreeSQL,
+             QStringLiteral("Select EventID, DateLastUpdated, Title, SubEventYN From Event WHERE SubEventYN = True Order by EventID")),
+        text(QStringLiteral("MainSuperEventTreeSQL"), &C::m_MainSuperEventTreeSQL,
+             QStringLiteral("Select EventID, DateLastUpdated, Title, SubEventYN From Event WHERE SubEventYN = False Order by EventID")),
+        number(QStringLiteral("ShowWhat"), &C::m_ShowWhat),
+        text(QStringLiteral("ParticipantTreeSubEventAddNodeSQL"), &C::m_ParticipantTreeSubEventAddNodeSQL,
+             DefaultParticipantTreeSubEventAddNodeSQL),
+        text(QStringLiteral("EventTreeSubEventAddNodeSQL"), &C::m_EventTreeSubEventAddNodeSQL,
+             DefaultEventTreeSubEventAddNodeSQL),
+        text(QStringLiteral("ParticipantTreeSuperEventAddNodeSQL"), &C::m_ParticipantTreeSuperEventAddNodeSQL,
+             DefaultParticipantTreeSuperEventAddNodeSQL),
+        text(QStringLiteral("EventTreeSuperEventAddNodeSQL"), &C::m_EventTreeSuperEventAddNodeSQL,
+             DefaultEventTreeSuperEventAddNodeSQL),
+        text(QStringLiteral("SubSuperEventSuperAddNodeSQL"), &C::m_SubSuperEventSuperAddNodeSQL,
+             DefaultSubSuperEventSuperAddNodeSQL),
+        text(QStringLiteral("SubSuperEventSubAddNodeSQL"), &C::m_SubSuperEventSubAddNodeSQL,
+             DefaultSubSuperEventSubAddNodeSQL),
+        text(QStringLiteral("ParticipantKeyField"), &C::m_ParticipantKeyField, QStringLiteral("ParticipantNumber")),
+        text(QStringLiteral("EventKeyField"), &C::m_EventKeyField, QStringLiteral("EventID")),
+        text(QStringLiteral("EventRegSubEventKeyField"), &C::m_EventRegSubEventKeyField, QStringLiteral("SubEventID")),
+        text(QStringLiteral("EventRegSuperEventKeyField"), &C::m_EventRegSuperEventKeyField,
+             QStringLiteral("SuperEventID")),
+        text(QStringLiteral("RegCheckSubEventSQL"), &C::m_RegCheckSubEventSQL, DefaultRegCheckSubEventSQL),
+        text(QStringLiteral("RegCheckSuperEventSQL"), &C::m_RegCheckSuperEventSQL, DefaultRegCheckSuperEventSQL),
+        text(QStringLiteral("EventRegCheckSQL"), &C::m_EventRegCheckSQL, QStringLiteral("SELECT * FROM EventRegistration")),
+        text(QStringLiteral("EventStatusCheckSQL"), &C::m_EventStatusCheckSQL,
+             QStringLiteral("SELECT DISTINCT EventID, Status FROM Event WHERE EventID =")),
+        number(QStringLiteral("RegistrationType"), &C::m_RegistrationType),
+        text(QStringLiteral("FindParticipantSQL"), &C::m_FindParticipantSQL, DefaultFindParticipantSQL),
+        text(QStringLiteral("FindSubEventSQL"), &C::m_FindSubEventSQL, DefaultFindSubEventSQL),
+        text(QStringLiteral("FindSuperEventSQL"), &C::m_FindSuperEventSQL, DefaultFindSuperEventSQL),
+        text(QStringLiteral("AssignSubEventSuperEventSQL"), &C::m_AssignSubEventSuperEventSQL,
+             QStringLiteral("SELECT * FROM EventRegistration")),
+        text(QStringLiteral("DelEventRegSQL"), &C::m_DelEventRegSQL,
+             QStringLiteral("SELECT * FROM EventRegistration WHERE EventRegID =")),
+        text(QStringLiteral("CurrentCheckField"), &C::m_CurrentCheckField, QStringLiteral("DateLastUpdated")),
+        text(QStringLiteral("RegTable"), &C::m_RegTable, QStringLiteral("Registration")),
+        text(QStringLiteral("FinishedCode"), &C::m_FinishedCode, QStringLiteral("F")),
+        text(QStringLiteral("CancelledCode"), &C::m_CancelledCode, QStringLiteral("C")),
+        PersistItem{QStringLiteral("TestCurrentDate"), QMetaType::QDateTime,
+                    [] { return QVariant(defaultTestCurrentDate()); },
+                    [](C *c, const QVariant &v) { c->m_TestCurrentDate = v.toDateTime(); }},
+        text(QStringLiteral("EventTitleField"), &C::m_EventTitleField, QStringLiteral("Title")),
+        text(QStringLiteral("ParticipantFirstNameField"), &C::m_ParticipantFirstNameField, QStringLiteral("GivenName")),
+        text(QStringLiteral("ParticipantSurnameField"), &C::m_ParticipantSurnameField, QStringLiteral("FamilyName")),
+        text(QStringLiteral("EventStatusField"), &C::m_EventStatusField, QStringLiteral("Status")),
+        flag(QStringLiteral("ForceLogin"), &C::m_ForceLogin),
+        flag(QStringLiteral("Connected"), &C::m_Connected),
+    };
+    return table;
 }
 
 void AXRegistrationTree::UserControl_InitProperties()
@@ -854,24 +910,30 @@ void AXRegistrationTree::RefreshCaptions()
 {
     Label1->setText(TreeCaption(QStringLiteral("tree1")));
     Label2->setText(TreeCaption(QStringLiteral("tree2")));
+    // A heading is as wide as its text needs, and never narrower than designed.
+    Label1->resize(qMax(twipsToPixelsX(1365), Label1->sizeHint().width()), Label1->height());
+    Label2->resize(qMax(twipsToPixelsX(795), Label2->sizeHint().width()), Label2->height());
+    placeRightHeading();
+    RefreshMenuCaptions();
 }
 
 void AXRegistrationTree::ShowCurrentNodes()
 {
-    reloadForView();
+    reloadForView(true);
 }
 
 void AXRegistrationTree::ShowAllNodes()
 {
-    reloadForView();
+    reloadForView(false);
 }
 
-void AXRegistrationTree::reloadForView()
+void AXRegistrationTree::reloadForView(bool current)
 {
     // The trees build their SQL afresh from ShowWhat when they ask again.
     MousePointer::set(MousePointer::Hourglass);
     TreeView1->refresh();
     TreeView2->refresh();
+    setViewMarks(current);
     MousePointer::set(MousePointer::Default);
     for (TreeView *tree : {TreeView1, TreeView2}) {
         try {
@@ -1314,4 +1376,818 @@ void AXRegistrationTree::openItem(qint16 treeNumber)
     warn(QStringLiteral("You must select a ") + noun
          + (treeNumber == 1 ? QStringLiteral(" within the left-hand tree.")
                             : QStringLiteral(" within the right-hand tree.")));
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+int AXRegistrationTree::twipsToPixelsX(double twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
+}
+
+int AXRegistrationTree::twipsToPixelsY(double twips) const
+{
+    return qRound(twips * logicalDpiY() / 1440.0);
+}
+
+void AXRegistrationTree::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    UserControl_Show();
+}
+
+void AXRegistrationTree::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    UserControl_Resize();
+}
+
+void AXRegistrationTree::UserControl_Show()
+{
+    MousePointer::set(MousePointer::Hourglass);
+    UserControl_Resize();
+    RefreshTrees();
+    MousePointer::set(MousePointer::Default);
+}
+
+void AXRegistrationTree::placeRightHeading()
+{
+    // The left edge of the right tree, in the control's coordinates.
+    const QList<int> sizes = qvSplitter->sizes();
+    const int treeLeft = qvSplitter->x() + (sizes.isEmpty() ? 0 : sizes.first()) + qvSplitter->handleWidth();
+    const int label1Right = Label1->x() + Label1->width();
+    const int gap = twipsToPixelsX(120);
+    const int left = label1Right < treeLeft ? treeLeft + gap : label1Right + gap;
+    Label2->move(left, Label2->y());
+}
+
+void AXRegistrationTree::UserControl_Resize()
+{
+    // Below the menu bar, which takes the top of the control.
+    const int barHeight = ActiveBar1->sizeHint().height();
+    ActiveBar1->setGeometry(0, 0, width(), barHeight);
+    Label1->move(0, barHeight);
+    Label2->move(Label2->x(), barHeight);
+    placeRightHeading();
+    const int top = Label1->y() + Label1->height() + twipsToPixelsY(120);
+    const int height = this->height() - top;
+    // A height that would be negative is refused; the splitter keeps its last one.
+    if (height >= 0)
+        m_splitterHeight = height;
+    qvSplitter->setGeometry(0, top, width(), m_splitterHeight);
+}
+
+void AXRegistrationTree::qvSplitter_Moved()
+{
+    placeRightHeading();
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void AXRegistrationTree::buildMenus()
+{
+    ActiveBar *bar = ActiveBar1;
+    BarBand *mainMenu = bar->addBand(QStringLiteral("MainMenu"));
+    BarBand *file = bar->addBand(QStringLiteral("File"));
+    BarBand *view = bar->addBand(QStringLiteral("View"));
+    BarBand *search = bar->addBand(QStringLiteral("Search"));
+    BarBand *unassign = bar->addBand(QStringLiteral("UnAssign"));
+
+    const auto title = [&](qint32 id, const QString &name, const QString &caption) {
+        BarTool *tool = bar->addTool(id, name);
+        tool->setCaption(caption);
+        tool->setSubBand(name);
+        mainMenu->insert(-1, tool);
+    };
+    title(59395, QStringLiteral("File"), QStringLiteral("&File"));
+    title(59396, QStringLiteral("View"), QStringLiteral("&View"));
+    title(59397, QStringLiteral("Search"), QStringLiteral("&Search"));
+    title(59398, QStringLiteral("UnAssign"), QStringLiteral("&UnAssign"));
+
+    const auto tool = [](BarBand *band, qint32 id, const QString &name, const QString &caption) {
+        band->add(id, name)->setCaption(caption);
+    };
+    tool(file, 57600, QStringLiteral("New"), QStringLiteral("&New"));
+    tool(file, 20011, QString(), QStringLiteral("&Open1"));
+    tool(file, 20012, QString(), QStringLiteral("&Open2"));
+    tool(file, 57665, QStringLiteral("Close"), QStringLiteral("&Close"));
+    tool(view, 6, QStringLiteral("ViewCurrent"), QStringLiteral("View Current"));
+    tool(view, 7, QStringLiteral("ViewAll"), QStringLiteral("View All"));
+    tool(search, 20021, QString(), QStringLiteral("&Search1"));
+    tool(search, 20022, QString(), QStringLiteral("&Search2"));
+    tool(unassign, 20031, QString(), QStringLiteral("UnAssign1"));
+    tool(unassign, 20032, QString(), QStringLiteral("UnAssign2"));
+    bar->recalcLayout();
+    bar->refresh();
+}
+
+void AXRegistrationTree::setViewMarks(bool current)
+{
+    if (BarTool *tool = ActiveBar1->tool(QStringLiteral("6")))
+        tool->setChecked(current);
+    if (BarTool *tool = ActiveBar1->tool(QStringLiteral("7")))
+        tool->setChecked(!current);
+}
+
+void AXRegistrationTree::ActiveBar1_ToolClick(BarTool *tool)
+{
+    if (!tool)
+        return;
+    const QString name = tool->name();
+    if (name == QLatin1String("New")) {
+        RegisterSelected();
+        return;
+    }
+    if (name == QLatin1String("Close")) {
+        RaiseExit();
+        return;
+    }
+    if (name == QLatin1String("ViewCurrent")) {
+        setShowWhat(Current);
+        return;
+    }
+    if (name == QLatin1String("ViewAll")) {
+        setShowWhat(All);
+        return;
+    }
+    switch (tool->id()) {
+    case 20011:
+        OpenLeftItem();
+        break;
+    case 20012:
+        OpenRightItem();
+        break;
+    case 20021:
+        FindInLeftTree();
+        break;
+    case 20022:
+        FindInRightTree();
+        break;
+    case 20031:
+        if (m_RegistrationType == SubEventSuperEventReg)
+            UnassignSelected(1);
+        break;
+    case 20032:
+        if (m_RegistrationType == SubEventSuperEventReg)
+            UnassignSelected(2);
+        break;
+    default:
+        break;
+    }
+}
+
+void AXRegistrationTree::RefreshMenuCaptions()
+{
+    ActiveBar *bar = ActiveBar1;
+    if (!bar)
+        return;
+    const QString left = Label1->text();
+    const QString right = Label2->text();
+    const bool assigning = m_RegistrationType == SubEventSuperEventReg;
+
+    if (BarBand *file = bar->band(QStringLiteral("File"))) {
+        file->removeAll();
+        file->insert(-1, bar->tool(QStringLiteral("New")));
+        if (!assigning) {
+            file->add(20011, left.trimmed())->setCaption(QStringLiteral("Open ") + right + QStringLiteral(" in ") + left);
+            file->add(20012, right.trimmed())->setCaption(QStringLiteral("Open ") + left + QStringLiteral(" in ") + right);
+        }
+        file->insert(-1, bar->tool(QStringLiteral("Close")));
+    }
+    if (BarBand *search = bar->band(QStringLiteral("Search"))) {
+        search->removeAll();
+        search->add(20021, QLatin1Char('2') + left.trimmed())->setCaption(QStringLiteral("Search for a ") + left);
+        search->add(20022, QLatin1Char('2') + right.trimmed())->setCaption(QStringLiteral("Search for a ") + right);
+    }
+    if (BarBand *mainMenu = bar->band(QStringLiteral("MainMenu"))) {
+        for (int i = 0; i < mainMenu->count(); ++i) {
+            BarTool *tool = mainMenu->tool(i);
+            if (tool && tool->name() == QLatin1String("UnAssign")) {
+                tool->setVisible(assigning);
+                tool->setEnabled(assigning);
+            }
+        }
+    }
+    if (assigning) {
+        if (BarBand *unassign = bar->band(QStringLiteral("UnAssign"))) {
+            unassign->removeAll();
+            unassign->setWrapTools(true);
+            unassign->add(20031, QLatin1Char('3') + left.trimmed())
+                ->setCaption(QStringLiteral("Unassign a ") + right + QStringLiteral(" from a ") + left);
+            unassign->add(20032, QLatin1Char('3') + right.trimmed())
+                ->setCaption(QStringLiteral("Unassign a ") + left + QStringLiteral(" from a ") + right);
+        }
+    }
+    bar->recalcLayout();
+    bar->refresh();
+}
+
+void AXRegistrationTree::RaiseExit()
+{
+    MousePointer::set(MousePointer::Default);
+    emit ExitEvent();
+}
+
+// ---------------------------------------------------------------------------
+// Registering and assigning
+
+void AXRegistrationTree::RegisterSelected()
+{
+    TreeNode *leftNode = TreeView1->selectedItem();
+    TreeNode *rightNode = TreeView2->selectedItem();
+    if (!leftNode || !rightNode) {
+        warn(QStringLiteral("You must select a valid item from each tree."));
+        return;
+    }
+    QString leftKey = leftNode->key();
+    QString rightKey = rightNode->key();
+    const QString leftText = leftNode->text();
+    const QString rightText = rightNode->text();
+
+    std::optional<QVrs> factory;
+    try {
+        if (!leftKey.startsWith(QLatin1Char('T'))) {
+            warn(QStringLiteral("You must select a valid item from each tree ."));
+            return;
+        }
+        if (!rightKey.startsWith(QLatin1Char('D'))) {
+            warn(QStringLiteral("You must select a valid item from each tree."));
+            return;
+        }
+        leftKey = leftKey.mid(1);
+        rightKey = rightKey.mid(1);
+
+        // Already registered?
+        factory.emplace();
+        factory->rs_Source(BuildSQL(leftKey + QStringLiteral("||") + rightKey, 5));
+        factory->rs_CommandType(AdoRecordset::CmdText);
+        factory->rs_Cursor_Type(AdoRecordset::OpenStatic);
+        std::shared_ptr<AdoRecordset> rs = factory->NewQV_rs(m_Conn);
+        if (!rs)
+            throw StepFailure{};
+        if (rs->recordCount() > 0) {
+            factory.reset();
+            warn(leftText + QLatin1Char('\r') + QStringLiteral("is already registered in ") + QLatin1Char('\r')
+                 + rightText);
+            return;
+        }
+        factory.reset();
+
+        const std::optional<qint16> left = toShort(leftKey);
+        const std::optional<qint16> right = toShort(rightKey);
+        if (!left || !right)
+            throw StepFailure{QStringLiteral("Overflow")};
+        if (m_RegistrationType == SubEventSuperEventReg) {
+            AssignSubEventToSuperEvent(*left, *right);
+            return;
+        }
+
+        // The event must be neither finished nor cancelled.
+        factory.emplace();
+        factory->rs_Source(BuildSQL(rightKey, 6));
+        factory->rs_CommandType(AdoRecordset::CmdText);
+        factory->rs_Cursor_Type(AdoRecordset::OpenStatic);
+        rs = factory->NewQV_rs(m_Conn);
+        if (!rs)
+            throw StepFailure{};
+        if (rs->recordCount() == 0 || rs->eof())
+            throw StepFailure{QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                             "Requested operation requires a current record.")};
+        const int statusIndex = rs->fieldIndex(m_EventStatusField);
+        if (statusIndex < 0)
+            throw StepFailure{QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                             "requested name or ordinal.")};
+        const QVariant status = rs->value(statusIndex);
+        QString refusal;
+        if (!status.isNull() && status.isValid()) {
+            const QString code = status.toString();
+            if (code == m_FinishedCode)
+                refusal = QStringLiteral("It is Finished.");
+            else if (code == m_CancelledCode)
+                refusal = QStringLiteral("It is Cancelled.");
+        }
+        factory.reset();
+        if (!refusal.isEmpty()) {
+            warn(leftText + QLatin1Char('\r') + QStringLiteral("can not be registered in ") + QLatin1Char('\r')
+                 + rightText + QLatin1Char('.') + QLatin1Char('\r') + refusal);
+            return;
+        }
+
+        MousePointer::set(MousePointer::Hourglass);
+        CreateRegistration(*left, *right);
+        emit CreateRegistrationEvent(*left, *right);
+        RefreshTrees();
+        MousePointer::set(MousePointer::Default);
+    } catch (const StepFailure &failure) {
+        // The hour-glass stays as it was: a failure here ends the operation.
+        warn(QStringLiteral("A database error occurred.") + QLatin1Char('\r') + failure.description);
+        factory.reset();
+    } catch (const TreeViewError &error) {
+        warn(QStringLiteral("A database error occurred.") + QLatin1Char('\r') + error.description());
+        factory.reset();
+    }
+}
+
+void AXRegistrationTree::CreateRegistration(qint16 participantId, qint16 eventId)
+{
+    QVrs factory;
+    factory.rs_Source(m_RegTable);
+    factory.rs_CommandType(AdoRecordset::CmdTable);
+    factory.rs_Cursor_Type(AdoRecordset::OpenStatic);
+    const std::shared_ptr<AdoRecordset> rs = factory.NewQV_rs(m_Conn);
+    QString description;
+    bool ok = rs != nullptr;
+    if (ok) {
+        ok = rs->addNew() && rs->setValue(m_ParticipantKeyField, QVariant(participantId))
+            && rs->setValue(m_EventKeyField, QVariant(eventId)) && rs->updateBatch(AdoRecordset::AffectAll)
+            && rs->requery(-1);
+        if (!ok) {
+            description = rs->lastError().description;
+            // Nothing half-added stays behind in the snapshot.
+            rs->cancelBatch();
+        }
+    }
+    if (!ok)
+        warn(QStringLiteral("An error occurred creating the new registration.") + QLatin1Char('\r') + description);
+}
+
+void AXRegistrationTree::AssignSubEventToSuperEvent(qint16 subId, qint16 superId)
+{
+    try {
+        {
+            QVrs factory;
+            factory.rs_Source(m_AssignSubEventSuperEventSQL);
+            factory.rs_CommandType(AdoRecordset::CmdText);
+            factory.rs_Cursor_Type(AdoRecordset::OpenStatic);
+            const std::shared_ptr<AdoRecordset> rs = factory.NewQV_rs(m_Conn);
+            if (!rs)
+                throw StepFailure{};
+            if (!(rs->addNew() && rs->setValue(1, QVariant(subId)) && rs->setValue(2, QVariant(superId))
+                  && rs->updateBatch(AdoRecordset::AffectAll) && rs->requery(-1))) {
+                const QString description = rs->lastError().description;
+                rs->cancelBatch();
+                throw StepFailure{description};
+            }
+        }
+        RefreshTrees();
+        for (TreeView *tree : {TreeView1, TreeView2}) {
+            TreeNode *selected = tree->selectedItem();
+            if (!selected)
+                throw StepFailure{QStringLiteral("Object variable not set")};
+            tree->setNodeExpanded(tree->item(selected->key()), true);
+        }
+    } catch (const StepFailure &) {
+        warn(QStringLiteral("An error occurred assigning the ") + m_SubEvent + QStringLiteral(" to the ")
+             + m_SuperEvent + QLatin1Char('.'));
+        return;
+    } catch (const TreeViewError &) {
+        warn(QStringLiteral("An error occurred assigning the ") + m_SubEvent + QStringLiteral(" to the ")
+             + m_SuperEvent + QLatin1Char('.'));
+        return;
+    }
+    if (MessageService::show(AppTitle, QStringLiteral("Do you want to attempt automatic registration?"),
+                             MessageService::Question, MessageService::YesNo)
+        == MessageService::ResultYes)
+        ShowAutoRegistration(subId, superId);
+}
+
+void AXRegistrationTree::UnassignSelected(qint16 which)
+{
+    const QString failed = QStringLiteral("The delete operation could not be completed.");
+    if (which != 1 && which != 2) {
+        warn(failed);
+        return;
+    }
+    TreeView *tree = treeByNumber(which);
+    TreeView *other = treeByNumber(which == 1 ? 2 : 1);
+    TreeNode *selected = tree->selectedItem();
+    const QString key = selected ? selected->key() : QString();
+    const QChar letter = which == 1 ? QLatin1Char('C') : QLatin1Char('U');
+    if (!key.startsWith(letter)) {
+        warn(QStringLiteral("You must select a ") + (which == 1 ? m_SuperEvent : m_SubEvent)
+             + (which == 1 ? QStringLiteral(" within the left-hand tree.")
+                           : QStringLiteral(" within the right-hand tree.")));
+        return;
+    }
+    const std::optional<qint16> assignment = toShort(key.mid(1));
+    if (!assignment) {
+        warn(failed);
+        return;
+    }
+    if (MessageService::show(AppTitle,
+                             QStringLiteral("Are you sure you want to un-assign - ") + QLatin1Char('\r')
+                                 + selected->text(),
+                             MessageService::Question, MessageService::YesNo)
+        != MessageService::ResultYes)
+        return;
+
+    {
+        QVrs factory;
+        factory.rs_Source(rtrim(m_DelEventRegSQL) + QLatin1Char(' ') + QString::number(*assignment));
+        factory.rs_CommandType(AdoRecordset::CmdText);
+        factory.rs_Cursor_Type(AdoRecordset::OpenStatic);
+        const std::shared_ptr<AdoRecordset> rs = factory.NewQV_rs(m_Conn);
+        if (!rs || rs->recordCount() == 0) {
+            warn(QStringLiteral("The selected item could not be located in the database."));
+            return;
+        }
+        if (!rs->deleteRecord(AdoRecordset::AffectCurrent) || !rs->updateBatch(AdoRecordset::AffectAll)) {
+            rs->cancelBatch();
+            warn(failed);
+            return;
+        }
+    }
+
+    try {
+        if (TreeNode *node = tree->findNode(key))
+            tree->removeAt(node->index());
+        const QString otherKey = QLatin1String(which == 1 ? "U" : "C") + key.mid(1);
+        if (TreeNode *node = other->findNode(otherKey))
+            other->removeAt(node->index());
+    } catch (const TreeViewError &) {
+    }
+}
+
+void AXRegistrationTree::ShowAutoRegistration(qint16 subId, qint16 superId)
+{
+    auto *dialog = new FrmAutoReg(this);
+    dialog->searchSource = QStringLiteral("SELECT * FROM ") + m_RegTable;
+    dialog->subEventCaption = m_SubEvent;
+    dialog->superEventCaption = m_SuperEvent;
+    dialog->subeventID = subId;
+    dialog->supereventID = superId;
+    dialog->conn = m_Conn;
+    dialog->Form_Load();
+    dialog->exec();
+    dialog->conn.reset();
+    delete dialog;
+}
+
+// ---------------------------------------------------------------------------
+// Find requests
+
+void AXRegistrationTree::FindInLeftTree()
+{
+    findInTree(1);
+}
+
+void AXRegistrationTree::FindInRightTree()
+{
+    findInTree(2);
+}
+
+void AXRegistrationTree::findInTree(qint16 treeNumber)
+{
+    qint16 foundRecord = -1;
+    QString sql;
+    switch (m_RegistrationType) {
+    case SubEventReg:
+        sql = treeNumber == 1 ? m_FindParticipantSQL : m_FindSubEventSQL;
+        break;
+    case SuperEventReg:
+        sql = treeNumber == 1 ? m_FindParticipantSQL : m_FindSuperEventSQL;
+        break;
+    case SubEventSuperEventReg:
+        sql = treeNumber == 1 ? m_FindSubEventSQL : m_FindSuperEventSQL;
+        break;
+    default:
+        return;
+    }
+    sql = ApplyCurrentFilter(sql);
+    MousePointer::set(MousePointer::Hourglass);
+    if (treeNumber == 1)
+        emit Tree1FindEvent(sql, foundRecord);
+    else
+        emit Tree2FindEvent(sql, foundRecord);
+    MousePointer::set(MousePointer::Default);
+    if (foundRecord >= 0)
+        SelectFoundNode(treeByNumber(treeNumber == 1 ? 2 : 1), treeByNumber(treeNumber), foundRecord);
+}
+
+void AXRegistrationTree::SelectFoundNode(TreeView *otherTree, TreeView *searchedTree, qint32 position)
+{
+    // The other tree stays still while the searched one pages.
+    otherTree->setUpdatesEnabled(false);
+    try {
+        searchedTree->refresh();
+        while (position > searchedTree->nodeCount()) {
+            const int held = searchedTree->nodeCount();
+            searchedTree->setFirstVisible(searchedTree->item(searchedTree->lastVisiblePosition()));
+            TreeNode *first = searchedTree->firstVisible();
+            TreeNode *last = searchedTree->item(searchedTree->lastVisiblePosition());
+            if (!first || first->text() == last->text())
+                break;
+            // No new nodes: the end of the rows has been reached.
+            if (searchedTree->nodeCount() == held)
+                break;
+        }
+        if (position >= 1 && position <= searchedTree->nodeCount()) {
+            TreeNode *node = searchedTree->item(position);
+            searchedTree->setSelectedItem(node);
+            searchedTree->scrollTo(searchedTree->treeModel()->indexFromNode(node));
+        }
+    } catch (const TreeViewError &) {
+    }
+    otherTree->setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+
+qint16 AXRegistrationTree::treeUnder(const QPointF &globalPos, QPointF *local) const
+{
+    for (qint16 number : {qint16(1), qint16(2)}) {
+        QWidget *viewport = treeByNumber(number)->viewport();
+        const QPointF at = viewport->mapFromGlobal(globalPos);
+        if (viewport->isVisible() && QRectF(viewport->rect()).contains(at)) {
+            *local = at;
+            return number;
+        }
+    }
+    return 0;
+}
+
+bool AXRegistrationTree::eventFilter(QObject *watched, QEvent *event)
+{
+    const qint16 number = watched == TreeView1->viewport()   ? qint16(1)
+                          : watched == TreeView2->viewport() ? qint16(2)
+                                                             : qint16(0);
+    if (number == 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (m_dragGesture)
+            return true;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPointF at = mouse->position();
+        TreeNode *under = nullptr;
+        try {
+            under = treeByNumber(number)->hitTest(at.x(), at.y());
+        } catch (const TreeViewError &) {
+        }
+        TreeView_MouseDown(number, int(mouse->button()), at.x(), at.y());
+        // A press over empty space keeps the selection as it is.
+        return under == nullptr;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_dragGesture) {
+            QPointF local;
+            const qint16 over = treeUnder(mouse->globalPosition(), &local);
+            if (over != 0)
+                TreeView_DragOver(over, local.x(), local.y());
+            return true;
+        }
+        if (mouse->buttons() == Qt::NoButton)
+            return false;
+        const QPointF at = mouse->position();
+        TreeView_MouseMove(number, int(mouse->buttons()), at.x(), at.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_dragGesture)
+            return false;
+        m_dragGesture = false;
+        treeByNumber(1)->viewport()->unsetCursor();
+        treeByNumber(2)->viewport()->unsetCursor();
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        QPointF local;
+        const qint16 over = treeUnder(mouse->globalPosition(), &local);
+        if (over != 0)
+            TreeView_DragDrop(over);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void AXRegistrationTree::TreeView_MouseDown(qint16 treeNumber, int button, qreal x, qreal y)
+{
+    Q_UNUSED(button);
+    TreeView *tree = treeByNumber(treeNumber);
+    try {
+        if (TreeNode *node = tree->hitTest(qRound(x), qRound(y)))
+            tree->setSelectedItem(node);
+        TreeNode *selected = tree->selectedItem();
+        m_DragNode = selected ? DragSource{treeNumber, selected->key(), selected->text()} : DragSource{};
+    } catch (const TreeViewError &) {
+    }
+}
+
+void AXRegistrationTree::TreeView_MouseMove(qint16 treeNumber, int button, qreal x, qreal y)
+{
+    if (button != 1)
+        return;
+    TreeView *tree = treeByNumber(treeNumber);
+    try {
+        if (tree->hitTest(x, y))
+            return;
+        TreeNode *selected = tree->selectedItem();
+        if (!selected || selected->level() != 1)
+            return;
+        m_InDrag = true;
+        m_dragGesture = true;
+        // The dragged node's picture follows as the pointer.
+        const QCursor cursor(Qt::DragCopyCursor);
+        TreeView1->viewport()->setCursor(cursor);
+        TreeView2->viewport()->setCursor(cursor);
+    } catch (const TreeViewError &) {
+    }
+}
+
+void AXRegistrationTree::TreeView_DragOver(qint16 treeNumber, qreal x, qreal y)
+{
+    if (!m_InDrag)
+        return;
+    const QChar letter = treeNumber == 1 ? QLatin1Char('D') : QLatin1Char('T');
+    if (!m_DragNode.key.startsWith(letter))
+        return;
+    TreeView *tree = treeByNumber(treeNumber);
+    try {
+        tree->setDropHighlight(tree->hitTest(x, y));
+    } catch (const TreeViewError &) {
+    }
+}
+
+void AXRegistrationTree::TreeView_DragDrop(qint16 treeNumber)
+{
+    TreeView *tree = treeByNumber(treeNumber);
+    TreeView *other = treeByNumber(treeNumber == 1 ? 2 : 1);
+    try {
+        TreeNode *highlight = tree->dropHighlight();
+        if (!highlight) {
+            tree->setDropHighlight(nullptr);
+            other->setDropHighlight(nullptr);
+            m_InDrag = false;
+            return;
+        }
+        if (highlight->text() == m_DragNode.text) {
+            tree->setDropHighlight(nullptr);
+            m_InDrag = false;
+            return;
+        }
+        DropOnTree(treeNumber == 1 ? QStringLiteral("Tree1") : QStringLiteral("Tree2"));
+        tree->setDropHighlight(nullptr);
+        m_InDrag = false;
+    } catch (const TreeViewError &) {
+    }
+}
+
+void AXRegistrationTree::DropOnTree(const QString &treeName)
+{
+    try {
+        const bool onLeft = treeName == QLatin1String("Tree1");
+        const bool onRight = treeName == QLatin1String("Tree2");
+        if (!onLeft && !onRight)
+            return;
+        TreeView *target = onLeft ? TreeView1 : TreeView2;
+        TreeView *source = onLeft ? TreeView2 : TreeView1;
+        TreeNode *highlight = target->dropHighlight();
+        const QChar dragged = onLeft ? QLatin1Char('D') : QLatin1Char('T');
+        const QChar dropped = onLeft ? QLatin1Char('T') : QLatin1Char('D');
+        if (!highlight || !m_DragNode.key.startsWith(dragged) || !highlight->key().startsWith(dropped))
+            return;
+        TreeNode *draggedNode = source->item(m_DragNode.key);
+        source->setSelectedItem(nullptr);
+        target->setSelectedItem(nullptr);
+        source->setSelectedItem(draggedNode);
+        target->setSelectedItem(highlight);
+        source->setDropHighlight(nullptr);
+        target->setDropHighlight(nullptr);
+        RegisterSelected();
+    } catch (const TreeViewError &) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Saved state
+
+namespace {
+
+// A bag value as the property's type; nullopt when it does not convert.
+std::optional<QVariant> convertStored(const QVariant &value, int type)
+{
+    switch (type) {
+    case QMetaType::QString:
+        if (value.canConvert<QString>())
+            return QVariant(value.toString());
+        return std::nullopt;
+    case QMetaType::Int: {
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return QVariant(int(number));
+    }
+    case QMetaType::Bool:
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        if (value.canConvert<qlonglong>()) {
+            bool ok = false;
+            const qlonglong number = value.toLongLong(&ok);
+            if (ok)
+                return QVariant(number != 0);
+        }
+        return std::nullopt;
+    case QMetaType::QDateTime: {
+        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+            return value;
+        if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+            return QVariant(value.toDate().startOfDay());
+        const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        if (parsed.isValid())
+            return QVariant(parsed);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The default a property has in the bag, at this moment.
+QVariant bagDefault(const QString &key, const QVariant &newValue)
+{
+    if (key == QLatin1String("ConnectionString"))
+        return QVariant(QString());
+    return newValue;
+}
+
+} // namespace
+
+bool AXRegistrationTree::UserControl_ReadProperties(const PropertyBag &bag, QString *error)
+{
+    // Every value is converted before any is stored, so a bad entry loads nothing.
+    std::vector<QVariant> values;
+    for (const PersistItem &item : persistTable()) {
+        const QVariant stored = bag.read(item.key, bagDefault(item.key, item.newValue()));
+        const std::optional<QVariant> value = convertStored(stored, item.type);
+        if (!value) {
+            if (error)
+                *error = QStringLiteral("The saved value of ") + item.key + QStringLiteral(" is not of its type.");
+            return false;
+        }
+        values.push_back(*value);
+    }
+
+    // A protected password comes back in the clear; one that cannot be read
+    // back is left empty, never guessed.
+    QVariant &connection = values.front();
+    QString text = connection.toString();
+    ConnectionString parsed(text);
+    bool protectedItem = false;
+    for (const auto &item : parsed.items()) {
+        if (ConnectionString::isPasswordItem(item.first) && Protect::isProtected(item.second))
+            protectedItem = true;
+    }
+    if (protectedItem) {
+        QString why;
+        const std::optional<QString> clear = Protect::unprotectConnectionString(text, &why);
+        if (clear) {
+            text = *clear;
+        } else {
+            ConnectionString emptied;
+            for (const auto &item : parsed.items())
+                emptied.append(item.first, ConnectionString::isPasswordItem(item.first) ? QString() : item.second);
+            text = emptied.toString();
+            warn(QStringLiteral("The saved password of the connection could not be read, so it has been left empty.")
+                 + QLatin1Char('\r') + why);
+        }
+        connection = QVariant(text);
+    }
+
+    const std::vector<PersistItem> &table = persistTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i].store(this, values[i]);
+    RefreshCaptions();
+    setConnected(m_Connected);
+    return true;
+}
+
+void AXRegistrationTree::UserControl_WriteProperties(PropertyBag &bag) const
+{
+    for (const PersistItem &item : persistTable()) {
+        QVariant value = property(item.key.toLatin1().constData());
+        if (item.key == QLatin1String("ConnectionString")) {
+            const QString text = value.toString();
+            QString why;
+            QString stored = Protect::protectConnectionString(text, &why);
+            if (stored.isEmpty() && !text.isEmpty()) {
+                // The key cannot be used: the password is left out rather
+                // than stored in the clear.
+                ConnectionString withoutPassword;
+                for (const auto &entry : ConnectionString(text).items()) {
+                    if (!ConnectionString::isPasswordItem(entry.first))
+                        withoutPassword.append(entry.first, entry.second);
+                }
+                stored = withoutPassword.toString();
+                warn(QStringLiteral("The password of the connection could not be protected and was not saved.")
+                     + QLatin1Char('\r') + why);
+            }
+            value = QVariant(stored);
+        }
+        bag.write(item.key, value, bagDefault(item.key, item.newValue()));
+    }
 }

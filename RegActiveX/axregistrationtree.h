@@ -6,11 +6,16 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class ActiveBar;
 class AdoConnection;
 class AdoRecordset;
+class BarTool;
 class NodeRequest;
+class PropertyBag;
 class QLabel;
 class QSplitter;
 class TreeNode;
@@ -222,6 +227,43 @@ public:
     // A newly placed control: every property to its first value, captions,
     // and the write of Connected (false).
     void UserControl_InitProperties();
+    // Loads the 40 properties from a container's bag (absent keys give their
+    // defaults), then captions and the write of Connected. A value that does
+    // not convert to its property's type loads nothing and returns false with
+    // *error.
+    bool UserControl_ReadProperties(const PropertyBag &bag, QString *error = nullptr);
+    // Saves the 40 properties; values equal to their defaults are not stored.
+    // The password of ConnectionString is stored protected, never in the clear.
+    void UserControl_WriteProperties(PropertyBag &bag) const;
+    void UserControl_Show();
+    void UserControl_Resize();
+    void qvSplitter_Moved();
+    void UserControl_Terminate();
+
+    // Registering and assigning the selected items.
+    void RegisterSelected();
+    void CreateRegistration(qint16 participantId, qint16 eventId);
+    void AssignSubEventToSuperEvent(qint16 subId, qint16 superId);
+    void UnassignSelected(qint16 which);
+    void ShowAutoRegistration(qint16 subId, qint16 superId);
+
+    // Commands.
+    void ActiveBar1_ToolClick(BarTool *tool);
+    void RefreshMenuCaptions();
+    void RaiseExit();
+
+    // Find requests and drops.
+    void FindInLeftTree();
+    void FindInRightTree();
+    void SelectFoundNode(TreeView *otherTree, TreeView *searchedTree, qint32 position);
+    void DropOnTree(const QString &treeName);
+    bool inDrag() const { return m_InDrag; }
+    // Key of the drag source (the node selected at the last press), empty before any press.
+    QString dragNodeKey() const { return m_DragNode.key; }
+
+    // Lengths of the design in twips, converted at the screen's logical DPI.
+    int twipsToPixelsX(double twips) const;
+    int twipsToPixelsY(double twips) const;
 
     // SQL texts built from the properties; see the source for the rules.
     QString BuildSQL(const QString &key, qint16 kind) const;
@@ -242,6 +284,7 @@ public:
     QLabel *label1() const { return Label1; }
     QLabel *label2() const { return Label2; }
     QSplitter *splitter() const { return qvSplitter; }
+    ActiveBar *activeBar() const { return ActiveBar1; }
     const ImageList &imageList() const { return ImageList1; }
     std::shared_ptr<AdoConnection> connection() const { return m_Conn; }
 
@@ -255,12 +298,44 @@ signals:
     void EditTableEvent(const QString &TableName, qint16 RecordNo);
     void CreateRegistrationEvent(qint16 NewParticipantID, qint16 NewEventID);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // One persistent property: its key, its type in the bag, the value of a
+    // newly placed control and how it is stored without side effects.
+    struct PersistItem
+    {
+        QString key;
+        int type;
+        std::function<QVariant()> newValue;
+        std::function<void(AXRegistrationTree *, const QVariant &)> store;
+    };
+    static const std::vector<PersistItem> &persistTable();
+
+    struct DragSource
+    {
+        qint16 treeNumber = 0;
+        QString key;
+        QString text;
+    };
+
     void UserControl_Initialize();
+    void buildMenus();
+    void setViewMarks(bool current);
+    void findInTree(qint16 treeNumber);
+    void TreeView_MouseDown(qint16 treeNumber, int button, qreal x, qreal y);
+    void TreeView_MouseMove(qint16 treeNumber, int button, qreal x, qreal y);
+    void TreeView_DragOver(qint16 treeNumber, qreal x, qreal y);
+    void TreeView_DragDrop(qint16 treeNumber);
+    qint16 treeUnder(const QPointF &globalPos, QPointF *local) const;
+    void placeRightHeading();
     void storeNewControlValues();
     void OpenConnection();
     void refreshBothTrees();
-    void reloadForView();
+    void reloadForView(bool current);
 
     TreeView *treeByNumber(qint16 treeNumber) const;
     std::shared_ptr<AdoRecordset> &rootRecordset(qint16 treeNumber);
@@ -328,7 +403,12 @@ private:
     std::shared_ptr<AdoRecordset> m_rsTree1;
     std::shared_ptr<AdoRecordset> m_rsTree2;
     bool m_InDrag = false;
+    DragSource m_DragNode;
+    // The mouse button is still held on the drag that set m_InDrag.
+    bool m_dragGesture = false;
+    int m_splitterHeight = 0;
 
+    ActiveBar *ActiveBar1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QSplitter *qvSplitter = nullptr;
