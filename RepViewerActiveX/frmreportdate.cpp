@@ -96,7 +96,6 @@ void frmReportDate::ShowForReport(Preview *preview, ReportViewer *viewer, const 
     m_reportName = reportName;
     if (m_viewer)
         m_viewer->Refresh();
-    setParent(nullptr, windowFlags());
     setModal(true);
     DialogRunner::exec(this);
     unload();

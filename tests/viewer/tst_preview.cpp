@@ -14,6 +14,7 @@
 #include "objectbroker.h"
 #include "preview.h"
 #include "propertybag.h"
+#include "registry.h"
 #include "reportlabel.h"
 #include "reportpageview.h"
 #include "reportsection.h"
@@ -752,6 +753,19 @@ private slots:
         QVERIFY(m_messages->messages().isEmpty());
     }
 
+    void viewSqlFailureIsReported()
+    {
+        load(loadableNames().constFirst());
+        // The viewer lost its report behind the control's back.
+        m_preview->viewer()->setReportSource(nullptr);
+        bool opened = false;
+        DialogRunner::setHook([&](QDialog *) { opened = true; });
+        m_preview->ViewSQL();
+        QVERIFY(!opened);
+        expectOneMessage(QStringLiteral("An error occurred returning the SQL for this report."),
+                         MessageService::Exclamation);
+    }
+
     // Through the broker, as the main program hosts it.
 
     void controlCreatedByProgId()
@@ -760,6 +774,12 @@ private slots:
         ComError e;
         QVERIFY2(ObjectBroker::registerServer(control, &e), qPrintable(e.description));
         QVERIFY(ObjectBroker::isTypeLibraryRegistered(QUuid(QStringLiteral("{5FAF8213-70BF-11D4-BFDD-000000000000}"))));
+        QCOMPARE(ObjectBroker::typeLibraryHelpString(QUuid(QStringLiteral("{5FAF8213-70BF-11D4-BFDD-000000000000}")),
+                                                     QStringLiteral("1.0")),
+                 QStringLiteral("QuorviaARV"));
+        Registry::instance().reload();
+        QVERIFY(Registry::instance().keyExists(Hive::ClassesRoot,
+                                               QStringLiteral("CLSID\\{5FAF8215-70BF-11D4-BFDD-000000000000}\\Control")));
         std::unique_ptr<QObject> preview(
             ObjectBroker::createByClsid(QUuid(QStringLiteral("{5FAF8215-70BF-11D4-BFDD-000000000000}")), &e));
         QVERIFY2(preview, qPrintable(e.description));
