@@ -41,6 +41,9 @@ private slots:
     void readOnlyAndClosed();
     void navigationBounds();
     void requeryShowsNewRows();
+    void cancelling_data();
+    void cancelling();
+    void immediateDeleteAndMoveWrites();
 
 private:
     // One scalar from the fixture through plain SQL.
@@ -486,6 +489,71 @@ void TestAdoRecordset::requeryShowsNewRows()
     QVERIFY(rs.requery());
     QCOMPARE(rs.recordCount(), before + 1);  // the filter stays applied
     QCOMPARE(rs.filter(), QStringLiteral("FamilyName LIKE 'S*'"));
+}
+
+void TestAdoRecordset::cancelling_data()
+{
+    QTest::addColumn<bool>("batch");  // cancelBatch after update, else cancelUpdate before it
+    QTest::newRow("cancelUpdate") << false;
+    QTest::newRow("cancelBatch") << true;
+}
+
+void TestAdoRecordset::cancelling()
+{
+    QFETCH(bool, batch);
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Participant ORDER BY ParticipantNumber"), m_conn, 3, 4, 1));
+    const int count = rs.recordCount();
+    const QString name = rs.value(QStringLiteral("FamilyName")).toString();
+    QVERIFY(rs.setValue(QStringLiteral("FamilyName"), QStringLiteral("Changed")));
+    if (batch)
+        QVERIFY(rs.update());
+    QVERIFY(rs.moveLast());
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 500));
+    if (batch) {
+        QVERIFY(rs.update());
+        QVERIFY(rs.moveFirst());
+        QVERIFY(rs.deleteRecord());
+        QVERIFY(rs.cancelBatch());
+    } else {
+        QVERIFY(rs.cancelUpdate());
+        QCOMPARE(rs.recordCount(), count);
+        QVERIFY(rs.moveFirst());
+        QVERIFY(rs.setValue(QStringLiteral("FamilyName"), QStringLiteral("Again")));
+        QVERIFY(rs.cancelUpdate());
+    }
+    QCOMPARE(rs.recordCount(), count);
+    QVERIFY(rs.moveFirst());
+    QCOMPARE(rs.value(QStringLiteral("FamilyName")).toString(), name);
+    QVERIFY(rs.updateBatch());  // nothing is pending any more
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Participant")).toInt(), count);
+    QCOMPARE(scalar(QStringLiteral("SELECT FamilyName FROM Participant ORDER BY ParticipantNumber LIMIT 1")).toString(), name);
+}
+
+void TestAdoRecordset::immediateDeleteAndMoveWrites()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT RegistrationID, RegistrationStatus FROM Registration ORDER BY RegistrationID"),
+                    m_conn, 3, AdoRecordset::LockOptimistic, 1));
+    const qlonglong first = rs.value(0).toLongLong();
+    QVERIFY(rs.setValue(1, QStringLiteral("F")));
+    QVERIFY(rs.moveNext());  // leaving an edited row writes it
+    QCOMPARE(scalar(QStringLiteral("SELECT RegistrationStatus FROM Registration WHERE RegistrationID = %1").arg(first))
+                 .toString(), QStringLiteral("F"));
+    const qlonglong second = rs.value(0).toLongLong();
+    const int count = rs.recordCount();
+    QVERIFY(rs.deleteRecord());
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE RegistrationID = %1").arg(second)).toInt(), 0);
+    QCOMPARE(rs.recordCount(), count - 1);
+    // The row after the deleted one is current now.
+    QVERIFY(rs.value(0).toLongLong() > second);
+    // A row deleted meanwhile by someone else cannot be changed.
+    QSqlQuery q(m_conn->database());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM Registration WHERE RegistrationID = %1").arg(rs.value(0).toLongLong())));
+    QVERIFY(rs.setValue(1, QString(rs.value(1).toString() + QStringLiteral("x"))));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.lastError().number, AdoError::RowNotFound);
 }
 
 QTEST_GUILESS_MAIN(TestAdoRecordset)
