@@ -1,0 +1,439 @@
+#include "adoconnection.h"
+#include "axregistrationtree.h"
+#include "frmautoreg.h"
+#include "messageservice.h"
+#include "mousepointer.h"
+#include "trainingdatabase.h"
+#include "treemodel.h"
+#include "treeview.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <algorithm>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// Registering by dragging with the mouse on a generated sample database, as a
+// user does: the rows written, what the host hears, the messages, and the
+// automatic registration dialog after an assignment.
+class TestRegCtlRegister : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void dragRegistersOnce_data();
+    void dragRegistersOnce();
+    void finishedOrCancelledClassRefuses_data();
+    void finishedOrCancelledClassRefuses();
+    void assignmentAsksAndCarriesOver();
+    void carryOverEdgeCases_data();
+    void carryOverEdgeCases();
+    void carryOverCopiesAParticipantOnce();
+
+private:
+    QVariant scalar(const QString &sql);
+    void exec(const QString &sql);
+    QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + m_file; }
+    void openControl(int registrationType);
+    static QPoint centreOf(TreeView *tree, TreeNode *node);
+    // Presses on the source node, moves off it onto the target node in the
+    // other tree and releases there; the events go to the source viewport,
+    // which holds the mouse while the button is down.
+    void drag(TreeView *from, TreeNode *source, TreeView *to, TreeNode *target);
+    // A top-level node of the tree whose key is not in the list, first on screen.
+    TreeNode *visibleNodeWhere(TreeView *tree, const std::function<bool(int)> &accept);
+
+    QTemporaryDir *m_dir = nullptr;
+    QString m_file;
+    QWidget *m_window = nullptr;
+    AXRegistrationTree *m_control = nullptr;
+};
+
+void TestRegCtlRegister::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(QStringLiteral("TrainingDatabase.db"));
+    SampleOptions options;
+    options.participants = 120;
+    options.events = 40;
+    options.registrations = 300;
+    options.today = QDate(2026, 6, 1);
+    QString error;
+    QVERIFY2(TrainingDatabase::createSample(m_file, options, &error), qPrintable(error));
+    // Every event open, so the test picks which one is closed.
+    exec(QStringLiteral("UPDATE Event SET Status = NULL"));
+}
+
+void TestRegCtlRegister::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    m_control = nullptr;
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+QVariant TestRegCtlRegister::scalar(const QString &sql)
+{
+    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("check"))
+        ? QSqlDatabase::database(QStringLiteral("check"))
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(m_file);
+    if (!db.isOpen())
+        db.open();
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+void TestRegCtlRegister::exec(const QString &sql)
+{
+    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("check"))
+        ? QSqlDatabase::database(QStringLiteral("check"))
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(m_file);
+    if (!db.isOpen())
+        QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+}
+
+void TestRegCtlRegister::openControl(int registrationType)
+{
+    m_window = new QWidget;
+    auto *layout = new QVBoxLayout(m_window);
+    m_control = new AXRegistrationTree;
+    layout->addWidget(m_control);
+    m_window->resize(800, 520);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_control->setRegistrationType(registrationType);
+    m_control->setConnectionString(connectionString());
+    m_control->setConnected(true);
+    QVERIFY(m_control->connected());
+    QCoreApplication::processEvents();
+    QVERIFY(m_control->treeView1()->nodeCount() > 0);
+    QVERIFY(m_control->treeView2()->nodeCount() > 0);
+}
+
+QPoint TestRegCtlRegister::centreOf(TreeView *tree, TreeNode *node)
+{
+    return tree->visualRect(tree->treeModel()->indexFromNode(node)).center();
+}
+
+void TestRegCtlRegister::drag(TreeView *from, TreeNode *source, TreeView *to, TreeNode *target)
+{
+    QWidget *viewport = from->viewport();
+    const QPoint start = centreOf(from, source);
+    const QPoint over = viewport->mapFromGlobal(to->viewport()->mapToGlobal(centreOf(to, target)));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    // Off the node, into the other tree (no node of this tree is there).
+    QTest::mouseMove(viewport, viewport->mapFromGlobal(to->viewport()->mapToGlobal(QPoint(2, 2))));
+    QTest::mouseMove(viewport, over);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, over);
+}
+
+TreeNode *TestRegCtlRegister::visibleNodeWhere(TreeView *tree, const std::function<bool(int)> &accept)
+{
+    const int last = tree->lastVisiblePosition();
+    for (int position = 1; position <= last; ++position) {
+        TreeNode *node = tree->item(position);
+        if (node->level() == 1 && accept(node->key().mid(1).toInt()))
+            return node;
+    }
+    return nullptr;
+}
+
+void TestRegCtlRegister::dragRegistersOnce_data()
+{
+    QTest::addColumn<bool>("participantOntoClass");
+    QTest::newRow("participant onto class") << true;
+    QTest::newRow("class onto participant") << false;
+}
+
+void TestRegCtlRegister::dragRegistersOnce()
+{
+    QFETCH(bool, participantOntoClass);
+    MessageRecorder recorder;
+    openControl(0);
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+
+    TreeNode *participant = left->item(1);
+    const int participantKey = participant->key().mid(1).toInt();
+    TreeNode *eventNode = visibleNodeWhere(right, [&](int eventKey) {
+        return scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE ParticipantNumber = %1 AND EventID = %2")
+                          .arg(participantKey).arg(eventKey)).toInt() == 0;
+    });
+    QVERIFY(eventNode);
+    const int eventKey = eventNode->key().mid(1).toInt();
+    const QString participantText = participant->text();
+    const QString eventText = eventNode->text();
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt();
+
+    QList<QList<int>> raised;
+    int pointerDuringEvent = -1;
+    connect(m_control, &AXRegistrationTree::CreateRegistrationEvent, this, [&](qint16 p, qint16 e) {
+        raised.append({p, e});
+        pointerDuringEvent = MousePointer::current();
+    });
+
+    if (participantOntoClass)
+        drag(left, participant, right, eventNode);
+    else
+        drag(right, eventNode, left, participant);
+
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(QLatin1Char('|'))));
+    QCOMPARE(raised, QList<QList<int>>({{participantKey, eventKey}}));
+    QCOMPARE(pointerDuringEvent, int(MousePointer::Hourglass));
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before + 1);
+    QVERIFY(!m_control->inDrag());
+    QVERIFY(!left->dropHighlight());
+    QVERIFY(!right->dropHighlight());
+
+    // The new row shows under the participant and under the class.
+    const int newId = scalar(QStringLiteral("SELECT RegistrationID FROM Registration WHERE ParticipantNumber = %1 AND EventID = %2")
+                                 .arg(participantKey).arg(eventKey)).toInt();
+    QVERIFY(newId > 0);
+    TreeNode *leftChild = left->findNode(QStringLiteral("C%1").arg(newId));
+    QVERIFY(leftChild);
+    QCOMPARE(leftChild->parent()->key(), QStringLiteral("T%1").arg(participantKey));
+    TreeNode *rightChild = right->findNode(QStringLiteral("U%1").arg(newId));
+    QVERIFY(rightChild);
+    QCOMPARE(rightChild->parent()->key(), QStringLiteral("D%1").arg(eventKey));
+
+    // The same drag again: already registered, nothing written.
+    participant = left->item(QStringLiteral("T%1").arg(participantKey));
+    eventNode = right->item(QStringLiteral("D%1").arg(eventKey));
+    if (participantOntoClass)
+        drag(left, participant, right, eventNode);
+    else
+        drag(right, eventNode, left, participant);
+    QCOMPARE(recorder.texts(), QStringList({participantText + QLatin1Char('\r') + QStringLiteral("is already registered in ")
+                                            + QLatin1Char('\r') + eventText}));
+    QCOMPARE(recorder.messages().first().icon, MessageService::Exclamation);
+    QCOMPARE(recorder.messages().first().title, QStringLiteral("Quorvia"));
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before + 1);
+}
+
+void TestRegCtlRegister::finishedOrCancelledClassRefuses_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("finished") << QStringLiteral("F") << QStringLiteral("It is Finished.");
+    QTest::newRow("cancelled") << QStringLiteral("C") << QStringLiteral("It is Cancelled.");
+}
+
+void TestRegCtlRegister::finishedOrCancelledClassRefuses()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, reason);
+    MessageRecorder recorder;
+    openControl(0);
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+    TreeNode *participant = left->item(1);
+    const int participantKey = participant->key().mid(1).toInt();
+    TreeNode *eventNode = visibleNodeWhere(right, [&](int eventKey) {
+        return scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE ParticipantNumber = %1 AND EventID = %2")
+                          .arg(participantKey).arg(eventKey)).toInt() == 0;
+    });
+    QVERIFY(eventNode);
+    exec(QStringLiteral("UPDATE Event SET Status = '%1' WHERE EventID = %2").arg(status, eventNode->key().mid(1)));
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt();
+    QSignalSpy created(m_control, &AXRegistrationTree::CreateRegistrationEvent);
+
+    drag(left, participant, right, eventNode);
+
+    QCOMPARE(recorder.texts(), QStringList({participant->text() + QLatin1Char('\r') + QStringLiteral("can not be registered in ")
+                                            + QLatin1Char('\r') + eventNode->text() + QLatin1Char('.') + QLatin1Char('\r')
+                                            + reason}));
+    QCOMPARE(created.count(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before);
+}
+
+void TestRegCtlRegister::assignmentAsksAndCarriesOver()
+{
+    MessageRecorder recorder;
+    openControl(2);
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+    // A class and a course not yet assigned, both on screen.
+    TreeNode *classNode = nullptr;
+    TreeNode *courseNode = nullptr;
+    for (int position = 1; position <= left->lastVisiblePosition() && !courseNode; ++position) {
+        TreeNode *candidate = left->item(position);
+        if (candidate->level() != 1)
+            continue;
+        const int sub = candidate->key().mid(1).toInt();
+        if (scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1").arg(sub)).toInt() == 0)
+            continue;
+        courseNode = visibleNodeWhere(right, [&](int super) {
+            return scalar(QStringLiteral("SELECT count(*) FROM EventRegistration WHERE SubEventID = %1 AND SuperEventID = %2")
+                              .arg(sub).arg(super)).toInt() == 0;
+        });
+        if (courseNode)
+            classNode = candidate;
+    }
+    QVERIFY(classNode && courseNode);
+    const int sub = classNode->key().mid(1).toInt();
+    const int super = courseNode->key().mid(1).toInt();
+    const QString regCount = QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1");
+    const int subRows = scalar(regCount.arg(sub)).toInt();
+    const int superRows = scalar(regCount.arg(super)).toInt();
+    // Participants of the class not yet in the course are what the first run copies.
+    const int expectedToCourse = scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1 AND ParticipantNumber NOT IN "
+                                                       "(SELECT ParticipantNumber FROM Registration WHERE EventID = %2)")
+                                            .arg(sub).arg(super)).toInt();
+    const int alreadyInCourse = subRows - expectedToCourse;
+
+    // Yes to the question; then, in the dialog: class to course, course to class, close.
+    recorder.queueAnswer(MessageService::ResultYes);
+    QStringList dialogTexts;
+    bool sawDialog = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<FrmAutoReg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        sawDialog = true;
+        dialogTexts << dialog->windowTitle() << dialog->subButton()->text() << dialog->superButton()->text()
+                    << dialog->label3()->text() << dialog->label2()->text();
+        QTest::mouseClick(dialog->subButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->superButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    });
+    drag(left, classNode, right, courseNode);
+
+    QVERIFY(sawDialog);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM EventRegistration WHERE SubEventID = %1 AND SuperEventID = %2")
+                        .arg(sub).arg(super)).toInt(), 1);
+    QCOMPARE(dialogTexts, QStringList({QStringLiteral("Automatic Registration"), QStringLiteral("Class >> Course"),
+                                       QStringLiteral("Course >> Class"),
+                                       QStringLiteral("Automatically carry over registrations from Class to Course."),
+                                       QStringLiteral("Automatically carry over registrations from Course to Class.")}));
+    const QStringList texts = recorder.texts();
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first(), QStringLiteral("Do you want to attempt automatic registration?"));
+    QCOMPARE(recorder.messages().first().buttons, MessageService::YesNo);
+    const QString toCourse = QString::number(expectedToCourse)
+        + QStringLiteral(" automatic registrations were successfully entered into Course ") + QString::number(super);
+    QVERIFY2(texts.contains(toCourse), qPrintable(texts.join(QLatin1Char('|'))));
+    // Now every participant of the class is in the course; the course's own
+    // participants that were not in the class go back to it.
+    const int toClass = superRows + expectedToCourse - subRows;
+    const QString toClassText = QString::number(toClass)
+        + QStringLiteral(" automatic registrations were successfully entered into Class ") + QString::number(sub);
+    QVERIFY2(texts.contains(toClassText), qPrintable(texts.join(QLatin1Char('|'))));
+    const int alreadyMessages = int(std::count_if(texts.cbegin(), texts.cend(), [](const QString &t) {
+        return t.contains(QStringLiteral(" is already registered in "));
+    }));
+    QCOMPARE(alreadyMessages, alreadyInCourse + subRows);
+    QCOMPARE(scalar(regCount.arg(sub)).toInt(), subRows + toClass);
+    QCOMPARE(scalar(regCount.arg(super)).toInt(), superRows + expectedToCourse);
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+}
+
+void TestRegCtlRegister::carryOverEdgeCases_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("empty registration table") << QStringLiteral("DELETE FROM Registration") << 1
+                                              << QStringLiteral("There were no registrations found in the database.")
+                                              << int(MessageService::Exclamation);
+    QTest::newRow("class without registrations")
+        << QStringLiteral("DELETE FROM Registration WHERE EventID = {sub}") << 1
+        << QStringLiteral("There were no registrations found for Class {sub}") << int(MessageService::Information);
+    QTest::newRow("course without registrations")
+        << QStringLiteral("DELETE FROM Registration WHERE EventID = {super}") << 2
+        << QStringLiteral("There were no registrations found for Course {super}") << int(MessageService::Information);
+}
+
+void TestRegCtlRegister::carryOverEdgeCases()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, direction);
+    QFETCH(QString, lastMessage);
+    QFETCH(int, icon);
+    const int sub = scalar(QStringLiteral("SELECT min(EventID) FROM Event WHERE SubEventYN = 1")).toInt();
+    const int super = scalar(QStringLiteral("SELECT min(EventID) FROM Event WHERE SubEventYN = 0")).toInt();
+    const auto fill = [&](QString text) {
+        return text.replace(QLatin1String("{sub}"), QString::number(sub)).replace(QLatin1String("{super}"), QString::number(super));
+    };
+    exec(fill(setup));
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt();
+
+    MessageRecorder recorder;
+    auto conn = std::make_shared<AdoConnection>();
+    QVERIFY(conn->open(connectionString()));
+    FrmAutoReg dialog;
+    dialog.subeventID = qint16(sub);
+    dialog.supereventID = qint16(super);
+    dialog.subEventCaption = QStringLiteral("Class");
+    dialog.superEventCaption = QStringLiteral("Course");
+    dialog.searchSource = QStringLiteral("SELECT * FROM Registration");
+    dialog.conn = conn;
+    dialog.Form_Load();
+    QTest::mouseClick(direction == 2 ? dialog.superButton() : dialog.subButton(), Qt::LeftButton);
+
+    QCOMPARE(recorder.texts(), QStringList({fill(lastMessage)}));
+    QCOMPARE(int(recorder.messages().first().icon), icon);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before);
+    QVERIFY(dialog.progressBar()->isHidden());
+    QCOMPARE(dialog.progressBar()->value(), dialog.progressBar()->minimum());
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+}
+
+void TestRegCtlRegister::carryOverCopiesAParticipantOnce()
+{
+    // A registration table without the unique pair: the same participant twice
+    // in the class is copied to the course once.
+    exec(QStringLiteral("CREATE TABLE RegLoose (RegistrationID INTEGER PRIMARY KEY AUTOINCREMENT, ParticipantNumber INTEGER, "
+                        "EventID INTEGER, RegistrationStatus TEXT)"));
+    exec(QStringLiteral("INSERT INTO RegLoose (ParticipantNumber, EventID, RegistrationStatus) VALUES "
+                        "(1, 10, 'E'), (1, 10, 'W'), (2, 10, 'F'), (3, 20, 'E'), (2, 20, 'E')"));
+    MessageRecorder recorder;
+    auto conn = std::make_shared<AdoConnection>();
+    QVERIFY(conn->open(connectionString()));
+    FrmAutoReg dialog;
+    dialog.subeventID = 10;
+    dialog.supereventID = 20;
+    dialog.subEventCaption = QStringLiteral("Class");
+    dialog.superEventCaption = QStringLiteral("Course");
+    dialog.searchSource = QStringLiteral("SELECT * FROM RegLoose");
+    dialog.conn = conn;
+    dialog.Form_Load();
+    QList<int> progress;
+    recorder.onMessage = [&](const MessageService::Message &) { progress.append(dialog.progressBar()->value()); };
+    QTest::mouseClick(dialog.subButton(), Qt::LeftButton);
+
+    QCOMPARE(recorder.texts(), QStringList({QStringLiteral("Class 1 is already registered in Course 20"),
+                                            QStringLiteral("Class 2 is already registered in Course 20"),
+                                            QStringLiteral("1 automatic registrations were successfully entered into Course 20")}));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM RegLoose WHERE EventID = 20 AND ParticipantNumber = 1")).toInt(), 1);
+    // Every column but key and event comes from the first source row.
+    QCOMPARE(scalar(QStringLiteral("SELECT RegistrationStatus FROM RegLoose WHERE EventID = 20 AND ParticipantNumber = 1")).toString(),
+             QStringLiteral("E"));
+    // Three source rows: maximum 7, and the bar is full at the end.
+    QCOMPARE(dialog.progressBar()->maximum(), 3 + 4);
+    QCOMPARE(progress.last(), 3 + 4);
+}
+
+QTEST_MAIN(TestRegCtlRegister)
+#include "tst_regctlregister.moc"
