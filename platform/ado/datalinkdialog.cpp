@@ -63,7 +63,9 @@ DataLinkDialog::DataLinkDialog(QWidget *parent)
     m_browse->setObjectName(QStringLiteral("browseButton"));
     fileRow->addWidget(m_file);
     fileRow->addWidget(m_browse);
-    sqliteForm->addRow(tr("Database &file:"), fileRow);
+    auto *fileLabel = new QLabel(tr("Database &file:"), sqlitePage);
+    fileLabel->setBuddy(m_file);
+    sqliteForm->addRow(fileLabel, fileRow);
     m_create = new QPushButton(tr("Create a new empty database"), sqlitePage);
     m_create->setObjectName(QStringLiteral("createButton"));
     sqliteForm->addRow(QString(), m_create);
@@ -85,7 +87,9 @@ DataLinkDialog::DataLinkDialog(QWidget *parent)
     m_pages->addWidget(pgPage);
     layout->addWidget(m_pages);
 
-    auto *login = new QFormLayout;
+    m_login = new QWidget(this);
+    auto *login = new QFormLayout(m_login);
+    login->setContentsMargins(0, 0, 0, 0);
     m_user = new QLineEdit(this);
     m_user->setObjectName(QStringLiteral("userEdit"));
     m_password = new QLineEdit(this);
@@ -93,7 +97,7 @@ DataLinkDialog::DataLinkDialog(QWidget *parent)
     m_password->setEchoMode(QLineEdit::Password);
     login->addRow(tr("&User name:"), m_user);
     login->addRow(tr("Pass&word:"), m_password);
-    layout->addLayout(login);
+    layout->addWidget(m_login);
 
     m_test = new QPushButton(tr("&Test Connection"), this);
     m_test->setObjectName(QStringLiteral("testButton"));
@@ -127,6 +131,13 @@ void DataLinkDialog::providerChanged()
 {
     const bool sqlite = provider() == kSqlite;
     m_pages->setCurrentIndex(sqlite ? 0 : 1);
+    // Only the shown page counts for the dialog's size.
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->widget(i)->setSizePolicy(i == m_pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                          i == m_pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    // An SQLite file has no login of its own.
+    m_login->setVisible(!sqlite);
+    adjustSize();
 }
 
 void DataLinkDialog::setConnectionString(const QString &text)

@@ -54,6 +54,7 @@ private:
 
     QComboBox *m_provider = nullptr;
     QStackedWidget *m_pages = nullptr;
+    QWidget *m_login = nullptr;
     QLineEdit *m_file = nullptr;
     QLineEdit *m_host = nullptr;
     QSpinBox *m_port = nullptr;
