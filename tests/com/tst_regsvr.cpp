@@ -73,6 +73,29 @@ private slots:
         QVERIFY(!Registry::instance().keyExists(Hive::ClassesRoot, QStringLiteral("QuorviaTest.TestComObject")));
     }
 
+    void writesOfToolAndHostAreBothKept()
+    {
+        // The tool writes the class keys while this process writes its own
+        // values into the same hive; neither side may lose the other's changes.
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVIA_CONFIG_DIR"), m_dir.path() + QStringLiteral("/config"));
+        tool.setProcessEnvironment(env);
+        tool.start(kTool, {kServer});
+        QVERIFY(tool.waitForStarted());
+        Registry::instance().reload();
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(Registry::instance().setInteger(Hive::ClassesRoot, QStringLiteral("HostValues"), QString::number(i), i));
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+
+        Registry::instance().reload();
+        QVERIFY(Registry::instance().keyExists(Hive::ClassesRoot, kClsidKey));
+        QCOMPARE(Registry::instance().valueNames(Hive::ClassesRoot, QStringLiteral("HostValues")).size(), 40);
+        QCOMPARE(run({QStringLiteral("-u"), kServer}).exitCode, 0);
+        QVERIFY(Registry::instance().deleteKey(Hive::ClassesRoot, QStringLiteral("HostValues")));
+    }
+
     void failuresAreReported_data()
     {
         QTest::addColumn<QStringList>("args");
