@@ -162,7 +162,9 @@ void DataLinkDialog::setConnectionString(const QString &text)
     }
     m_user->setText(first({"User ID", "UID", "User"}));
     QString password = first({"Password", "Pwd"});
+    m_protectedPassword.clear();
     if (Protect::isProtected(password)) {
+        m_protectedPassword = password;
         const auto clear = Protect::unprotect(password);
         password = clear ? *clear : QString();
     }
@@ -189,8 +191,12 @@ QString DataLinkDialog::connectionString() const
     }
     if (!m_user->text().isEmpty())
         cs.setValue(QStringLiteral("User ID"), m_user->text());
-    if (!m_password->text().isEmpty())
-        cs.setValue(QStringLiteral("Password"), Protect::protect(m_password->text()));
+    if (!m_password->text().isEmpty()) {
+        // An unchanged password keeps its protected form, so the text stays the same.
+        const bool same = !m_protectedPassword.isEmpty()
+                          && Protect::unprotect(m_protectedPassword).value_or(QString()) == m_password->text();
+        cs.setValue(QStringLiteral("Password"), same ? m_protectedPassword : Protect::protect(m_password->text()));
+    }
     const ConnectionString rest(m_otherItems);
     for (const auto &item : rest.items())
         cs.setValue(item.first, item.second);

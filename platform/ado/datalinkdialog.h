@@ -66,4 +66,5 @@ private:
     QPushButton *m_test = nullptr;
     QString m_resultText;
     QString m_otherItems;
+    QString m_protectedPassword;
 };

@@ -130,6 +130,16 @@ void TestDataLinks::passwordNeverInClear()
     // The edit box holds the clear password (masked); the text it gives back does not.
     QCOMPARE(dialog.passwordEdit()->text(), QStringLiteral("hidden"));
     QVERIFY(!dialog.connectionString().contains(QLatin1String("hidden")));
+    // Confirming unchanged settings gives back the same protected text.
+    QCOMPARE(dialog.connectionString(), dialog.connectionString());
+    const QString kept = Protect::protect(QStringLiteral("kept"));
+    const QString text = QStringLiteral("Provider=PostgreSQL;Host=h;Port=5432;Database=d;User ID=u;Password=%1").arg(kept);
+    dialog.setConnectionString(text);
+    QCOMPARE(ConnectionString(dialog.connectionString()).value(QStringLiteral("Password")), kept);
+    dialog.passwordEdit()->setText(QStringLiteral("new one"));
+    const QString changed = ConnectionString(dialog.connectionString()).value(QStringLiteral("Password"));
+    QVERIFY(changed != kept);
+    QCOMPARE(Protect::unprotect(changed).value_or(QString()), QStringLiteral("new one"));
     QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("h"));
     QCOMPARE(dialog.portBox()->value(), 5432);
 }
