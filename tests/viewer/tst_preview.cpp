@@ -789,7 +789,7 @@ private slots:
         QVERIFY(Dispatch::putById(preview.get(), 0x68030002, connectionString()));
         QVERIFY(Dispatch::putById(preview.get(), 0x68030003, QStringLiteral("SQLite")));
         QVERIFY(Dispatch::putById(preview.get(), 0x68030001, name));
-        QVERIFY(Dispatch::putById(preview.get(), 0x68030004, true));
+        QVERIFY(Dispatch::putById(preview.get(), 0x68030004, QVariant::fromValue(Automation::fromBool(true))));
         QVERIFY(Automation::toBool(Dispatch::getById(preview.get(), 0x68030004)));
         QVERIFY(!Dispatch::getById(preview.get(), 0x68030000).toString().isEmpty());
         std::unique_ptr<QObject> byProgId(ObjectBroker::create(QStringLiteral("QuorviaARV.Preview"), &e));
