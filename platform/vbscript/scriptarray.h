@@ -35,7 +35,7 @@ public:
     bool isFixed() const { return m_fixed; }
     void setFixed(bool fixed) { m_fixed = fixed; }
 
-    static constexpr qint64 MaxElements = 1 << 26;
+    static constexpr qint64 MaxElements = 1 << 23;
 
 private:
     int m_refs = 0;

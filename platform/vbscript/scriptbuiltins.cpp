@@ -223,6 +223,7 @@ V fnReplace(ScriptInterpreter &, Args &a)
             break;
         out += QStringView(src).mid(pos, hit - pos);
         out += with;
+        V::checkLength(out.size());
         pos = hit + find.size();
         ++done;
     }
@@ -320,6 +321,7 @@ V fnJoin(ScriptInterpreter &, Args &a)
         const V p = prim(item);
         if (!p.isNull())
             out += p.toString();
+        V::checkLength(out.size());
     }
     return V::fromString(std::move(out));
 }

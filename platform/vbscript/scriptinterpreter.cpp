@@ -291,6 +291,7 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         ScriptValue *var = variable(s->target, f, true);
         ScriptValue rhs = eval(s->value->b, f);
         if (var->isString() && rhs.isString()) {
+            ScriptValue::checkLength(var->stringRef().size() + rhs.stringRef().size());
             var->stringRef().append(rhs.stringRef());
         } else {
             const ScriptValue left = *var;

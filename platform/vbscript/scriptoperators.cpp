@@ -89,8 +89,10 @@ ScriptValue ScriptOperators::add(const ScriptValue &a0, const ScriptValue &b0)
     const ScriptValue b = b0.primitive();
     if (a.isNull() || b.isNull())
         return ScriptValue::null();
-    if (a.isString() && b.isString())
+    if (a.isString() && b.isString()) {
+        ScriptValue::checkLength(a.stringRef().size() + b.stringRef().size());
         return ScriptValue::fromString(a.stringRef() + b.stringRef());
+    }
     return arith(Op::Add, a, b);
 }
 
@@ -167,13 +169,18 @@ ScriptValue ScriptOperators::arith(Op op, const ScriptValue &a0, const ScriptVal
 
 ScriptValue ScriptOperators::concat(const ScriptValue &a, const ScriptValue &b)
 {
-    if (a.isString() && b.isString())
+    if (a.isString() && b.isString()) {
+        ScriptValue::checkLength(a.stringRef().size() + b.stringRef().size());
         return ScriptValue::fromString(a.stringRef() + b.stringRef());
+    }
     if (a.isNull() && b.isNull())
         return ScriptValue::null();
     QString s = a.isNull() ? QString() : a.toString();
-    if (!b.isNull())
-        s += b.toString();
+    if (!b.isNull()) {
+        const QString right = b.toString();
+        ScriptValue::checkLength(s.size() + right.size());
+        s += right;
+    }
     return ScriptValue::fromString(std::move(s));
 }
 

@@ -530,6 +530,12 @@ QString ScriptValue::formatDate(double ole)
     return out;
 }
 
+void ScriptValue::checkLength(qsizetype length)
+{
+    if (length > MaxStringLength)
+        fail(ScriptErrors::OutOfStringSpace);
+}
+
 double ScriptValue::roundBankers(double d)
 {
     return std::nearbyint(d);

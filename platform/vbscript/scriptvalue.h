@@ -116,6 +116,10 @@ public:
     static QString formatDouble(double d);
     static QString formatDate(double oleDate);
     static double roundBankers(double d);
+    // Longest text a script may build (longer gives error 14, out of string space).
+    static constexpr qsizetype MaxStringLength = qsizetype(1) << 27;
+    // Throws ScriptError 14 when a text of that length may not be built.
+    static void checkLength(qsizetype length);
 
 private:
     void clear() noexcept;
