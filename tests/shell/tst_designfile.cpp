@@ -5,6 +5,7 @@
 #include "designfile.h"
 #include "exceptionhandler.h"
 #include "filedialog.h"
+#include "propstore.h"
 #include "messageservice.h"
 #include "qvexception.h"
 #include "registry.h"
@@ -115,6 +116,7 @@ private slots:
     void exportOverFileThatCannotBeDeleted();
     void openDesignCommand();
     void openDesignCancelled();
+    void importAppliesWindowBoundsAtOnce();
     void openDesignDamagedReportsError();
     void resetDesign_data();
     void resetDesign();
@@ -514,6 +516,23 @@ void TestDesignFile::openDesignCancelled()
     FileDialog::setHook(previous);
     QVERIFY(recorder.messages().isEmpty());
     QVERIFY(snapshot() == before);
+}
+
+void TestDesignFile::importAppliesWindowBoundsAtOnce()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    const QSize before = form.size();
+    const QSize imported(before.width() - 123, before.height() - 77);
+    const PropStore::Values values{{QStringLiteral("MainForm.Width"), QVariant(imported.width())},
+                                   {QStringLiteral("MainForm.Height"), QVariant(imported.height())}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bounds.qvd"));
+    writeFile(file, QByteArray("[***Binary***MainForm]\r\n")
+                        + DesignFile::encodeHexLine(PropStore::encode(values)) + "\r\n");
+    form.ImportDesign(file);
+    QCOMPARE(form.size(), imported);
+    QVERIFY(form.marqueeScrolling());
 }
 
 void TestDesignFile::openDesignDamagedReportsError()
