@@ -338,6 +338,7 @@ public:
     int keyIndex = -1;    // its position in the result
     bool sqlite = true;
     bool editing = false;  // a change of the current row waits for update()
+    bool noRows = false;   // the command returned no rows at all
     std::optional<AdoCriteria> filter;
 
     int rowAt(int viewIndex) const { return view.at(viewIndex); }
@@ -450,6 +451,10 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
         m_d->baseTable = singleBaseTable(*sql, &m_d->notWritable);
     if (!load())
         return false;
+    if (m_d->noRows) {
+        *m_d = Impl();
+        return true;
+    }
     m_open = true;
     if (!m_d->filter)
         rebuildView(false);
@@ -469,8 +474,9 @@ bool AdoRecordset::load()
                     driverText(e));
     }
     if (!q.isSelect()) {
-        m_d->notWritable = QStringLiteral("the command returns no rows");
-        return fail(AdoError::ObjectClosed, QStringLiteral("The command returns no rows; the recordset stays closed."));
+        // A command without rows has run; the recordset stays closed.
+        m_d->noRows = true;
+        return true;
     }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -623,9 +629,9 @@ bool AdoRecordset::requery(int options)
     m_d->baseTable = base;
     if (base.isEmpty())
         m_d->notWritable = notWritable;
-    if (!load()) {
+    if (!load() || m_d->noRows) {
         m_open = false;
-        return false;
+        return !m_d->noRows;
     }
     m_d->filter = std::move(filter);
     rebuildView(false);

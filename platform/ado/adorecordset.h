@@ -39,7 +39,8 @@ public:
 
     // source: a table name (command type 2, or 8 with a bare identifier or a
     // name between grave accents / brackets) or an SQL text in the Jet
-    // dialect, which is translated for the connection's engine.
+    // dialect, which is translated for the connection's engine. A command
+    // that returns no rows runs and leaves the recordset closed.
     bool open(const QString &source, std::shared_ptr<AdoConnection> conn, int cursorType = 0,
               int lockType = 1, int options = -1);
     void close();

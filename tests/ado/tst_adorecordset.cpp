@@ -444,6 +444,11 @@ void TestAdoRecordset::readOnlyAndClosed()
     QCOMPARE(rs.state(), int(AdoRecordset::StateClosed));
     QVERIFY(!rs.moveFirst());
     QCOMPARE(rs.lastError().number, AdoError::ObjectClosed);
+    // A command without rows runs and leaves the recordset closed.
+    AdoRecordset command;
+    QVERIFY(command.open(QStringLiteral("UPDATE Event SET Title = 'Renamed' WHERE EventID = 10"), m_conn, 3, 4, 1));
+    QCOMPARE(command.state(), int(AdoRecordset::StateClosed));
+    QCOMPARE(scalar(QStringLiteral("SELECT Title FROM Event WHERE EventID = 10")).toString(), QStringLiteral("Renamed"));
     // A closed connection cannot serve a recordset.
     auto closed = std::make_shared<AdoConnection>();
     AdoRecordset none;
