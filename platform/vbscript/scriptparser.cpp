@@ -361,18 +361,19 @@ ScriptStmt *ScriptParser::parseStatement(bool singleLine)
     }
     if (w == QLatin1String("if"))
         return parseIf();
-    if (singleLine)
-        ; // block statements are not allowed on a single-line If; fall through to the checks below
-    else if (w == QLatin1String("select"))
-        return parseSelect();
-    else if (w == QLatin1String("for"))
-        return parseFor();
-    else if (w == QLatin1String("do"))
-        return parseDo();
-    else if (w == QLatin1String("while"))
-        return parseWhile();
-    else if (w == QLatin1String("with"))
-        return parseWith();
+    // block statements are not allowed on a single-line If
+    if (!singleLine) {
+        if (w == QLatin1String("select"))
+            return parseSelect();
+        if (w == QLatin1String("for"))
+            return parseFor();
+        if (w == QLatin1String("do"))
+            return parseDo();
+        if (w == QLatin1String("while"))
+            return parseWhile();
+        if (w == QLatin1String("with"))
+            return parseWith();
+    }
     if (w == QLatin1String("exit"))
         return parseExit();
     if (w == QLatin1String("on"))

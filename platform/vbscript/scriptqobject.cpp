@@ -10,6 +10,8 @@
 #include <QMetaProperty>
 #include <QObject>
 
+#include <unordered_map>
+
 namespace {
 
 struct MetaInfo
@@ -21,10 +23,11 @@ struct MetaInfo
 
 const MetaInfo &metaInfo(const QMetaObject *mo)
 {
-    static QHash<const QMetaObject *, MetaInfo> cache;
+    // node-based, so references handed out stay valid while more classes are added
+    static std::unordered_map<const QMetaObject *, MetaInfo> cache;
     auto it = cache.find(mo);
     if (it != cache.end())
-        return it.value();
+        return it->second;
     MetaInfo info;
     for (int i = 0; i < mo->propertyCount(); ++i)
         info.properties.insert(QString::fromLatin1(mo->property(i).name()).toLower(), i);
@@ -39,7 +42,7 @@ const MetaInfo &metaInfo(const QMetaObject *mo)
     const int ci = mo->indexOfClassInfo("DefaultProperty");
     if (ci >= 0)
         info.defaultMember = QString::fromLatin1(mo->classInfo(ci).value());
-    return cache.insert(mo, info).value();
+    return cache.emplace(mo, std::move(info)).first->second;
 }
 
 QVariantList naturalArgs(const ScriptArgs &args)
