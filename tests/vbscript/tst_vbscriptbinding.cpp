@@ -20,6 +20,7 @@ class Gadget : public QObject
     Q_PROPERTY(QVariantList Values READ values)
     Q_PROPERTY(QObjectList Parts READ parts)
     Q_PROPERTY(QDateTime Stamp READ stamp WRITE setStamp)
+    Q_PROPERTY(QObject *Buddy READ buddy WRITE setBuddy)
 
 public:
     explicit Gadget(QObject *parent = nullptr) : QObject(parent)
@@ -48,6 +49,11 @@ public:
         return true;
     }
     Q_INVOKABLE QObject *part(int i) { return m_parts.value(i); }
+    QObject *buddy() const { return m_buddy; }
+    void setBuddy(QObject *b) { m_buddy = b; }
+    // an indexed property: Tag(i) reads, Tag(i) = v writes through setTag
+    Q_INVOKABLE QString tag(int i) const { return m_tags.value(i); }
+    Q_INVOKABLE void setTag(int i, const QString &v) { m_tags[i] = v; }
 
     int ticks = 0;
     int stopAfter = -1;
@@ -72,6 +78,8 @@ private:
     int m_count = 0;
     QObjectList m_parts;
     QDateTime m_stamp;
+    QObject *m_buddy = nullptr;
+    QHash<int, QString> m_tags;
 };
 
 class Items : public QObject
@@ -180,6 +188,10 @@ void TestVbscriptBinding::objects_data()
     row("identity", "Set a = Obj\nOut a Is Obj\nOut a Is List\nOut TypeName(a)", "True|False|Gadget");
     row("object from a method", "Set p = Obj.Part(1)\nOut p.objectName\nOut Obj.Part(7) Is Nothing", "p2|True");
     row("date property", "Obj.Stamp = #12/14/2026 2:30:00 PM#\nOut Obj.Stamp\nOut TypeName(Obj.Stamp)", "12/14/2026 2:30:00 PM|Date");
+    row("object property", "Out Obj.Buddy Is Nothing\nSet Obj.Buddy = List\nOut Obj.Buddy.Count\nSet Obj.Buddy = Nothing\nOut Obj.Buddy Is Nothing",
+        "True|3|True");
+    row("object property needs an object", "Obj.Buddy = 5", "", 13);
+    row("indexed property", "Obj.Tag(2) = \"two\"\nOut Obj.Tag(2) & \"/\" & Obj.Tag(1) & \"/\"", "two//");
     row("unknown member", "Out Obj.Nope", "", 438);
     row("argument count", "Out Obj.Add(1)", "", 450);
     row("property type mismatch", "Obj.Count = \"abc\"", "", 13);
