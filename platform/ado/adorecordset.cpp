@@ -1176,16 +1176,30 @@ bool AdoRecordset::updateBatch(int affectRecords)
     // All or nothing: a failing row leaves the table and the pending changes
     // as they were.
     QSqlDatabase db = m_conn->database();
-    const QList<Row> before = m_d->rows;
-    const CellStore cellsBefore = m_d->cells;
+    // Only the pending rows can change: keep them to put back on failure.
+    struct Saved
+    {
+        int index;
+        Row row;
+        QVariantList values;
+    };
+    QList<Saved> saved;
+    saved.reserve(pending.size());
+    for (int i : std::as_const(pending))
+        saved.append({i, m_d->rows.at(i), m_d->rowCopy(i)});
+    auto restore = [this, &saved]() {
+        for (const Saved &s : std::as_const(saved)) {
+            m_d->rows[s.index] = s.row;
+            m_d->setRow(s.index, s.values);
+        }
+    };
     const bool transaction = db.transaction();
     for (int i : std::as_const(pending)) {
         if (!writeRow(i)) {
             const AdoError error = m_error;
             if (transaction)
                 db.rollback();
-            m_d->rows = before;
-            m_d->cells = cellsBefore;
+            restore();
             m_error = error;
             return false;
         }
@@ -1193,8 +1207,7 @@ bool AdoRecordset::updateBatch(int affectRecords)
     if (transaction && !db.commit()) {
         const QString text = driverText(db.lastError());
         db.rollback();
-        m_d->rows = before;
-        m_d->cells = cellsBefore;
+        restore();
         return fail(AdoError::ChangeRefused, text);
     }
     return true;
