@@ -2,12 +2,39 @@
 
 #include "scripterror.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<qint64> totalElements{0};
+}
+
+ScriptArray::~ScriptArray()
+{
+    totalElements.fetch_sub(qint64(m_data.size()), std::memory_order_relaxed);
+}
+
+void ScriptArray::reserveElements(qint64 delta)
+{
+    const qint64 after = totalElements.fetch_add(delta, std::memory_order_relaxed) + delta;
+    if (delta > 0 && after > MaxTotalElements) {
+        totalElements.fetch_sub(delta, std::memory_order_relaxed);
+        throw ScriptError::runtime(ScriptErrors::OutOfMemory);
+    }
+}
+
 ScriptArray *ScriptArray::clone() const
 {
+    reserveElements(qint64(m_data.size()));
     auto *copy = new ScriptArray;
     copy->m_fixed = m_fixed;
     copy->m_upper = m_upper;
-    copy->m_data = m_data;
+    try {
+        copy->m_data = m_data;
+    } catch (...) {
+        reserveElements(-qint64(m_data.size()));
+        delete copy;
+        throw;
+    }
     return copy;
 }
 
@@ -23,17 +50,24 @@ void ScriptArray::resize(const std::vector<qint64> &upperBounds, bool preserve)
     }
     if (upperBounds.empty())
         total = 0;
-    if (preserve && !m_upper.empty()) {
+    const bool keep = preserve && !m_upper.empty();
+    if (keep) {
         if (upperBounds.size() != m_upper.size())
             throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
         for (size_t d = 0; d + 1 < m_upper.size(); ++d) {
             if (upperBounds[d] != m_upper[d])
                 throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
         }
+    }
+    const qint64 delta = total - qint64(m_data.size());
+    reserveElements(delta);
+    try {
+        if (!keep)
+            m_data.clear();
         m_data.resize(size_t(total));
-    } else {
-        m_data.clear();
-        m_data.resize(size_t(total));
+    } catch (...) {
+        reserveElements(qint64(m_data.size()) - total);
+        throw;
     }
     m_upper = upperBounds;
 }

@@ -11,6 +11,9 @@ class ScriptArray
 {
 public:
     ScriptArray() = default;
+    ~ScriptArray();
+    ScriptArray(const ScriptArray &) = delete;
+    ScriptArray &operator=(const ScriptArray &) = delete;
 
     void ref() { ++m_refs; }
     void deref()
@@ -36,8 +39,14 @@ public:
     void setFixed(bool fixed) { m_fixed = fixed; }
 
     static constexpr qint64 MaxElements = 1 << 23;
+    // All arrays of the process together hold at most this many elements.
+    static constexpr qint64 MaxTotalElements = 1 << 24;
 
 private:
+    // Books a change of the element count against the process-wide budget;
+    // throws ScriptError 7 when it would be exceeded.
+    static void reserveElements(qint64 delta);
+
     int m_refs = 0;
     bool m_fixed = false;
     std::vector<qint64> m_upper;
