@@ -27,7 +27,7 @@ public:
         }
         if (m_engine->m_registry) {
             if (const ScriptRegistry::Entry *g = m_engine->m_registry->globalVariable(key)) {
-                *out = g->globalGetter ? ScriptBridge::fromVariant(g->globalGetter(), m_engine->m_registry)
+                *out = g->globalGetter ? ScriptBridge::fromVariant(scriptHostCall([g]() { return g->globalGetter(); }), m_engine->m_registry)
                                        : ScriptValue::nothing();
                 return true;
             }
@@ -41,7 +41,8 @@ public:
             if (const ScriptRegistry::Entry *g = m_engine->m_registry->globalVariable(key)) {
                 if (!g->globalSetter)
                     throw ScriptError::runtime(ScriptErrors::IllegalAssignment);
-                g->globalSetter(ScriptBridge::toVariant(value));
+                const QVariant v = ScriptBridge::toVariant(value);
+                scriptHostCall([g, &v]() { g->globalSetter(v); });
                 return true;
             }
         }

@@ -23,6 +23,7 @@ QString ScriptError::standardDescription(int number)
         {92, QStringLiteral("For loop not initialized")},
         {94, QStringLiteral("Invalid use of Null")},
         {424, QStringLiteral("Object required")},
+        {440, QStringLiteral("Automation error")},
         {438, QStringLiteral("Object doesn't support this property or method")},
         {450, QStringLiteral("Wrong number of arguments or invalid property assignment")},
         {451, QStringLiteral("Object not a collection")},

@@ -3,6 +3,9 @@
 #include <QMetaType>
 #include <QString>
 
+#include <exception>
+#include <new>
+
 // An error of the script language: a compile error found while loading or a
 // run-time error raised while running. Thrown by the interpreter and kept as
 // the engine's last error.
@@ -27,6 +30,23 @@ struct ScriptError
 };
 
 Q_DECLARE_METATYPE(ScriptError)
+
+// Calls host code for the script: a C++ exception it throws becomes run-time
+// error 440 with the exception's text, so that it reaches the script's error
+// handling instead of unwinding through the interpreter's callers.
+template<typename F>
+decltype(auto) scriptHostCall(F &&f)
+{
+    try {
+        return f();
+    } catch (const ScriptError &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ScriptError::runtime(440, QString::fromLocal8Bit(e.what()));
+    }
+}
 
 namespace ScriptErrors {
 enum : int {

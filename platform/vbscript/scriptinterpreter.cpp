@@ -775,7 +775,7 @@ ScriptValue ScriptInterpreter::callRoutine(ScriptExpr *e, ScriptArgs &args)
     list.reserve(args.size());
     for (const ScriptValue &v : args.values)
         list.append(ScriptBridge::toVariant(v));
-    const QVariant result = entry->function(list);
+    const QVariant result = scriptHostCall([entry, &list]() { return entry->function(list); });
     for (int i = 0; i < args.size() && i < list.size(); ++i) {
         if (entry->parameters.at(i).byRef && args.refs[size_t(i)]) {
             args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);

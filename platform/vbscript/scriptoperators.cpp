@@ -93,6 +93,11 @@ ScriptValue ScriptOperators::add(const ScriptValue &a0, const ScriptValue &b0)
         ScriptValue::checkLength(a.stringRef().size() + b.stringRef().size());
         return ScriptValue::fromString(a.stringRef() + b.stringRef());
     }
+    // Empty + text is the text
+    if (a.isEmpty() && b.isString())
+        return b;
+    if (b.isEmpty() && a.isString())
+        return a;
     return arith(Op::Add, a, b);
 }
 

@@ -134,12 +134,13 @@ ScriptValue ScriptQObject::get(const QString &name, ScriptArgs &args)
             if (e->kind == ScriptRegistry::Kind::Property) {
                 if (args.size() != e->parameters.size())
                     throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-                return ScriptBridge::fromVariant(e->getter(o, naturalArgs(args)), m_registry);
+                const QVariantList index = naturalArgs(args);
+                return ScriptBridge::fromVariant(scriptHostCall([e, o, &index]() { return e->getter(o, index); }), m_registry);
             }
             if (args.size() != e->parameters.size())
                 throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
             QVariantList list = naturalArgs(args);
-            const QVariant result = e->method(o, list);
+            const QVariant result = scriptHostCall([e, o, &list]() { return e->method(o, list); });
             for (int i = 0; i < args.size() && i < list.size(); ++i) {
                 if (e->parameters.at(i).byRef && args.refs[size_t(i)]) {
                     args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);
@@ -154,7 +155,7 @@ ScriptValue ScriptQObject::get(const QString &name, ScriptArgs &args)
     auto p = info.properties.constFind(k);
     if (p != info.properties.constEnd()) {
         const QMetaProperty prop = o->metaObject()->property(p.value());
-        const ScriptValue value = ScriptBridge::fromVariant(prop.read(o), m_registry);
+        const ScriptValue value = ScriptBridge::fromVariant(scriptHostCall([&prop, o]() { return prop.read(o); }), m_registry);
         return indexInto(value, args);
     }
     auto m = info.methods.constFind(k);
@@ -205,7 +206,9 @@ void ScriptQObject::set(const QString &name, ScriptArgs &args, const ScriptValue
             if (e->kind != ScriptRegistry::Kind::Property || !e->setter
                 || args.size() != e->parameters.size())
                 throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-            e->setter(o, naturalArgs(args), ScriptBridge::toVariant(value));
+            const QVariantList index = naturalArgs(args);
+            const QVariant v = ScriptBridge::toVariant(value);
+            scriptHostCall([e, o, &index, &v]() { e->setter(o, index, v); });
             return;
         }
     }
@@ -216,7 +219,8 @@ void ScriptQObject::set(const QString &name, ScriptArgs &args, const ScriptValue
         const QMetaProperty prop = o->metaObject()->property(p.value());
         if (!prop.isWritable())
             throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-        if (!prop.write(o, ScriptBridge::toVariant(value, prop.metaType())))
+        const QVariant v = ScriptBridge::toVariant(value, prop.metaType());
+        if (!scriptHostCall([&prop, o, &v]() { return prop.write(o, v); }))
             throw ScriptError::runtime(ScriptErrors::TypeMismatch);
         return;
     }
@@ -303,7 +307,7 @@ ScriptValue ScriptQObject::invoke(QObject *object, int methodIndex, ScriptArgs &
         }
     }
     QPointer<QObject> guard(object);
-    QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, methodIndex, argv.data());
+    scriptHostCall([&]() { return QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, methodIndex, argv.data()); });
     for (int i = 0; i < n; ++i) {
         if (!byRef[size_t(i)])
             continue;

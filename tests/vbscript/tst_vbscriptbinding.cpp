@@ -124,6 +124,8 @@ private slots:
     void callRoutineWritesBackByReference();
     void callRoutineErrors();
     void loadingWhileRunningIsRefused();
+    void hostExceptionsBecomeScriptErrors_data();
+    void hostExceptionsBecomeScriptErrors();
 
 private:
     bool load(const QString &script);
@@ -554,6 +556,32 @@ void TestVbscriptBinding::loadingWhileRunningIsRefused()
     QVERIFY(load(QStringLiteral("Out Reload()\nOut \"still here\"")));
     QVERIFY(m_engine->run());
     QCOMPARE(m_out->text(), QStringLiteral("False|still here"));
+}
+
+void TestVbscriptBinding::hostExceptionsBecomeScriptErrors_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("error");
+    QTest::newRow("handled") << QStringLiteral("On Error Resume Next\nBoom\nOut Err.Number & \" \" & Err.Description")
+                             << QStringLiteral("440 boom") << 0;
+    QTest::newRow("unhandled") << QStringLiteral("Out 1\nBoom\nOut 2") << QStringLiteral("1") << 440;
+}
+
+void TestVbscriptBinding::hostExceptionsBecomeScriptErrors()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, output);
+    QFETCH(int, error);
+    m_registry->addRoutine(QStringLiteral("Boom"), {}, QString(), [](QVariantList &) -> QVariant {
+        throw std::runtime_error("boom");
+    });
+    QVERIFY(load(script));
+    QCOMPARE(m_engine->run(), error == 0);
+    QCOMPARE(m_out->text(), output);
+    QCOMPARE(m_engine->lastError().number, error);
+    if (error)
+        QCOMPARE(m_engine->lastError().line, 2);
 }
 
 QTEST_MAIN(TestVbscriptBinding)

@@ -111,7 +111,7 @@ void TestVbscriptLanguage::arithmetic_data()
         "Integer|Long|Double|Double|Integer|Long|Double");
     row("integer division rounds to even", "Out 5.5 \\ 2\nOut 2.5 \\ 1\nOut 3.5 \\ 1", "3|2|4");
     row("text and plus", "Out \"1\" + \"2\"\nOut \"1\" + 2\nOut TypeName(\"1\" + 2)\nOut \"a\" & 1 & True", "12|3|Double|a1True");
-    row("empty in arithmetic", "Out x + 1\nOut \"[\" & x & \"]\"\nOut TypeName(x)", "1|[]|Empty");
+    row("empty in arithmetic", "Out x + 1\nOut \"[\" & x & \"]\"\nOut TypeName(x)\nOut x + \"t\"\nOut TypeName(x + x)", "1|[]|Empty|t|Integer");
     row("null propagates", "Out IsNull(Null + 1)\nOut Null & \"x\"\nOut IsNull(Null & Null)\nOut IsNull(-Null)",
         "True|x|True|True");
     row("double text", "Out 0.1 + 0.2\nOut 1 / 3\nOut 1E+20 * 10\nOut 2.5E-7 * 1\nOut 1.5", "0.3|0.333333333333333|1E+21|2.5E-07|1.5");
