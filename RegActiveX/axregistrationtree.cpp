@@ -1874,13 +1874,15 @@ void AXRegistrationTree::SelectFoundNode(TreeView *otherTree, TreeView *searched
         searchedTree->refresh();
         while (position > searchedTree->nodeCount()) {
             const int held = searchedTree->nodeCount();
+            TreeNode *before = searchedTree->firstVisible();
+            const QString beforeKey = before ? before->key() : QString();
             searchedTree->setFirstVisible(searchedTree->item(searchedTree->lastVisiblePosition()));
             TreeNode *first = searchedTree->firstVisible();
             TreeNode *last = searchedTree->item(searchedTree->lastVisiblePosition());
             if (!first || first->text() == last->text())
                 break;
-            // No new nodes: the end of the rows has been reached.
-            if (searchedTree->nodeCount() == held)
+            // Neither scrolled nor grew: the end of the rows has been reached.
+            if (searchedTree->nodeCount() == held && first->key() == beforeKey)
                 break;
         }
         if (position >= 1 && position <= searchedTree->nodeCount()) {
