@@ -1,6 +1,8 @@
 -- The training database, SQLite form.
 -- Dates are ISO-8601 text: 'YYYY-MM-DD' for dates, 'YYYY-MM-DD HH:MM:SS' for
--- date-times. Booleans are 1 (true) and 0 (false). Money is REAL.
+-- date-times. Booleans are 1 (true) and 0 (false). Money is REAL. Boolean and
+-- date columns are declared BOOLEAN, DATE and DATETIME so that the data layer
+-- hands their values out typed; the stored values are the same.
 -- Statements are separated by a semicolon at the end of a line.
 
 PRAGMA foreign_keys = ON;
@@ -10,11 +12,11 @@ CREATE TABLE Participant (
     FamilyName           TEXT,
     GivenName            TEXT,
     JobTitle             TEXT,
-    SuperParticipant     INTEGER DEFAULT 0 CHECK (SuperParticipant IN (0, 1)),
+    SuperParticipant     BOOLEAN DEFAULT 0 CHECK (SuperParticipant IN (0, 1)),
     SuperParticipantName TEXT,
     SuperParticipantType TEXT,
     PostCode             TEXT,
-    DateLastUpdated      TEXT
+    DateLastUpdated      DATETIME
 );
 
 CREATE TABLE Event (
@@ -24,14 +26,14 @@ CREATE TABLE Event (
     MainPresenter    TEXT,
     MainVenue        TEXT,
     VenueContactName TEXT,
-    StartDate        TEXT,
+    StartDate        DATE,
     Status           TEXT,
-    SubEventYN       INTEGER DEFAULT 0 CHECK (SubEventYN IN (0, 1)),
+    SubEventYN       BOOLEAN DEFAULT 0 CHECK (SubEventYN IN (0, 1)),
     NumberOfHours    REAL,
     Area             TEXT,
     Budget           REAL,
     Topic            TEXT,
-    DateLastUpdated  TEXT
+    DateLastUpdated  DATETIME
 );
 
 -- The first three columns are the key, the participant and the event, in
@@ -43,9 +45,9 @@ CREATE TABLE Registration (
     RegistrationStatus TEXT,
     SubParticipants    INTEGER,
     PaymentAmount      REAL,
-    PaymentDate        TEXT,
+    PaymentDate        DATE,
     Result             TEXT,
-    DateLastUpdated    TEXT,
+    DateLastUpdated    DATETIME,
     UNIQUE (ParticipantNumber, EventID)
 );
 
