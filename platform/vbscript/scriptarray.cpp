@@ -74,7 +74,7 @@ void ScriptArray::resize(const std::vector<qint64> &upperBounds, bool preserve)
 
 size_t ScriptArray::position(const ScriptValue *indices, int count) const
 {
-    if (count != int(m_upper.size()))
+    if (count == 0 || count != int(m_upper.size()))
         throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
     size_t pos = 0;
     size_t stride = 1;

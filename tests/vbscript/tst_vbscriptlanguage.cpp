@@ -227,6 +227,8 @@ void TestVbscriptLanguage::arrays_data()
     row("subscript out of range", "Dim a(2)\na(3) = 1", "", 9, 2);
     row("fixed array cannot be resized", "Dim a(2)\nReDim a(3)", "", 10, 2);
     row("index of a result", "x = Array(1)(5)", "", 9, 1);
+    row("no index into an empty array", "Dim a()\nOut a()", "", 9, 2);
+    row("no index into an array", "a = Array(1)\nOut a()", "", 9, 2);
     row("too large", "Out 1\nReDim a(9000000)", "1", 7, 2);
     row("too large in two dimensions", "ReDim m(3000, 3000)", "", 7, 1);
     row("ubound of no array", "Out UBound(5)", "", 13, 1);
