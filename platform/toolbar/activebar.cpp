@@ -64,6 +64,18 @@ QList<BarBand *> ActiveBar::bands() const
 
 void ActiveBar::recalcLayout()
 {
+    // Tools that no band holds any longer are dropped (later, as one of them
+    // may be the tool whose click is being handled).
+    for (qsizetype i = m_tools.size() - 1; i >= 0; --i) {
+        BarTool *t = m_tools.at(i);
+        bool held = false;
+        for (const auto &b : m_bands)
+            held = held || b->tools().contains(t);
+        if (!held) {
+            m_tools.removeAt(i);
+            t->deleteLater();
+        }
+    }
     for (const auto &b : m_bands) {
         QMenu *menu = b->menu();
         if (!menu)

@@ -36,8 +36,9 @@ public:
     void setMenuBand(const QString &name) { m_menuBand = name; }
     QString menuBand() const { return m_menuBand; }
 
-    // The two update operations: the first rebuilds the menus from the bands,
-    // the second brings them on screen.
+    // The two update operations: the first rebuilds the menus from the bands
+    // (and drops the tools that no band holds), the second brings them on
+    // screen.
     void recalcLayout();
     void refresh();
 
