@@ -39,6 +39,8 @@ private slots:
     void carryOverEdgeCases_data();
     void carryOverEdgeCases();
     void carryOverCopiesAParticipantOnce();
+    void carryOverProgressEndsFull_data();
+    void carryOverProgressEndsFull();
 
 private:
     QVariant scalar(const QString &sql);
@@ -433,6 +435,50 @@ void TestRegCtlRegister::carryOverCopiesAParticipantOnce()
     // Three source rows: maximum 7, and the bar is full at the end.
     QCOMPARE(dialog.progressBar()->maximum(), 3 + 4);
     QCOMPARE(progress.last(), 3 + 4);
+}
+
+void TestRegCtlRegister::carryOverProgressEndsFull_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("1 row") << 1;
+    QTest::newRow("16 rows") << 16;
+    QTest::newRow("17 rows") << 17;
+    QTest::newRow("40 rows") << 40;
+}
+
+void TestRegCtlRegister::carryOverProgressEndsFull()
+{
+    QFETCH(int, rows);
+    exec(QStringLiteral("CREATE TABLE RegLoose (RegistrationID INTEGER PRIMARY KEY AUTOINCREMENT, ParticipantNumber INTEGER, "
+                        "EventID INTEGER)"));
+    for (int i = 1; i <= rows; ++i)
+        exec(QStringLiteral("INSERT INTO RegLoose (ParticipantNumber, EventID) VALUES (%1, 10)").arg(i));
+    MessageRecorder recorder;
+    auto conn = std::make_shared<AdoConnection>();
+    QVERIFY(conn->open(connectionString()));
+    FrmAutoReg dialog;
+    dialog.subeventID = 10;
+    dialog.supereventID = 20;
+    dialog.subEventCaption = QStringLiteral("Class");
+    dialog.superEventCaption = QStringLiteral("Course");
+    dialog.searchSource = QStringLiteral("SELECT * FROM RegLoose");
+    dialog.conn = conn;
+    dialog.Form_Load();
+    QCOMPARE(dialog.progressBar()->maximum(), 10);
+    using ValueAndMaximum = QPair<int, int>;
+    QList<ValueAndMaximum> bar;
+    recorder.onMessage = [&](const MessageService::Message &) {
+        bar.append({dialog.progressBar()->value(), dialog.progressBar()->maximum()});
+    };
+    QTest::mouseClick(dialog.subButton(), Qt::LeftButton);
+    QCOMPARE(recorder.texts(), QStringList({QString::number(rows)
+                                            + QStringLiteral(" automatic registrations were successfully entered into Course 20")}));
+    QCOMPARE(bar, QList<ValueAndMaximum>({ValueAndMaximum(rows + 4, rows + 4)}));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM RegLoose WHERE EventID = 20")).toInt(), rows);
+    // Hidden and back at the start after the run; the maximum stays.
+    QVERIFY(dialog.progressBar()->isHidden());
+    QCOMPARE(dialog.progressBar()->value(), 0);
+    QCOMPARE(dialog.progressBar()->maximum(), rows + 4);
 }
 
 QTEST_MAIN(TestRegCtlRegister)
