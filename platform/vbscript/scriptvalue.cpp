@@ -435,6 +435,8 @@ bool ScriptValue::parseDate(const QString &text, double *out)
         if (m.capturedLength(1)) {
             haveDate = true;
             const QString a = m.captured(1), b = m.captured(3), c = m.captured(4);
+            if (c.isEmpty() && m.captured(2) == QLatin1String("."))
+                return false; // "1.5" is a number, not a day of a month
             if (a.size() == 4) {
                 if (c.isEmpty())
                     return false;

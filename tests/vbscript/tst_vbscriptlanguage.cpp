@@ -278,6 +278,8 @@ void TestVbscriptLanguage::conversions_data()
         "Out TypeName(Empty) & \",\" & TypeName(Null) & \",\" & TypeName(True) & \",\" & TypeName(1) & \",\" & "
         "TypeName(100000) & \",\" & TypeName(1.5) & \",\" & TypeName(\"s\") & \",\" & TypeName(Nothing) & \",\" & TypeName(Array())",
         "Empty,Null,Boolean,Integer,Long,Double,String,Nothing,Variant()");
+    row("what reads as a date", "Out IsDate(\"1.5\") & IsDate(\"3/4\") & IsDate(\"2026-02-30\") & IsDate(\"25:00\") & IsDate(\"1:30 PM\")",
+        "FalseTrueFalseFalseTrue");
     row("var types", "Out VarType(Array()) & \",\" & VarType(\"x\") & \",\" & VarType(Now) & \",\" & vbArray & \",\" & VarType(True)",
         "8204,8,7,8192,11");
     row("text that is no number", "Out CInt(\"abc\")", "", 13, 1);
