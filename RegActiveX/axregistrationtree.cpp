@@ -1,4 +1,5 @@
 #include "axregistrationtree.h"
+#include "trainingdatabase.h"
 
 #include "adoconnection.h"
 #include "adoerror.h"
@@ -290,9 +291,7 @@ void AXRegistrationTree::UserControl_Initialize()
 
 QString AXRegistrationTree::defaultConnectionString()
 {
-    return QStringLiteral("Provider=SQLite;Data Source=")
-        + QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Quorvia/TrainingDatabase.db");
+    return QStringLiteral("Provider=SQLite;Data Source=") + TrainingDatabase::defaultFile();
 }
 
 QDateTime AXRegistrationTree::defaultTestCurrentDate(const QDate &today)
@@ -2180,7 +2179,8 @@ void AXRegistrationTree::UserControl_WriteProperties(PropertyBag &bag) const
                 // The key cannot be used: the password is left out rather
                 // than stored in the clear.
                 ConnectionString withoutPassword;
-                for (const auto &entry : ConnectionString(text).items()) {
+                const ConnectionString original(text);
+                for (const auto &entry : original.items()) {
                     if (!ConnectionString::isPasswordItem(entry.first))
                         withoutPassword.append(entry.first, entry.second);
                 }
