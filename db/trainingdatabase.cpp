@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <functional>
@@ -131,6 +132,12 @@ bool applySchema(QSqlDatabase &db, QString *error, SchemaPart part = SchemaPart:
 }
 
 } // namespace
+
+QString TrainingDatabase::defaultFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Quorvia/TrainingDatabase.db");
+}
 
 QString TrainingDatabase::schemaSql(const QString &engine)
 {

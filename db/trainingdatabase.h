@@ -22,6 +22,10 @@ public:
     static bool createSample(const QString &file, const SampleOptions &options,
                              QString *error = nullptr);
 
+    // Where the user's embedded training database lives:
+    // <XDG data dir>/Quorvia/TrainingDatabase.db.
+    static QString defaultFile();
+
     // The schema for "sqlite" or "postgresql"; empty for another engine.
     static QString schemaSql(const QString &engine);
     // The same schema split into single statements, comments removed.

@@ -1,6 +1,7 @@
 #include "quorviaapplication.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
+#include "trainingdatabase.h"
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     // Stored connection, connected state and window bounds; anything that
     // cannot be restored is skipped.
     mainForm.MainPropStore().restore();
+    mainForm.UseEmbeddedDatabase(TrainingDatabase::defaultFile());
 
     mainForm.show();
     return app.exec();

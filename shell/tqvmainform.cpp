@@ -5,6 +5,7 @@
 #include "barmanager.h"
 #include "clockpane.h"
 #include "comerror.h"
+#include "connectionstring.h"
 #include "datalinks.h"
 #include "designfile.h"
 #include "dispatch.h"
@@ -316,6 +317,22 @@ void TqvMainForm::createBarItems()
             &TqvMainForm::mnuDesignModeClick);
 
     bars.markDefaultLayout();
+}
+
+bool TqvMainForm::UseEmbeddedDatabase(const QString &file)
+{
+    if (!ADOConnection()->connectionString().isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    ConnectionString text;
+    text.setValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
+    text.setValue(QStringLiteral("Data Source"), file);
+    ADOConnection()->setConnectionString(text.toString());
+    // The embedded database has no logins of its own: nothing to ask the user.
+    const bool prompt = ADOConnection()->loginPrompt();
+    ADOConnection()->setLoginPrompt(false);
+    const bool opened = ADOConnection()->open();
+    ADOConnection()->setLoginPrompt(prompt);
+    return opened;
 }
 
 BarItem *TqvMainForm::item(const QString &name) const

@@ -53,6 +53,10 @@ public:
     QString connectionName() const { return m_connectionName; }
 
     PropStore &MainPropStore() { return m_propStore; }
+    // First run: with no stored connection text, the user's embedded training
+    // database (when it exists) becomes the shared connection and is opened.
+    // True when it was opened.
+    bool UseEmbeddedDatabase(const QString &file);
 
     // Child windows of the workspace.
     QMdiArea *mdiArea() const { return m_mdiArea; }

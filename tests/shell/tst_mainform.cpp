@@ -21,6 +21,7 @@
 #include "sizepanel.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
+#include "trainingdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +110,8 @@ private slots:
     void dataSettings_data();
     void dataSettings();
     void dataSettingsThroughDataLinkDialog();
+    void embeddedDatabaseOnFirstRun_data();
+    void embeddedDatabaseOnFirstRun();
 
     void closeAll();
     void closeAllWithoutChildren();
@@ -449,6 +452,48 @@ void TestMainForm::dataSettingsThroughDataLinkDialog()
     LoginDialog::setHook(previousLogin);
     QVERIFY(form.ADOConnection()->connectionString().contains(file));
     QVERIFY(form.ADOConnection()->isOpen());
+}
+
+void TestMainForm::embeddedDatabaseOnFirstRun_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("storedText");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("first run with the database") << true << false << true;
+    QTest::newRow("no database file") << false << false << false;
+    QTest::newRow("a stored connection wins") << true << true << false;
+}
+
+// With no stored connection the embedded database opens without a login
+// prompt; a stored connection text, or no database file, leaves it alone.
+void TestMainForm::embeddedDatabaseOnFirstRun()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(bool, storedText);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TrainingDatabase.db"));
+    if (fileExists)
+        QVERIFY(TrainingDatabase::create(file));
+    int logins = 0;
+    const LoginDialog::Hook previous = LoginDialog::setHook([&](LoginDialog &) {
+        ++logins;
+        return false;
+    });
+    auto restoreHook = qScopeGuard([&] { LoginDialog::setHook(previous); });
+    TqvMainForm form;
+    const QString stored = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("other.db"));
+    if (storedText)
+        form.ADOConnection()->setConnectionString(stored);
+    QCOMPARE(form.UseEmbeddedDatabase(file), opened);
+    QCOMPARE(form.ADOConnection()->isOpen(), opened);
+    QCOMPARE(logins, 0);
+    if (opened)
+        QVERIFY(form.ADOConnection()->connectionString().contains(file));
+    if (storedText)
+        QCOMPARE(form.ADOConnection()->connectionString(), stored);
+    // The login prompt stays on for every later open.
+    QVERIFY(form.ADOConnection()->loginPrompt());
 }
 
 void TestMainForm::closeAll()
