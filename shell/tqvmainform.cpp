@@ -978,10 +978,11 @@ void TqvMainForm::mnuCustomReportsClick(BarItem *sender)
         throw QvException(QStringLiteral("EOleSysError"), message);
     }
     QMdiSubWindow *window = addChild(form);
-    // The system places and sizes a new preview window: three quarters of the
-    // workspace (never below its designed size), stepped down from the last one.
+    // The system places and sizes a new preview window: the whole width of the
+    // workspace, so that the viewer's tool bar shows every tool, and nine tenths
+    // of its height (never below the designed size), stepped down from the last one.
     const QRect area = m_mdiArea->viewport()->rect();
-    const QSize size(qMax(544, area.width() * 3 / 4), qMax(375, area.height() * 3 / 4));
+    const QSize size(qMax(544, area.width()), qMax(375, area.height() * 9 / 10));
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2;
     int offset = step * int(m_mdiArea->subWindowList().size() - 1);
     if (offset + size.height() > area.height() || offset + size.width() > area.width())
