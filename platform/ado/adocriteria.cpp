@@ -1,5 +1,6 @@
 #include "adocriteria.h"
 
+#include "adorecordset.h"
 #include "jetsql.h"
 
 #include <QDateTime>
@@ -321,15 +322,7 @@ std::optional<QDateTime> toDateTime(const QVariant &v)
     if (v.metaType().id() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     if (v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString();
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, Qt::ISODate);
-        if (!dt.isValid()) {
-            const QDate d = QDate::fromString(s, Qt::ISODate);
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
-        }
+        const QDateTime dt = AdoRecordset::storedDateTime(v.toString());
         if (dt.isValid())
             return dt;
     }

@@ -102,18 +102,6 @@ Kind kindOfDeclaredType(const QString &declared)
     return Kind::Plain;
 }
 
-QDateTime parseDateTimeText(const QString &s)
-{
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s, Qt::ISODate);
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt;
-}
 
 // The value as read from the engine, typed by the column's declared type.
 QVariant typed(const QVariant &v, Kind kind)
@@ -148,7 +136,7 @@ QVariant typed(const QVariant &v, Kind kind)
         if (v.metaType().id() == QMetaType::QDate)
             return QDateTime(v.toDate(), QTime(0, 0));
         {
-            const QDateTime dt = parseDateTimeText(v.toString());
+            const QDateTime dt = AdoRecordset::storedDateTime(v.toString());
             return dt.isValid() ? QVariant(dt) : v;
         }
     case Kind::Plain:
@@ -209,7 +197,7 @@ std::optional<QVariant> converted(const QVariant &v, Kind kind)
             return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
         if (v.metaType().id() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            QDateTime dt = parseDateTimeText(s);
+            QDateTime dt = AdoRecordset::storedDateTime(s);
             if (!dt.isValid()) {
                 const auto jet = JetSql::parseDateLiteral(s, JetSql::today());
                 if (jet)
@@ -1231,4 +1219,17 @@ bool AdoRecordset::cancelBatch()
     m_d->editing = false;
     rebuildView(true);
     return true;
+}
+
+QDateTime AdoRecordset::storedDateTime(const QString &s)
+{
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
 }

@@ -3,6 +3,7 @@
 #include "adoerror.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ class AdoConnection;
 class AdoRecordset
 {
 public:
+    // A date or date-time as the database keeps it (ISO-8601 text); an
+    // invalid QDateTime when the text is neither.
+    static QDateTime storedDateTime(const QString &text);
+
     enum CursorType { OpenForwardOnly = 0, OpenKeyset = 1, OpenDynamic = 2, OpenStatic = 3 };
     enum LockType { LockReadOnly = 1, LockPessimistic = 2, LockOptimistic = 3, LockBatchOptimistic = 4 };
     enum CommandType { CmdText = 1, CmdTable = 2, CmdTableDirect = 512, CmdUnknown = 8 };
