@@ -725,21 +725,29 @@ bool AdoRecordset::setAbsolutePosition(int position)
     return true;
 }
 
+bool AdoRecordset::prepareCriteria(const QString &criteria, bool single, AdoCriteria *out)
+{
+    QString why;
+    if (!out->parse(criteria, single, &why))
+        return fail(AdoError::InvalidArgument,
+                    QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
+                                   "with one another (%1 '%2': %3).")
+                        .arg(single ? QStringLiteral("criteria") : QStringLiteral("filter"), criteria, why));
+    QString unknown;
+    if (!out->bind([this](const QString &n) { return fieldIndex(n); }, &unknown))
+        return fail(AdoError::ItemNotFound,
+                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                   "ordinal ('%1').").arg(unknown));
+    return true;
+}
+
 bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDirection, int start)
 {
     if (!requireOpen())
         return false;
     AdoCriteria c;
-    QString why;
-    if (!c.parse(criteria, true, &why))
-        return fail(AdoError::InvalidArgument,
-                    QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
-                                   "with one another (criteria '%1': %2).").arg(criteria, why));
-    QString unknown;
-    if (!c.bind([this](const QString &n) { return fieldIndex(n); }, &unknown))
-        return fail(AdoError::ItemNotFound,
-                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                   "ordinal ('%1').").arg(unknown));
+    if (!prepareCriteria(criteria, true, &c))
+        return false;
     if (m_d->editing && !update())
         return false;
     const int size = int(m_d->view.size());
@@ -769,16 +777,8 @@ bool AdoRecordset::setFilter(const QString &criteria)
         return true;
     }
     AdoCriteria c;
-    QString why;
-    if (!c.parse(criteria, false, &why))
-        return fail(AdoError::InvalidArgument,
-                    QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
-                                   "with one another (filter '%1': %2).").arg(criteria, why));
-    QString unknown;
-    if (!c.bind([this](const QString &n) { return fieldIndex(n); }, &unknown))
-        return fail(AdoError::ItemNotFound,
-                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                   "ordinal ('%1').").arg(unknown));
+    if (!prepareCriteria(criteria, false, &c))
+        return false;
     if (m_d->editing && !update())
         return false;
     m_d->filter = std::move(c);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AdoConnection;
+class AdoCriteria;
 
 // A recordset with the behaviour of an ADO recordset. Every cursor is a
 // client-side snapshot of the rows taken when the recordset opens (and again
@@ -122,6 +123,9 @@ private:
 
     bool fail(quint32 number, const QString &description);
     bool requireOpen();
+    // Parses criteria (one comparison for a find, a whole expression for a
+    // filter) and binds its field names to this recordset's columns.
+    bool prepareCriteria(const QString &criteria, bool single, AdoCriteria *out);
     bool requireCurrent();
     bool requireUpdatable();
     bool load();
