@@ -49,7 +49,10 @@ void AXRegistrationTree::RegisterSelected()
         factory->rs_CommandType(AdoRecordset::CmdText);
         factory->rs_Cursor_Type(AdoRecordset::OpenStatic);
         std::shared_ptr<AdoRecordset> rs = factory->NewQV_rs(m_Conn);
-        if (!rs)
+        // A check that could not run proves nothing: the factory hands back
+        // an unopened recordset after its retry, which must not read as
+        // "not registered yet".
+        if (!rs || !rs->isOpen())
             throw StepFailure{};
         if (rs->recordCount() > 0) {
             factory.reset();
@@ -74,7 +77,7 @@ void AXRegistrationTree::RegisterSelected()
         factory->rs_CommandType(AdoRecordset::CmdText);
         factory->rs_Cursor_Type(AdoRecordset::OpenStatic);
         rs = factory->NewQV_rs(m_Conn);
-        if (!rs)
+        if (!rs || !rs->isOpen())
             throw StepFailure{};
         if (rs->recordCount() == 0 || rs->eof())
             throw StepFailure{QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "

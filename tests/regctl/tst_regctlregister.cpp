@@ -35,6 +35,8 @@ private slots:
     void dragRegistersOnce();
     void finishedOrCancelledClassRefuses_data();
     void finishedOrCancelledClassRefuses();
+    void uncheckableDuplicateWritesNothing_data();
+    void uncheckableDuplicateWritesNothing();
     void assignmentAsksAndCarriesOver();
     void carryOverEdgeCases_data();
     void carryOverEdgeCases();
@@ -267,6 +269,41 @@ void TestRegCtlRegister::finishedOrCancelledClassRefuses()
                                             + reason}));
     QCOMPARE(created.count(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before);
+}
+
+void TestRegCtlRegister::uncheckableDuplicateWritesNothing_data()
+{
+    QTest::addColumn<int>("registrationType");
+    QTest::addColumn<QString>("checkProperty");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("registration") << 0 << QStringLiteral("RegCheckSubEventSQL") << QStringLiteral("Registration");
+    QTest::newRow("assignment") << 2 << QStringLiteral("EventRegCheckSQL") << QStringLiteral("EventRegistration");
+}
+
+void TestRegCtlRegister::uncheckableDuplicateWritesNothing()
+{
+    QFETCH(int, registrationType);
+    QFETCH(QString, checkProperty);
+    QFETCH(QString, table);
+    MessageRecorder recorder;
+    openControl(registrationType);
+    // A check whose SQL the database refuses.
+    m_control->setProperty(qPrintable(checkProperty), QStringLiteral("SELECT ParticipantNumber FROM NoSuchTable"));
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+    left->setSelectedItem(left->item(1));
+    right->setSelectedItem(right->item(1));
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+    QSignalSpy created(m_control, &AXRegistrationTree::CreateRegistrationEvent);
+
+    m_control->RegisterSelected();
+
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().first().startsWith(QStringLiteral("A database error occurred.\r")),
+             qPrintable(recorder.texts().first()));
+    QCOMPARE(recorder.messages().first().icon, MessageService::Exclamation);
+    QCOMPARE(created.count(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before);
 }
 
 void TestRegCtlRegister::assignmentAsksAndCarriesOver()
