@@ -127,12 +127,17 @@ void AXRegistrationTree::FillRootNodes(NodeRequest *request,
         else
             rs.moveNext();
     }
+    // A row that cannot become a node does not use up a place of the page:
+    // the tree view takes a page shorter than asked for as the end of the
+    // rows, so the page is filled from the rows after it.
     const qint16 wanted = qint16(request->count());
-    for (qint16 i = 0; i < wanted; ++i) {
+    for (qint16 placed = 0; placed < wanted;) {
         if (rs.bof() || rs.eof())
             break;
-        if (level == 0)
-            AddRootNode(request, rs, treeNumber);
+        if (level != 0)
+            ++placed;
+        else if (AddRootNode(request, rs, treeNumber))
+            ++placed;
         if (back)
             rs.movePrevious();
         else

@@ -23,6 +23,8 @@ private slots:
     void topLevel();
     void paging_data();
     void paging();
+    void unusableRowDoesNotEndPage_data();
+    void unusableRowDoesNotEndPage();
     void children_data();
     void children();
     void secondClickLoadsNothing();
@@ -277,6 +279,39 @@ void TestRegCtlTrees::paging()
     QTEST(topLevelKeys(tree), "expected");
     if (underNode)
         QCOMPARE(parent->childCount(), 0);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestRegCtlTrees::unusableRowDoesNotEndPage_data()
+{
+    QTest::addColumn<bool>("towardsFirst");
+    QTest::newRow("towards the last row") << false;
+    QTest::newRow("towards the first row") << true;
+}
+
+void TestRegCtlTrees::unusableRowDoesNotEndPage()
+{
+    QFETCH(bool, towardsFirst);
+    MessageRecorder recorder;
+    AXRegistrationTree control;
+    TreeView *tree = control.treeView1();
+    tree->setPageSize(2);
+    // One row per registration: participant 1 comes three times, and the
+    // second and third of them cannot become nodes (their key is taken).
+    control.setMainParticipantTreeSQL(QStringLiteral(
+        "SELECT Participant.ParticipantNumber, GivenName, FamilyName FROM Participant LEFT JOIN Registration "
+        "ON Registration.ParticipantNumber = Participant.ParticipantNumber ORDER BY Participant.ParticipantNumber"));
+    connectControl(control, *m_fixture, 0, 0);
+    QCOMPARE(topLevelKeys(tree), (QStringList{"T-7", "T1"}));
+    tree->clearNodes();
+
+    // Page after page from one end: every page is full until the data ends.
+    int added = tree->requestNodes(nullptr, nullptr, 2, towardsFirst);
+    while (added == 2) {
+        TreeNode *root = tree->treeModel()->root();
+        added = tree->requestNodes(nullptr, towardsFirst ? root->firstChild() : root->lastChild(), 2, towardsFirst);
+    }
+    QCOMPARE(topLevelKeys(tree), (QStringList{"T-7", "T1", "T2", "T3", "T4", "T5"}));
     QVERIFY(recorder.messages().isEmpty());
 }
 
