@@ -30,6 +30,16 @@ QMessageBox::Icon boxIcon(MessageService::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The text as the box shows it: a carriage return, alone or before a line
+// feed, breaks the line.
+QString boxText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 MessageService::Result showModal(const MessageService::Message &message)
 {
     const bool question = message.buttons == MessageService::YesNo;
@@ -38,9 +48,11 @@ MessageService::Result showModal(const MessageService::Message &message)
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return question ? MessageService::ResultNo : MessageService::ResultOk;
 
-    QMessageBox box(boxIcon(message.icon), message.title, message.text,
+    QMessageBox box(boxIcon(message.icon), message.title, boxText(message.text),
                     question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Messages carry names and titles from the database: never rich text.
+    box.setTextFormat(Qt::PlainText);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

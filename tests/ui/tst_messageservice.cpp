@@ -26,6 +26,8 @@ private slots:
     void customHandler();
     void defaultHandlerShowsModalBox_data();
     void defaultHandlerShowsModalBox();
+    void boxShowsPlainTextWithLineBreaks_data();
+    void boxShowsPlainTextWithLineBreaks();
 };
 
 void tst_MessageService::recorderCaptures_data()
@@ -199,6 +201,39 @@ void tst_MessageService::defaultHandlerShowsModalBox()
     QList<int> sortedWanted = wanted;
     std::sort(sortedWanted.begin(), sortedWanted.end());
     QCOMPARE(seenButtons, sortedWanted);
+}
+
+void tst_MessageService::boxShowsPlainTextWithLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("markup in a name")
+        << QStringLiteral("Ann <b>Adams</b>\ris already registered in \rCode: 7 Title: <img src=\"/etc/hosts\">")
+        << QStringLiteral("Ann <b>Adams</b>\nis already registered in \nCode: 7 Title: <img src=\"/etc/hosts\">");
+    QTest::newRow("carriage return and line feed")
+        << QStringLiteral("A database error occurred.\r\nno such table") << QStringLiteral("A database error occurred.\nno such table");
+    QTest::newRow("entity stays as typed") << QStringLiteral("R&amp;D") << QStringLiteral("R&amp;D");
+}
+
+void tst_MessageService::boxShowsPlainTextWithLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QString seenText;
+    Qt::TextFormat seenFormat = Qt::AutoText;
+    QTimer::singleShot(0, this, [&]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seenText = box->text();
+        seenFormat = box->textFormat();
+        if (const QString file = qEnvironmentVariable("QUORVIA_SHOT"); !file.isEmpty())
+            box->grab().save(file);
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageService::show(QStringLiteral("Quorvia"), text, MessageService::Exclamation);
+    QCOMPARE(seenFormat, Qt::PlainText);
+    QCOMPARE(seenText, shown);
 }
 
 QTEST_MAIN(tst_MessageService)
