@@ -113,8 +113,11 @@ bool AXRegistrationTree::eventFilter(QObject *watched, QEvent *event)
         } catch (const TreeViewError &) {
         }
         TreeView_MouseDown(number, int(mouse->button()), at.x(), at.y());
-        // A press over empty space keeps the selection as it is.
-        return under == nullptr;
+        // A press over empty space keeps the selection as it is. Only the
+        // left button reaches the tree view (expanding, clicks): with any
+        // other button the selection made here is all, so that releasing it
+        // elsewhere cannot clear the selection.
+        return under == nullptr || mouse->button() != Qt::LeftButton;
     }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -133,7 +136,7 @@ bool AXRegistrationTree::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         if (!m_dragGesture)
-            return false;
+            return static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton;
         m_dragGesture = false;
         treeByNumber(1)->viewport()->unsetCursor();
         treeByNumber(2)->viewport()->unsetCursor();

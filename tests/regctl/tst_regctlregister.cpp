@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <algorithm>
 #include <QProgressBar>
@@ -35,6 +36,8 @@ private slots:
     void dragRegistersOnce();
     void finishedOrCancelledClassRefuses_data();
     void finishedOrCancelledClassRefuses();
+    void pressMoveOffReleaseKeepsSelection_data();
+    void pressMoveOffReleaseKeepsSelection();
     void uncheckableDuplicateWritesNothing_data();
     void uncheckableDuplicateWritesNothing();
     void assignmentAsksAndCarriesOver();
@@ -269,6 +272,44 @@ void TestRegCtlRegister::finishedOrCancelledClassRefuses()
                                             + reason}));
     QCOMPARE(created.count(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before);
+}
+
+void TestRegCtlRegister::pressMoveOffReleaseKeepsSelection_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("overOtherTree");
+    QTest::newRow("right button, released over the other tree") << int(Qt::RightButton) << true;
+    QTest::newRow("right button, released outside the trees") << int(Qt::RightButton) << false;
+    QTest::newRow("middle button, released over the other tree") << int(Qt::MiddleButton) << true;
+}
+
+void TestRegCtlRegister::pressMoveOffReleaseKeepsSelection()
+{
+    QFETCH(int, button);
+    QFETCH(bool, overOtherTree);
+    MessageRecorder recorder;
+    openControl(0);
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+    TreeNode *node = left->item(2);
+    QWidget *viewport = left->viewport();
+    const QPoint start = centreOf(left, node);
+    const QPoint end = overOtherTree
+        ? viewport->mapFromGlobal(right->viewport()->mapToGlobal(centreOf(right, right->item(1))))
+        : viewport->mapFromGlobal(m_control->label1()->mapToGlobal(QPoint(2, 2)));
+    const auto b = Qt::MouseButton(button);
+
+    QTest::mousePress(viewport, b, {}, start);
+    QCOMPARE(left->selectedItem(), node);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), viewport->mapToGlobal(QPointF(end)), Qt::NoButton, b, {});
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, b, {}, end);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(left->selectedItem(), node);
+    QCOMPARE(m_control->dragNodeKey(), node->key());
+    QVERIFY(!m_control->inDrag());
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 void TestRegCtlRegister::uncheckableDuplicateWritesNothing_data()
