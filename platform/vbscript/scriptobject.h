@@ -41,11 +41,17 @@ public:
     virtual ~ScriptObject() = default;
 
     void ref() { ++m_refs; }
+    // The last release frees the object (after released()); what it holds is
+    // freed iteratively, as for arrays.
     void deref()
     {
         if (--m_refs == 0)
-            delete this;
+            ScriptValue::release(this);
     }
+    int refCount() const { return m_refs; }
+    // Called once when the last reference has gone, before the object is
+    // freed; it may take a new reference, which keeps the object alive.
+    virtual void released() {}
 
     virtual QString typeName() const = 0;
     // What `Is` compares.

@@ -51,6 +51,9 @@ private slots:
     void compileErrors_data();
     void compileErrors() { check(); }
 
+    void deepStructures_data();
+    void deepStructures() { check(); }
+
     void parserSurvivesDeepNesting_data();
     void parserSurvivesDeepNesting();
 };
@@ -387,6 +390,21 @@ void TestVbscriptLanguage::compileErrors_data()
     row("constant of a variable", "Const X = y", "", 1045, 1);
     row("sub inside a sub", "Sub A()\nSub B()\nEnd Sub\nEnd Sub", "", 1024, 2);
     row("with member outside with", "x = .Name", "", 1002, 1);
+}
+
+void TestVbscriptLanguage::deepStructures_data()
+{
+    columns();
+    // released while running, and at the end with the engine
+    row("deeply nested array released by assignment",
+        "Dim v, i : v = Array(1) : For i = 1 To 150000 : v = Array(v) : Next\nOut UBound(v)\nv = Empty\nOut IsEmpty(v)",
+        "0|True");
+    row("deeply nested array left for tear-down", "Dim v, i : v = Array(1) : For i = 1 To 150000 : v = Array(v) : Next\nOut 1",
+        "1");
+    row("deeply nested array local to a procedure",
+        "Sub S()\nDim v, i : v = Array(1) : For i = 1 To 150000 : v = Array(v) : Next\nEnd Sub\nS\nOut \"back\"", "back");
+    row("deeply nested array handed to the host", "Dim v, i : v = Array(1) : For i = 1 To 5000 : v = Array(v) : Next\nOut v", "",
+        28, 2);
 }
 
 void TestVbscriptLanguage::parserSurvivesDeepNesting_data()
