@@ -90,6 +90,7 @@ enum class ExitKind : quint8 { None, Do, For, Sub, Function };
 
 struct ScriptCondBlock
 {
+    int line = 0;                     // line of the condition (ElseIf, Case)
     ScriptExpr *cond = nullptr;
     std::vector<ScriptExpr *> values; // Select Case: the values of a Case
     ScriptBlock body;
@@ -110,6 +111,7 @@ struct ScriptStmt
     bool condAtEnd = false;   // Do ... Loop While/Until
     bool until = false;       // Do: Until instead of While
     int line = 0;
+    int condLine = 0;         // Do: line of the loop condition
     ScriptExpr *target = nullptr;
     ScriptExpr *value = nullptr;
     ScriptExpr *cond = nullptr;

@@ -309,6 +309,8 @@ V fnSplit(ScriptInterpreter &, Args &a)
 V fnJoin(ScriptInterpreter &, Args &a)
 {
     const V list = arg(a, 0);
+    if (list.isNull() || (a.size() > 1 && prim(arg(a, 1)).isNull()))
+        fail(ScriptErrors::InvalidUseOfNull);
     if (!list.isArray() || list.array()->dimensions() > 1)
         fail(ScriptErrors::TypeMismatch);
     const QString delim = a.size() > 1 ? str(arg(a, 1)) : QStringLiteral(" ");
@@ -329,7 +331,7 @@ V fnJoin(ScriptInterpreter &, Args &a)
 V fnChr(ScriptInterpreter &, Args &a)
 {
     const qint32 c = lng(arg(a, 0));
-    if (c < 0 || c > 65535)
+    if (c < 0 || c > 255)
         fail(ScriptErrors::InvalidProcedureCall);
     return V::fromString(QString(QChar(char16_t(c))));
 }
@@ -622,6 +624,8 @@ V fnArray(ScriptInterpreter &, Args &a)
 V bound(Args &a, bool upper)
 {
     const V &v = arg(a, 0);
+    if (v.isNothing())
+        fail(ScriptErrors::ObjectVariableNotSet);
     if (!v.isArray())
         fail(ScriptErrors::TypeMismatch);
     const qint32 dim = a.size() > 1 ? lng(arg(a, 1)) : 1;

@@ -198,6 +198,8 @@ void ScriptEngine::report(ScriptError error)
         error.line = m_interp->currentLine();
     if (error.source.isEmpty())
         error.source = ScriptError::RuntimeSource;
+    if (!error.name.isEmpty())
+        error.description += QStringLiteral(": '") + error.name + QLatin1Char('\'');
     m_lastError = error;
     if (error.number != ScriptErrors::Stopped)
         emit runtimeError(error);

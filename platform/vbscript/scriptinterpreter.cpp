@@ -20,8 +20,9 @@ namespace {
 
 [[noreturn]] void failNamed(int number, const QString &name)
 {
-    throw ScriptError::runtime(number, ScriptError::standardDescription(number) + QStringLiteral(": '") + name
-                                           + QLatin1Char('\''));
+    ScriptError e = ScriptError::runtime(number);
+    e.name = name;
+    throw e;
 }
 
 } // namespace
@@ -254,6 +255,12 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args)
     execBlock(proc->body, f);
     m_flow = saved;
     m_line = savedLine;
+    for (const ScriptArgs::ElementRef &e : args.elements) {
+        if (proc->params[size_t(e.arg)].byRef) {
+            args.values[size_t(e.arg)] = f.storage[size_t(e.arg)];
+            args.writeBack(e.arg);
+        }
+    }
     if (proc->isFunction)
         return std::move(f.storage[size_t(proc->returnSlot)]);
     return ScriptValue();
@@ -271,16 +278,55 @@ void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
             try {
                 exec(s, f);
             } catch (ScriptError &e) {
-                if (e.number == ScriptErrors::Stopped || e.number == ScriptErrors::OutOfStackSpace)
+                if (e.number == ScriptErrors::Stopped)
                     throw;
-                if (!e.line)
-                    e.line = m_line;
-                m_err->setError(e);
+                resumeAfter(e);
                 m_line = s->line;
             }
         }
         if (m_flow != Normal)
             return;
+    }
+}
+
+void ScriptInterpreter::resumeAfter(ScriptError &e)
+{
+    if (!e.line)
+        e.line = m_line;
+    m_err->setError(e);
+}
+
+bool ScriptInterpreter::test(ScriptExpr *cond, int line, ScriptFrame &f)
+{
+    if (line)
+        m_line = line;
+    if (!f.resumeNext)
+        return ScriptOperators::condition(eval(cond, f));
+    try {
+        return ScriptOperators::condition(eval(cond, f));
+    } catch (ScriptError &e) {
+        if (e.number == ScriptErrors::Stopped)
+            throw;
+        // resuming with the next statement enters the block
+        resumeAfter(e);
+        return true;
+    }
+}
+
+bool ScriptInterpreter::evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out)
+{
+    if (!f.resumeNext) {
+        *out = eval(e, f);
+        return true;
+    }
+    try {
+        *out = eval(e, f);
+        return true;
+    } catch (ScriptError &err) {
+        if (err.number == ScriptErrors::Stopped)
+            throw;
+        resumeAfter(err);
+        return false;
     }
 }
 
@@ -307,7 +353,7 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         return;
     case StmtKind::If:
         for (ScriptCondBlock &b : s->branches) {
-            if (ScriptOperators::condition(eval(b.cond, f))) {
+            if (test(b.cond, b.line, f)) {
                 execBlock(b.body, f);
                 return;
             }
@@ -316,12 +362,23 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
             execBlock(s->elseBody, f);
         return;
     case StmtKind::Select: {
-        const ScriptValue v = eval(s->cond, f);
+        ScriptValue v;
+        if (!evalResuming(s->cond, f, &v)) {
+            // resuming enters the first Case
+            if (!s->branches.empty())
+                execBlock(s->branches.front().body, f);
+            else if (s->hasElse)
+                execBlock(s->elseBody, f);
+            return;
+        }
         for (ScriptCondBlock &b : s->branches) {
+            m_line = b.line;
             for (ScriptExpr *value : b.values) {
-                if (ScriptOperators::compare(v, eval(value, f), s->cond->kind == ExprKind::Literal,
-                                             value->kind == ExprKind::Literal)
-                    == 0) {
+                ScriptValue c;
+                if (!evalResuming(value, f, &c)
+                    || ScriptOperators::compare(v, c, s->cond->kind == ExprKind::Literal,
+                                                value->kind == ExprKind::Literal)
+                        == 0) {
                     execBlock(b.body, f);
                     return;
                 }
@@ -362,7 +419,17 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         return;
     case StmtKind::With: {
         ScriptValue *slot = variable(s->target, f, true);
-        *slot = eval(s->value, f);
+        ScriptValue object;
+        if (evalResuming(s->value, f, &object)) {
+            if (!object.isObject()) {
+                ScriptError e = ScriptError::runtime(ScriptErrors::ObjectRequired);
+                if (!f.resumeNext)
+                    throw e;
+                resumeAfter(e);
+                object = ScriptValue();
+            }
+        }
+        *slot = std::move(object);
         struct Reset
         {
             ScriptValue *v;
@@ -379,11 +446,34 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
 void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
 {
     ScriptValue *var = variable(s->target, f, true);
-    const ScriptValue start = letValue(eval(s->value, f));
-    const ScriptValue end = letValue(eval(s->to, f));
-    const ScriptValue step = s->step ? letValue(eval(s->step, f)) : ScriptValue::fromInteger(1);
-    if (start.isNull() || end.isNull() || step.isNull())
-        fail(ScriptErrors::InvalidUseOfNull);
+    ScriptValue start, end, step = ScriptValue::fromInteger(1);
+    bool ok = evalResuming(s->value, f, &start) && evalResuming(s->to, f, &end)
+        && (!s->step || evalResuming(s->step, f, &step));
+    if (ok) {
+        start = letValue(start);
+        end = letValue(end);
+        step = letValue(step);
+        if (start.isNull() || end.isNull() || step.isNull()) {
+            ScriptError e = ScriptError::runtime(ScriptErrors::InvalidUseOfNull);
+            if (!f.resumeNext)
+                throw e;
+            resumeAfter(e);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // the header failed and the error is resumed: the body is entered once
+        execBlock(s->body, f);
+        if (m_flow == ExitFor)
+            m_flow = Normal;
+        return;
+    }
+    runFor(s, f, var, start, end, step);
+}
+
+void ScriptInterpreter::runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start,
+                               const ScriptValue &end, const ScriptValue &step)
+{
     auto integral = [](const ScriptValue &v) {
         return v.type() == ScriptValue::Integer || v.type() == ScriptValue::Long || v.type() == ScriptValue::Empty
             || v.type() == ScriptValue::Boolean || v.type() == ScriptValue::Byte;
@@ -476,13 +566,15 @@ void ScriptInterpreter::execForEach(ScriptStmt *s, ScriptFrame &f)
         }
         checkStop();
     }
+    // after a complete loop the variable is Empty
+    assign(s->target, ScriptValue(), false, f);
 }
 
 void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
 {
     for (;;) {
         if (s->cond && !s->condAtEnd) {
-            const bool c = ScriptOperators::condition(eval(s->cond, f));
+            const bool c = test(s->cond, s->condLine, f);
             if (c == s->until)
                 break;
         }
@@ -494,7 +586,7 @@ void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
         }
         checkStop();
         if (s->cond && s->condAtEnd) {
-            const bool c = ScriptOperators::condition(eval(s->cond, f));
+            const bool c = test(s->cond, s->condLine, f);
             if (c == s->until)
                 break;
         }
@@ -556,7 +648,13 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
 {
     if (isSet && !value0.isObject())
         fail(ScriptErrors::ObjectRequired);
-    const ScriptValue value = isSet ? value0 : letValue(value0);
+    ScriptValue value = isSet ? value0 : letValue(value0);
+    if (value.isArray() && value.array()->isFixed()) {
+        // a copy of a fixed array is an ordinary (resizable) array
+        ScriptArray *copy = value.array()->clone();
+        copy->setFixed(false);
+        value = ScriptValue::fromArray(copy);
+    }
     switch (target->kind) {
     case ExprKind::Ident: {
         if (!target->hasArgs) {
@@ -645,6 +743,20 @@ void ScriptInterpreter::evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptF
             }
             if (ref) {
                 out->append(*ref, ref);
+                continue;
+            }
+        }
+        if (a->kind == ExprKind::Ident && a->hasArgs
+            && (a->ident == IdentKind::Local || a->ident == IdentKind::Global
+                || (a->ident == IdentKind::Dynamic && a->slot >= 0 && !(m_host && m_host->hasNamedValue(a->key))))) {
+            ScriptValue *var = variable(a, f, false);
+            if (var->isArray()) {
+                // an array element: passed so that it can be written back
+                ScriptArgs index;
+                evalArgs(a->args, f, &index);
+                const size_t position = var->array()->position(index.values.data(), index.size());
+                out->elements.push_back({out->size(), var, position});
+                out->append(var->array()->data()[position]);
                 continue;
             }
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ScriptErrObject;
+struct ScriptError;
 class ScriptHost;
 class ScriptRegistry;
 
@@ -69,6 +70,14 @@ private:
     void execBlock(const ScriptBlock &block, ScriptFrame &f);
     void exec(ScriptStmt *s, ScriptFrame &f);
     void execFor(ScriptStmt *s, ScriptFrame &f);
+    void runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start, const ScriptValue &end,
+                const ScriptValue &step);
+    // Records an error that On Error Resume Next passes over.
+    void resumeAfter(ScriptError &e);
+    // A condition; when it fails under Resume Next the block is entered (true).
+    bool test(ScriptExpr *cond, int line, ScriptFrame &f);
+    // Evaluates e; false when it failed and the error was resumed.
+    bool evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out);
     void execForEach(ScriptStmt *s, ScriptFrame &f);
     void execDo(ScriptStmt *s, ScriptFrame &f);
     void execReDim(ScriptStmt *s, ScriptFrame &f);

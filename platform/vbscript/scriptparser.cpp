@@ -568,6 +568,7 @@ ScriptStmt *ScriptParser::parseIf()
     ScriptStmt *s = newStmt(StmtKind::If);
     advance();
     ScriptCondBlock first;
+    first.line = s->line;
     first.cond = parseExpr();
     expectWord("then", ScriptErrors::ExpectedThen);
     if (tok().kind != ScriptToken::Newline && tok().kind != ScriptToken::End) {
@@ -583,8 +584,10 @@ ScriptStmt *ScriptParser::parseIf()
     parseBlock(&first.body, {"elseif", "else", "end"});
     s->branches.push_back(std::move(first));
     for (;;) {
+        const int branchLine = tok().line;
         if (acceptWord("elseif")) {
             ScriptCondBlock b;
+            b.line = branchLine;
             b.cond = parseExpr();
             expectWord("then", ScriptErrors::ExpectedThen);
             if (!atEndOfStatement()) {
@@ -621,13 +624,17 @@ ScriptStmt *ScriptParser::parseSelect()
     s->cond = parseExpr();
     expectEndOfStatement();
     skipNewlines();
-    while (acceptWord("case")) {
+    for (;;) {
+        const int caseLine = tok().line;
+        if (!acceptWord("case"))
+            break;
         if (acceptWord("else")) {
             s->hasElse = true;
             parseBlock(&s->elseBody, {"end"});
             break;
         }
         ScriptCondBlock b;
+        b.line = caseLine;
         for (;;) {
             b.values.push_back(parseExpr());
             if (!accept(ScriptToken::Comma))
@@ -691,6 +698,7 @@ ScriptStmt *ScriptParser::parseDo()
     advance();
     if (isWord("while") || isWord("until")) {
         s->until = isWord("until");
+        s->condLine = tok().line;
         advance();
         s->cond = parseExpr();
     }
@@ -705,6 +713,7 @@ ScriptStmt *ScriptParser::parseDo()
         if (s->cond)
             fail(ScriptErrors::ExpectedEndOfStatement);
         s->until = isWord("until");
+        s->condLine = tok().line;
         advance();
         s->cond = parseExpr();
         s->condAtEnd = true;
@@ -717,6 +726,7 @@ ScriptStmt *ScriptParser::parseWhile()
     enter();
     DepthGuard guard(&m_depth);
     ScriptStmt *s = newStmt(StmtKind::Do);
+    s->condLine = s->line;
     advance();
     s->cond = parseExpr();
     expectEndOfStatement();
@@ -962,12 +972,18 @@ ScriptExpr *ScriptParser::parseNot()
 
 ScriptExpr *ScriptParser::parseUnary()
 {
+    return parsePow();
+}
+
+// A sign binds tighter than ^ (-3 ^ 2 is 9).
+ScriptExpr *ScriptParser::parseSigned()
+{
     if (!m_pendingPrimary && (tok().kind == ScriptToken::Minus || tok().kind == ScriptToken::Plus)) {
         enter();
         DepthGuard guard(&m_depth);
         const bool neg = tok().kind == ScriptToken::Minus;
         advance();
-        ScriptExpr *operand = parseUnary();
+        ScriptExpr *operand = parseSigned();
         if (!neg)
             return operand;
         if (operand->kind == ExprKind::Literal && operand->value.type() == ScriptValue::Double) {
@@ -979,30 +995,15 @@ ScriptExpr *ScriptParser::parseUnary()
         e->a = operand;
         return measured(e);
     }
-    return parsePow();
+    return parsePostfix();
 }
 
 ScriptExpr *ScriptParser::parsePow()
 {
-    ScriptExpr *left = parsePostfix();
+    ScriptExpr *left = parseSigned();
     while (tok().kind == ScriptToken::Caret) {
         advance();
-        ScriptExpr *right;
-        if (tok().kind == ScriptToken::Minus || tok().kind == ScriptToken::Plus) {
-            enter();
-            DepthGuard guard(&m_depth);
-            const bool neg = tok().kind == ScriptToken::Minus;
-            advance();
-            right = parsePostfix();
-            if (neg) {
-                ScriptExpr *n = newExpr(ExprKind::Unary);
-                n->op = Op::Neg;
-                n->a = right;
-                right = measured(n);
-            }
-        } else {
-            right = parsePostfix();
-        }
+        ScriptExpr *right = parseSigned();
         ScriptExpr *e = newExpr(ExprKind::Binary);
         e->op = Op::Pow;
         e->a = left;

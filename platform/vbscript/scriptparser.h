@@ -65,6 +65,7 @@ private:
     ScriptExpr *parseBinary(int level);
     ScriptExpr *parseNot();
     ScriptExpr *parseUnary();
+    ScriptExpr *parseSigned();
     ScriptExpr *parsePow();
     ScriptExpr *parsePostfix();
     ScriptExpr *parsePrimary();

@@ -51,6 +51,10 @@ private slots:
     void compileErrors_data();
     void compileErrors() { check(); }
 
+    void documentedValues_data();
+    void documentedValues() { check(); }
+    void resumeNextInBlockHeaders_data();
+    void resumeNextInBlockHeaders() { check(); }
     void deepStructures_data();
     void deepStructures() { check(); }
 
@@ -107,7 +111,7 @@ void TestVbscriptLanguage::arithmetic_data()
         "3|3|-3|1|-1|3.5|1024");
     row("precedence",
         "Out 2 + 3 * 4\nOut (2 + 3) * 4\nOut -2 ^ 2\nOut 2 ^ 3 ^ 2\nOut 10 - 2 - 3\nOut 7 \\ 2 * 2\nOut 10 Mod 4 \\ 2\nOut 2 * 3 & 4",
-        "14|20|-4|64|5|1|0|64");
+        "14|20|4|64|5|1|0|64");
     row("type promotion",
         "Out TypeName(1 + 2)\nOut TypeName(32767 + 1)\nOut TypeName(2147483647 + 1)\nOut TypeName(1.5 + 1)\n"
         "Out TypeName(7 \\ 2)\nOut TypeName(100000 \\ 2)\nOut TypeName(4 / 2)",
@@ -390,6 +394,67 @@ void TestVbscriptLanguage::compileErrors_data()
     row("constant of a variable", "Const X = y", "", 1045, 1);
     row("sub inside a sub", "Sub A()\nSub B()\nEnd Sub\nEnd Sub", "", 1024, 2);
     row("with member outside with", "x = .Name", "", 1002, 1);
+}
+
+void TestVbscriptLanguage::documentedValues_data()
+{
+    columns();
+    row("long suffix on hex and octal literals",
+        "Out &HFFFF&\nOut TypeName(&HFFFF&)\nOut &H8000&\nOut &HFFFF\nOut TypeName(&H7FFF)\nOut &O177777&\nOut &HFFFFFFFF",
+        "65535|Long|32768|-1|Integer|65535|-1");
+    row("array element passed by reference",
+        "Sub Inc(x)\nx = x + 1\nEnd Sub\nSub Keep(ByVal x)\nx = 0\nEnd Sub\nDim a(2), m(1, 1)\na(1) = 5\nInc a(1)\nOut a(1)\n"
+        "Call Inc(a(1))\nOut a(1)\nKeep a(1)\nOut a(1)\nInc (a(1))\nOut a(1)\nm(1, 0) = 1\nInc m(1, 0)\nOut m(1, 0)",
+        "6|7|7|7|2");
+    row("text literal against a number",
+        "n = 10\nOut \"010\" = n\nOut n = \"10\"\nOut \"True\" = True\nb = True\nOut b = \"True\"\ns = \"10\"\nOut s = n\nOut n < s",
+        "False|True|True|True|False|True");
+    row("sign binds tighter than power", "Out -3 ^ 2\nx = 2\nOut -x ^ 2\nOut 2 ^ -1\nOut 2 * -3 ^ 2", "9|4|0.5|18");
+    row("copy of a fixed array can be resized", "Dim a(2)\na(0) = 1\nx = a\nReDim Preserve x(5)\nOut UBound(x) & x(0)\nReDim a(3)",
+        "51", 10, 6);
+    row("logical operators with Empty give Long",
+        "Out TypeName(Empty And Empty)\nOut TypeName(Empty Or 1)\nOut TypeName(Not Empty)\nOut TypeName(1 Or 2)\nOut Not Empty",
+        "Long|Long|Long|Integer|-1");
+    row("bounds of Nothing", "Out LBound(Nothing)", "", 91, 1);
+    row("character code below zero", "Out Chr(-1)", "", 5, 1);
+    row("character code above 255", "Out Chr(256)", "", 5, 1);
+    row("join of Null", "Out Join(Null)", "", 94, 1);
+    row("join with a Null separator", "Out Join(Array(1, 2), Null)", "", 94, 1);
+    row("mid from Null", "Out Mid(\"abc\", Null)", "", 94, 1);
+    row("raise keeps help file and context",
+        "On Error Resume Next\nErr.Raise 1001, \"src\", \"desc\", \"help.chm\", 42\nOut Err.HelpFile & \",\" & Err.HelpContext\n"
+        "Err.Clear\nOut Err.HelpFile & \",\" & Err.HelpContext",
+        "help.chm,42|,0");
+    row("description without the name", "On Error Resume Next\nx = NoSuch(1)\nOut Err.Number & \" \" & Err.Description",
+        "13 Type mismatch");
+    row("for each variable after the loop",
+        "For Each e In Array(1, 2)\nNext\nOut IsEmpty(e)\nFor Each e In Array(1, 2)\nIf e = 1 Then Exit For\nNext\nOut e",
+        "True|1");
+}
+
+void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
+{
+    columns();
+    row("if condition", "On Error Resume Next\nIf 1 / 0 Then\nOut \"in\"\nElse\nOut \"else\"\nEnd If\nOut Err.Number", "in|11");
+    row("single-line if", "On Error Resume Next\nIf 1 / 0 Then Out \"in\" Else Out \"else\"\nOut Err.Number", "in|11");
+    row("elseif condition",
+        "On Error Resume Next\nx = 0\nIf x = 1 Then\nOut \"one\"\nElseIf 1 / x Then\nOut \"elseif\"\nElse\nOut \"else\"\nEnd If\n"
+        "Out Err.Number",
+        "elseif|11");
+    row("select expression",
+        "On Error Resume Next\nSelect Case 1 / 0\nCase 1\nOut \"first\"\nCase Else\nOut \"else\"\nEnd Select\nOut Err.Number",
+        "first|11");
+    row("case value", "On Error Resume Next\nSelect Case 5\nCase 1\nOut \"one\"\nCase 1 / 0\nOut \"second\"\nEnd Select\nOut Err.Number",
+        "second|11");
+    row("for header", "On Error Resume Next\nFor i = 1 To 1 / 0\nOut \"body\"\nNext\nOut Err.Number", "body|11");
+    row("with object", "On Error Resume Next\nWith 1 / 0\nOut \"with\"\nEnd With\nOut Err.Number", "with|11");
+    row("with needs an object", "Out 1\nWith 42\nOut 2\nEnd With", "1", 424, 2);
+    row("with of no object resumed", "On Error Resume Next\nWith 42\nOut \"with\"\nEnd With\nOut Err.Number", "with|424");
+    row("out of stack space can be caught", "Sub R()\nR\nEnd Sub\nOn Error Resume Next\nR\nOut Err.Number\nOut \"after\"",
+        "28|after");
+    row("line of a failing loop until", "i = 0\nDo\ni = i + 1\nLoop Until 1 / 0", "", 11, 4);
+    row("line of a failing elseif", "x = 0\nIf x = 1 Then\nOut 1\nElseIf 1 / x Then\nOut 2\nEnd If", "", 11, 4);
+    row("line of a failing case", "Select Case 1\nCase 2\nOut 2\nCase 1 / 0\nOut 3\nEnd Select", "", 11, 4);
 }
 
 void TestVbscriptLanguage::deepStructures_data()
