@@ -80,6 +80,11 @@ ScriptBuiltins::InputBoxHandler ScriptEngine::setInputBoxHandler(ScriptBuiltins:
     return ScriptBuiltins::setInputBoxHandler(std::move(handler));
 }
 
+ScriptBuiltins::ObjectFactory ScriptEngine::setObjectFactory(ScriptBuiltins::ObjectFactory factory)
+{
+    return ScriptBuiltins::setObjectFactory(std::move(factory));
+}
+
 void ScriptEngine::addObject(const QString &name, QObject *object)
 {
     const QString key = name.toLower();

@@ -75,6 +75,8 @@ enum : int {
     UnsupportedType = 458,
     VariableUndefined = 500,
     IllegalAssignment = 501,
+    CannotCreateObject = 429,
+    ClassNotDefined = 506,
     Stopped = 65535, // internal: the host stopped the run
 
     SyntaxError = 1002,

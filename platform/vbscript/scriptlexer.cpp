@@ -111,6 +111,7 @@ std::vector<ScriptToken> ScriptLexer::tokenize(const QString &src)
             ScriptToken &t = push(ScriptToken::Identifier, start);
             t.text = src.mid(i + 1, j - i - 1);
             t.lower = t.text.toLower();
+            t.escaped = true;
             i = j + 1;
             continue;
         }
