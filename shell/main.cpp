@@ -1,4 +1,7 @@
+#include "comerror.h"
+#include "objectbroker.h"
 #include "quorviaapplication.h"
+#include "scriptengine.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
 #include "trainingdatabase.h"
@@ -6,6 +9,17 @@
 int main(int argc, char *argv[])
 {
     QuorviaApplication app(argc, argv);
+
+    // CreateObject in scripts creates the program's registered classes.
+    ScriptEngine::setObjectFactory([](const QString &progId, ScriptError *error) -> QObject * {
+        ComError e;
+        QObject *object = ObjectBroker::create(progId, &e);
+        if (!object) {
+            error->number = e.number;
+            error->description = e.description;
+        }
+        return object;
+    });
 
     // The splash shows its busy window while the main window is built.
     auto *splash = new TqvSplashForm;

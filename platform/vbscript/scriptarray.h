@@ -16,12 +16,16 @@ public:
     ScriptArray &operator=(const ScriptArray &) = delete;
 
     void ref() { ++m_refs; }
+    // The last release frees the array; nested arrays and objects it holds are
+    // freed one after another, not recursively, so no nesting depth can
+    // exhaust the stack.
     void deref()
     {
         if (--m_refs == 0)
-            delete this;
+            ScriptValue::release(this);
     }
     bool isShared() const { return m_refs > 1; }
+    int refCount() const { return m_refs; }
     ScriptArray *clone() const;
 
     // Throws ScriptError 9 for bad bounds, 7 when too large.

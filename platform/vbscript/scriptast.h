@@ -13,6 +13,7 @@
 #include <vector>
 
 struct ScriptBuiltin;
+struct ScriptClass;
 struct ScriptProc;
 
 enum class ExprKind : quint8 {
@@ -24,6 +25,8 @@ enum class ExprKind : quint8 {
     Paren,        // (expr): forces passing by value
     Unary,
     Binary,
+    Me,           // the object whose method runs
+    New,          // New ClassName
 };
 
 enum class IdentKind : quint8 {
@@ -35,6 +38,8 @@ enum class IdentKind : quint8 {
     Builtin,      // a function of the language
     Routine,      // a routine of the host's registry
     Dynamic,      // looked up when run: named objects, host globals, then the fallback slot
+    Field,        // a variable of the class whose method runs (slot in the object)
+    Member,       // a procedure or property of the class whose method runs
 };
 
 enum class Op : quint8 {
@@ -83,13 +88,17 @@ enum class StmtKind : quint8 {
     OnError,
     ReDim,
     With,
+    Erase,
     Nop,
 };
 
-enum class ExitKind : quint8 { None, Do, For, Sub, Function };
+enum class ExitKind : quint8 { None, Do, For, Sub, Function, Property };
+
+enum class ProcKind : quint8 { Sub, Function, PropertyGet, PropertyLet, PropertySet };
 
 struct ScriptCondBlock
 {
+    int line = 0;                     // line of the condition (ElseIf, Case)
     ScriptExpr *cond = nullptr;
     std::vector<ScriptExpr *> values; // Select Case: the values of a Case
     ScriptBlock body;
@@ -110,6 +119,7 @@ struct ScriptStmt
     bool condAtEnd = false;   // Do ... Loop While/Until
     bool until = false;       // Do: Until instead of While
     int line = 0;
+    int condLine = 0;         // Do: line of the loop condition
     ScriptExpr *target = nullptr;
     ScriptExpr *value = nullptr;
     ScriptExpr *cond = nullptr;
@@ -139,7 +149,10 @@ struct ScriptProc
 {
     QString name;
     QString key;
-    bool isFunction = false;
+    bool isFunction = false;    // has a result (Function, Property Get)
+    ProcKind kind = ProcKind::Sub;
+    bool isPublic = true;
+    ScriptClass *cls = nullptr; // the class of a method or property
     int line = 0;
     std::vector<ScriptParam> params;
     QHash<QString, int> locals;          // parameters first, then the return value, then Dims
@@ -149,6 +162,28 @@ struct ScriptProc
     int returnSlot = -1;
     int slotCount = 0;
     ScriptBlock body;
+};
+
+// A Class ... End Class of the script.
+struct ScriptClass
+{
+    struct Member
+    {
+        ScriptProc *method = nullptr; // Sub or Function
+        ScriptProc *get = nullptr;
+        ScriptProc *let = nullptr;
+        ScriptProc *set = nullptr;
+    };
+
+    QString name;
+    QString key;
+    QHash<QString, int> fields;        // variables of each object
+    std::vector<bool> fieldPublic;
+    std::vector<ScriptArrayDecl> arrays;
+    QHash<QString, Member> members;
+    QString defaultMember;             // key of the Default member
+    ScriptProc *initialize = nullptr;  // Class_Initialize
+    ScriptProc *terminate = nullptr;   // Class_Terminate
 };
 
 struct ScriptProgram
@@ -162,6 +197,8 @@ struct ScriptProgram
     std::vector<ScriptArrayDecl> arrays;
     QHash<QString, ScriptProc *> procs;
     std::vector<ScriptProc *> procOrder;
+    QHash<QString, ScriptClass *> classes;
+    std::deque<ScriptClass> classPool;
 
     std::deque<ScriptExpr> exprPool;
     std::deque<ScriptStmt> stmtPool;

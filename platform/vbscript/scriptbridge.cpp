@@ -146,6 +146,15 @@ QVariant ScriptBridge::toVariant(const ScriptValue &v)
         return QVariant::fromValue(o);
     }
     case ScriptValue::Array: {
+        // arrays nested in arrays are converted recursively: bound the depth
+        static thread_local int nesting = 0;
+        if (nesting >= MaxArrayNesting)
+            throw ScriptError::runtime(ScriptErrors::OutOfStackSpace);
+        ++nesting;
+        struct Leave
+        {
+            ~Leave() { --nesting; }
+        } leave;
         QVariantList list;
         for (const ScriptValue &item : v.array()->data())
             list.append(toVariant(item));

@@ -15,6 +15,9 @@ class ScriptRegistry;
 class ScriptBridge
 {
 public:
+    // Arrays nested deeper than this do not convert (error 28).
+    static constexpr int MaxArrayNesting = 1000;
+
     static ScriptValue fromVariant(const QVariant &value, ScriptRegistry *registry);
     // The natural QVariant of a value.
     static QVariant toVariant(const ScriptValue &value);

@@ -7,6 +7,7 @@
 #include "scripthost.h"
 #include "scriptinterpreter.h"
 #include "scriptoperators.h"
+#include "scriptqobject.h"
 
 #include "messageservice.h"
 
@@ -134,7 +135,7 @@ V fnMid(ScriptInterpreter &, Args &a)
     if (start < 1)
         fail(ScriptErrors::InvalidProcedureCall);
     qint32 len = -1;
-    if (a.size() > 2) {
+    if (has(a, 2)) {
         len = lng(arg(a, 2));
         if (len < 0)
             fail(ScriptErrors::InvalidProcedureCall);
@@ -171,7 +172,7 @@ V fnInStrRev(ScriptInterpreter &, Args &a)
 {
     const V s1 = prim(arg(a, 0)), s2 = prim(arg(a, 1));
     qint32 start = -1;
-    if (a.size() > 2) {
+    if (has(a, 2)) {
         start = lng(arg(a, 2));
         if (start == 0 || start < -1)
             fail(ScriptErrors::InvalidProcedureCall);
@@ -199,12 +200,12 @@ V fnReplace(ScriptInterpreter &, Args &a)
         return e;
     const QString s = e.toString(), find = str(arg(a, 1)), with = str(arg(a, 2));
     qint32 start = 1, count = -1;
-    if (a.size() > 3) {
+    if (has(a, 3)) {
         start = lng(arg(a, 3));
         if (start < 1)
             fail(ScriptErrors::InvalidProcedureCall);
     }
-    if (a.size() > 4) {
+    if (has(a, 4)) {
         count = lng(arg(a, 4));
         if (count < -1)
             fail(ScriptErrors::InvalidProcedureCall);
@@ -279,8 +280,8 @@ V fnSplit(ScriptInterpreter &, Args &a)
     if (e.isNull())
         fail(ScriptErrors::InvalidUseOfNull);
     const QString s = e.toString();
-    const QString delim = a.size() > 1 ? str(arg(a, 1)) : QStringLiteral(" ");
-    const qint32 limit = a.size() > 2 ? lng(arg(a, 2)) : -1;
+    const QString delim = has(a, 1) ? str(arg(a, 1)) : QStringLiteral(" ");
+    const qint32 limit = has(a, 2) ? lng(arg(a, 2)) : -1;
     if (limit < -1)
         fail(ScriptErrors::InvalidProcedureCall);
     const Qt::CaseSensitivity cs = compareMode(a, 3);
@@ -309,9 +310,11 @@ V fnSplit(ScriptInterpreter &, Args &a)
 V fnJoin(ScriptInterpreter &, Args &a)
 {
     const V list = arg(a, 0);
+    if (list.isNull() || (a.size() > 1 && prim(arg(a, 1)).isNull()))
+        fail(ScriptErrors::InvalidUseOfNull);
     if (!list.isArray() || list.array()->dimensions() > 1)
         fail(ScriptErrors::TypeMismatch);
-    const QString delim = a.size() > 1 ? str(arg(a, 1)) : QStringLiteral(" ");
+    const QString delim = has(a, 1) ? str(arg(a, 1)) : QStringLiteral(" ");
     QString out;
     bool first = true;
     for (const V &item : list.array()->data()) {
@@ -329,7 +332,7 @@ V fnJoin(ScriptInterpreter &, Args &a)
 V fnChr(ScriptInterpreter &, Args &a)
 {
     const qint32 c = lng(arg(a, 0));
-    if (c < 0 || c > 65535)
+    if (c < 0 || c > 255)
         fail(ScriptErrors::InvalidProcedureCall);
     return V::fromString(QString(QChar(char16_t(c))));
 }
@@ -523,7 +526,7 @@ V fnFormatDateTime(ScriptInterpreter &, Args &a)
     if (v.isNull())
         fail(ScriptErrors::TypeMismatch);
     const double ole = v.toDate();
-    const qint32 fmt = a.size() > 1 ? lng(arg(a, 1)) : 0;
+    const qint32 fmt = has(a, 1) ? lng(arg(a, 1)) : 0;
     const QDateTime d = ScriptBridge::oleToDateTime(ole);
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     switch (fmt) {
@@ -622,9 +625,11 @@ V fnArray(ScriptInterpreter &, Args &a)
 V bound(Args &a, bool upper)
 {
     const V &v = arg(a, 0);
+    if (v.isNothing())
+        fail(ScriptErrors::ObjectVariableNotSet);
     if (!v.isArray())
         fail(ScriptErrors::TypeMismatch);
-    const qint32 dim = a.size() > 1 ? lng(arg(a, 1)) : 1;
+    const qint32 dim = has(a, 1) ? lng(arg(a, 1)) : 1;
     ScriptArray *arr = v.array();
     if (dim < 1 || dim > arr->dimensions())
         fail(ScriptErrors::SubscriptOutOfRange);
@@ -687,7 +692,7 @@ V fnRound(ScriptInterpreter &, Args &a)
     const V v = prim(arg(a, 0));
     if (v.isNull())
         return v;
-    const qint32 digits = a.size() > 1 ? lng(arg(a, 1)) : 0;
+    const qint32 digits = has(a, 1) ? lng(arg(a, 1)) : 0;
     if (digits < 0 || digits > 22)
         fail(ScriptErrors::InvalidProcedureCall);
     if (v.type() == V::Integer || v.type() == V::Long || v.type() == V::Byte)
@@ -816,6 +821,56 @@ V fnInputBox(ScriptInterpreter &in, Args &a)
     return V::fromString(ok ? answer : QString());
 }
 
+// ---- code and objects
+V fnExecute(ScriptInterpreter &in, Args &a)
+{
+    in.execute(str(arg(a, 0)), false);
+    return V();
+}
+V fnExecuteGlobal(ScriptInterpreter &in, Args &a)
+{
+    in.execute(str(arg(a, 0)), true);
+    return V();
+}
+V fnEval(ScriptInterpreter &in, Args &a) { return in.evaluate(str(arg(a, 0))); }
+
+ScriptBuiltins::ObjectFactory &objectFactory()
+{
+    static ScriptBuiltins::ObjectFactory factory;
+    return factory;
+}
+
+V fnCreateObject(ScriptInterpreter &in, Args &a)
+{
+    const QString progId = str(arg(a, 0));
+    if (a.size() > 1 && has(a, 1))
+        throw ScriptError::runtime(ScriptErrors::CannotCreateObject,
+                                   QStringLiteral("Objects on another computer are not supported"));
+    ScriptError error;
+    QObject *object = nullptr;
+    if (objectFactory())
+        object = scriptHostCall([&]() { return objectFactory()(progId, &error); });
+    if (!object) {
+        if (!error.isError())
+            error = ScriptError::runtime(ScriptErrors::CannotCreateObject);
+        if (error.description.isEmpty())
+            error.description = ScriptError::standardDescription(error.number);
+        error.name = progId;
+        throw error;
+    }
+    return ScriptQObject::wrapOwned(object, in.registry());
+}
+
+V fnGetObject(ScriptInterpreter &, Args &)
+{
+    throw ScriptError::runtime(ScriptErrors::CannotCreateObject, QStringLiteral("GetObject is not supported"));
+}
+
+V fnLoadPicture(ScriptInterpreter &, Args &)
+{
+    throw ScriptError::runtime(ScriptErrors::InvalidProcedureCall, QStringLiteral("LoadPicture is not supported"));
+}
+
 V fnErr(ScriptInterpreter &in, Args &a)
 {
     if (!a.isEmpty())
@@ -843,6 +898,8 @@ const ScriptBuiltin Table[] = {
     {"abs", 1, 1, fnAbs}, {"int", 1, 1, fnInt}, {"fix", 1, 1, fnFix}, {"round", 1, 2, fnRound},
     {"rnd", 0, 1, fnRnd}, {"randomize", 0, 1, fnRandomize}, {"sqr", 1, 1, fnSqr},
     {"msgbox", 1, 5, fnMsgBox}, {"inputbox", 1, 7, fnInputBox}, {"err", 0, 0, fnErr},
+    {"execute", 1, 1, fnExecute}, {"executeglobal", 1, 1, fnExecuteGlobal}, {"eval", 1, 1, fnEval},
+    {"createobject", 1, 2, fnCreateObject}, {"getobject", 0, 2, fnGetObject}, {"loadpicture", 1, 1, fnLoadPicture},
 };
 
 } // namespace
@@ -898,6 +955,13 @@ bool ScriptBuiltins::constant(const QString &lowerName, ScriptValue *out)
         return false;
     *out = it.value();
     return true;
+}
+
+ScriptBuiltins::ObjectFactory ScriptBuiltins::setObjectFactory(ObjectFactory factory)
+{
+    ObjectFactory previous = objectFactory();
+    objectFactory() = std::move(factory);
+    return previous;
 }
 
 ScriptBuiltins::InputBoxHandler ScriptBuiltins::setInputBoxHandler(InputBoxHandler handler)

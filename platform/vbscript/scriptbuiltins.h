@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class ScriptInterpreter;
+struct ScriptError;
 
 // A function of the language (Len, Mid, CInt, MsgBox, ...).
 struct ScriptBuiltin
@@ -29,4 +31,10 @@ public:
     static bool constant(const QString &lowerName, ScriptValue *out);
     // Replaces the InputBox handler (nullptr restores the dialog); returns the previous one.
     static InputBoxHandler setInputBoxHandler(InputBoxHandler handler);
+
+    // CreateObject asks this factory for an object of a ProgID; the caller
+    // owns what it returns. nullptr with error->number set fails with that
+    // error; without a factory every ProgID fails with error 429.
+    using ObjectFactory = std::function<QObject *(const QString &progId, ScriptError *error)>;
+    static ObjectFactory setObjectFactory(ObjectFactory factory);
 };

@@ -80,6 +80,11 @@ ScriptBuiltins::InputBoxHandler ScriptEngine::setInputBoxHandler(ScriptBuiltins:
     return ScriptBuiltins::setInputBoxHandler(std::move(handler));
 }
 
+ScriptBuiltins::ObjectFactory ScriptEngine::setObjectFactory(ScriptBuiltins::ObjectFactory factory)
+{
+    return ScriptBuiltins::setObjectFactory(std::move(factory));
+}
+
 void ScriptEngine::addObject(const QString &name, QObject *object)
 {
     const QString key = name.toLower();
@@ -198,6 +203,8 @@ void ScriptEngine::report(ScriptError error)
         error.line = m_interp->currentLine();
     if (error.source.isEmpty())
         error.source = ScriptError::RuntimeSource;
+    if (!error.name.isEmpty())
+        error.description += QStringLiteral(": '") + error.name + QLatin1Char('\'');
     m_lastError = error;
     if (error.number != ScriptErrors::Stopped)
         emit runtimeError(error);

@@ -74,6 +74,10 @@ public:
     // nullptr restores the dialog. Returns the previous handler.
     static ScriptBuiltins::InputBoxHandler setInputBoxHandler(ScriptBuiltins::InputBoxHandler handler);
 
+    // CreateObject(ProgID) creates objects through this factory (the program
+    // sets it to its object broker); returns the previous one.
+    static ScriptBuiltins::ObjectFactory setObjectFactory(ScriptBuiltins::ObjectFactory factory);
+
 signals:
     void runtimeError(const ScriptError &error);
 

@@ -5,6 +5,8 @@ void ScriptErrObject::setError(const ScriptError &error)
     m_number = error.number;
     m_description = error.description;
     m_source = error.source;
+    m_helpFile = error.helpFile;
+    m_helpContext = error.helpContext;
 }
 
 void ScriptErrObject::clear()
@@ -22,6 +24,8 @@ ScriptError ScriptErrObject::toError() const
     e.number = m_number;
     e.description = m_description;
     e.source = m_source;
+    e.helpFile = m_helpFile;
+    e.helpContext = m_helpContext;
     return e;
 }
 
@@ -72,6 +76,10 @@ ScriptValue ScriptErrObject::get(const QString &name, ScriptArgs &args)
             e.description = ScriptError::standardDescription(number).isEmpty()
                 ? QStringLiteral("Unknown runtime error")
                 : ScriptError::standardDescription(number);
+        if (args.size() > 3 && !args.values[3].isEmpty())
+            e.helpFile = args.values[3].toString();
+        if (args.size() > 4 && !args.values[4].isEmpty())
+            e.helpContext = args.values[4].toLong();
         throw e;
     }
     throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);

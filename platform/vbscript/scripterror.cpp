@@ -23,6 +23,8 @@ QString ScriptError::standardDescription(int number)
         {92, QStringLiteral("For loop not initialized")},
         {94, QStringLiteral("Invalid use of Null")},
         {424, QStringLiteral("Object required")},
+        {429, QStringLiteral("ActiveX component can't create object")},
+        {506, QStringLiteral("Class not defined")},
         {440, QStringLiteral("Automation error")},
         {438, QStringLiteral("Object doesn't support this property or method")},
         {450, QStringLiteral("Wrong number of arguments or invalid property assignment")},

@@ -16,6 +16,11 @@ struct ScriptError
     int line = 0;       // 1-based; 0 when unknown
     int column = 0;     // 1-based; compile errors only
     QString source;
+    QString helpFile;
+    int helpContext = 0;
+    // The name the error is about (a variable or procedure); shown with the
+    // description when the error is reported to the host, not in Err.Description.
+    QString name;
 
     bool isError() const { return number != 0; }
 
@@ -70,6 +75,8 @@ enum : int {
     UnsupportedType = 458,
     VariableUndefined = 500,
     IllegalAssignment = 501,
+    CannotCreateObject = 429,
+    ClassNotDefined = 506,
     Stopped = 65535, // internal: the host stopped the run
 
     SyntaxError = 1002,

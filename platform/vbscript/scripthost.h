@@ -12,6 +12,12 @@ public:
     virtual ~ScriptHost() = default;
     // A named object or host global variable with that lower-case name.
     virtual bool namedValue(const QString &key, ScriptValue *out) = 0;
+    // Whether a named object or host global variable has that lower-case name.
+    virtual bool hasNamedValue(const QString &key)
+    {
+        ScriptValue probe;
+        return namedValue(key, &probe);
+    }
     // Assigns a host global variable; false when there is no such name. Throws
     // ScriptError 501 for a name that cannot be assigned (a named object).
     virtual bool assignNamed(const QString &key, const ScriptValue &value) = 0;

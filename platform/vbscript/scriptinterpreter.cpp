@@ -3,6 +3,7 @@
 #include "scriptarray.h"
 #include "scriptbridge.h"
 #include "scriptbuiltins.h"
+#include "scriptclassinstance.h"
 #include "scripterrobject.h"
 #include "scripterror.h"
 #include "scripthost.h"
@@ -20,8 +21,9 @@ namespace {
 
 [[noreturn]] void failNamed(int number, const QString &name)
 {
-    throw ScriptError::runtime(number, ScriptError::standardDescription(number) + QStringLiteral(": '") + name
-                                           + QLatin1Char('\''));
+    ScriptError e = ScriptError::runtime(number);
+    e.name = name;
+    throw e;
 }
 
 } // namespace
@@ -54,7 +56,10 @@ ScriptInterpreter::ScriptInterpreter(ScriptHost *host, ScriptRegistry *registry)
 
 ScriptInterpreter::~ScriptInterpreter()
 {
+    // no script code runs while the engine goes away (Class_Terminate included)
+    m_tearingDown = true;
     m_globals.clear();
+    m_snippets.clear();
     m_program.reset();
     m_err->deref();
 }
@@ -69,6 +74,11 @@ void ScriptInterpreter::load(const QString &source)
     auto program = std::make_unique<ScriptProgram>();
     ScriptParser parser(ScriptLexer::tokenize(source), program.get());
     parser.parse();
+    // objects of the script loaded before are freed while their classes exist
+    m_tearingDown = true;
+    m_globals.clear();
+    m_snippets.clear();
+    m_tearingDown = false;
     m_program = std::move(program);
     // module-level names first, so that implicit module variables exist before
     // the procedures look for them
@@ -89,14 +99,20 @@ void ScriptInterpreter::load(const QString &source)
             s.kind = StmtKind::Append;
         }
     }
-    m_globals.assign(size_t(m_program->globalNames.size()), ScriptValue());
-    m_globalRefs.resize(m_globals.size());
-    for (size_t i = 0; i < m_globals.size(); ++i)
-        m_globalRefs[i] = &m_globals[i];
+    m_globalRefs.clear();
+    growGlobals();
     initArrays(m_program->arrays, m_globalRefs);
 }
 
-void ScriptInterpreter::resolve(ScriptExpr *e)
+void ScriptInterpreter::growGlobals()
+{
+    while (m_globals.size() < size_t(m_program->globalNames.size())) {
+        m_globals.emplace_back();
+        m_globalRefs.push_back(&m_globals.back());
+    }
+}
+
+void ScriptInterpreter::resolve(ScriptExpr *e, bool snippet)
 {
     ScriptProgram &prog = *m_program;
     const QString &key = e->key;
@@ -117,6 +133,27 @@ void ScriptInterpreter::resolve(ScriptExpr *e)
             e->ident = IdentKind::Constant;
             e->value = c.value();
             return;
+        }
+        if (snippet) {
+            auto implicit = p->implicitLocals.constFind(key);
+            if (implicit != p->implicitLocals.constEnd()) {
+                e->ident = IdentKind::Dynamic;
+                e->slot = implicit.value();
+                e->globalFallback = false;
+                return;
+            }
+        }
+        if (ScriptClass *cls = p->cls) {
+            auto field = cls->fields.constFind(key);
+            if (field != cls->fields.constEnd()) {
+                e->ident = IdentKind::Field;
+                e->slot = field.value();
+                return;
+            }
+            if (cls->members.contains(key)) {
+                e->ident = IdentKind::Member;
+                return;
+            }
         }
     }
     auto g = prog.globals.constFind(key);
@@ -163,7 +200,7 @@ void ScriptInterpreter::resolve(ScriptExpr *e)
     if (!prog.optionExplicit && !e->hasArgs) {
         // an undeclared name becomes a variable of its scope, unless a named
         // object or host variable answers to it when the code runs
-        if (ScriptProc *p = e->scope; p && !prog.implicitGlobals.contains(key)) {
+        if (ScriptProc *p = e->scope; p && !snippet && !prog.implicitGlobals.contains(key)) {
             auto it = p->implicitLocals.constFind(key);
             if (it == p->implicitLocals.constEnd())
                 it = p->implicitLocals.insert(key, p->slotCount++);
@@ -225,18 +262,38 @@ void ScriptInterpreter::runModule()
     ScriptFrame f;
     f.refs = m_globalRefs;
     ScriptDepthCounter depth(this);
+    ScriptFrame *const outer = m_frame;
+    struct Restore
+    {
+        ScriptFrame *&frame;
+        ScriptFrame *saved;
+        ~Restore() { frame = saved; }
+    } restore{m_frame, outer};
+    m_frame = &f;
     m_flow = Normal;
     execBlock(m_program->body, f);
     m_flow = Normal;
 }
 
-ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args)
+ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptClassInstance *self)
 {
     if (args.size() != int(proc->params.size()))
         failNamed(ScriptErrors::WrongNumberOfArguments, proc->name);
     ScriptDepthCounter depth(this);
     ScriptFrame f;
     f.proc = proc;
+    f.self = self;
+    ScriptValue keepSelf;
+    if (self)
+        keepSelf = ScriptValue::fromObject(self); // the object lives while its code runs
+    ScriptFrame *const outer = m_frame;
+    struct Restore
+    {
+        ScriptFrame *&frame;
+        ScriptFrame *saved;
+        ~Restore() { frame = saved; }
+    } restore{m_frame, outer};
+    m_frame = &f;
     f.storage.resize(size_t(proc->slotCount));
     f.refs.resize(size_t(proc->slotCount));
     for (int i = 0; i < proc->slotCount; ++i)
@@ -254,6 +311,12 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args)
     execBlock(proc->body, f);
     m_flow = saved;
     m_line = savedLine;
+    for (const ScriptArgs::ElementRef &e : args.elements) {
+        if (proc->params[size_t(e.arg)].byRef) {
+            args.values[size_t(e.arg)] = f.storage[size_t(e.arg)];
+            args.writeBack(e.arg);
+        }
+    }
     if (proc->isFunction)
         return std::move(f.storage[size_t(proc->returnSlot)]);
     return ScriptValue();
@@ -271,16 +334,55 @@ void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
             try {
                 exec(s, f);
             } catch (ScriptError &e) {
-                if (e.number == ScriptErrors::Stopped || e.number == ScriptErrors::OutOfStackSpace)
+                if (e.number == ScriptErrors::Stopped)
                     throw;
-                if (!e.line)
-                    e.line = m_line;
-                m_err->setError(e);
+                resumeAfter(e);
                 m_line = s->line;
             }
         }
         if (m_flow != Normal)
             return;
+    }
+}
+
+void ScriptInterpreter::resumeAfter(ScriptError &e)
+{
+    if (!e.line)
+        e.line = m_line;
+    m_err->setError(e);
+}
+
+bool ScriptInterpreter::test(ScriptExpr *cond, int line, ScriptFrame &f)
+{
+    if (line)
+        m_line = line;
+    if (!f.resumeNext)
+        return ScriptOperators::condition(eval(cond, f));
+    try {
+        return ScriptOperators::condition(eval(cond, f));
+    } catch (ScriptError &e) {
+        if (e.number == ScriptErrors::Stopped)
+            throw;
+        // resuming with the next statement enters the block
+        resumeAfter(e);
+        return true;
+    }
+}
+
+bool ScriptInterpreter::evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out)
+{
+    if (!f.resumeNext) {
+        *out = eval(e, f);
+        return true;
+    }
+    try {
+        *out = eval(e, f);
+        return true;
+    } catch (ScriptError &err) {
+        if (err.number == ScriptErrors::Stopped)
+            throw;
+        resumeAfter(err);
+        return false;
     }
 }
 
@@ -307,7 +409,7 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         return;
     case StmtKind::If:
         for (ScriptCondBlock &b : s->branches) {
-            if (ScriptOperators::condition(eval(b.cond, f))) {
+            if (test(b.cond, b.line, f)) {
                 execBlock(b.body, f);
                 return;
             }
@@ -316,12 +418,23 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
             execBlock(s->elseBody, f);
         return;
     case StmtKind::Select: {
-        const ScriptValue v = eval(s->cond, f);
+        ScriptValue v;
+        if (!evalResuming(s->cond, f, &v)) {
+            // resuming enters the first Case
+            if (!s->branches.empty())
+                execBlock(s->branches.front().body, f);
+            else if (s->hasElse)
+                execBlock(s->elseBody, f);
+            return;
+        }
         for (ScriptCondBlock &b : s->branches) {
+            m_line = b.line;
             for (ScriptExpr *value : b.values) {
-                if (ScriptOperators::compare(v, eval(value, f), s->cond->kind == ExprKind::Literal,
-                                             value->kind == ExprKind::Literal)
-                    == 0) {
+                ScriptValue c;
+                if (!evalResuming(value, f, &c)
+                    || ScriptOperators::compare(v, c, s->cond->kind == ExprKind::Literal,
+                                                value->kind == ExprKind::Literal)
+                        == 0) {
                     execBlock(b.body, f);
                     return;
                 }
@@ -362,7 +475,17 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         return;
     case StmtKind::With: {
         ScriptValue *slot = variable(s->target, f, true);
-        *slot = eval(s->value, f);
+        ScriptValue object;
+        if (evalResuming(s->value, f, &object)) {
+            if (!object.isObject()) {
+                ScriptError e = ScriptError::runtime(ScriptErrors::ObjectRequired);
+                if (!f.resumeNext)
+                    throw e;
+                resumeAfter(e);
+                object = ScriptValue();
+            }
+        }
+        *slot = std::move(object);
         struct Reset
         {
             ScriptValue *v;
@@ -371,6 +494,21 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         execBlock(s->body, f);
         return;
     }
+    case StmtKind::Erase:
+        for (ScriptReDimItem &item : s->items) {
+            ScriptValue *var = variable(item.target, f, true);
+            if (!var->isArray())
+                fail(ScriptErrors::TypeMismatch);
+            ScriptArray *arr = var->detachedArray();
+            if (arr->isFixed()) {
+                // a fixed array keeps its size; its elements become Empty
+                for (ScriptValue &v : arr->data())
+                    v = ScriptValue();
+            } else {
+                *var = ScriptValue::fromArray(new ScriptArray);
+            }
+        }
+        return;
     case StmtKind::Nop:
         return;
     }
@@ -379,11 +517,34 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
 void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
 {
     ScriptValue *var = variable(s->target, f, true);
-    const ScriptValue start = letValue(eval(s->value, f));
-    const ScriptValue end = letValue(eval(s->to, f));
-    const ScriptValue step = s->step ? letValue(eval(s->step, f)) : ScriptValue::fromInteger(1);
-    if (start.isNull() || end.isNull() || step.isNull())
-        fail(ScriptErrors::InvalidUseOfNull);
+    ScriptValue start, end, step = ScriptValue::fromInteger(1);
+    bool ok = evalResuming(s->value, f, &start) && evalResuming(s->to, f, &end)
+        && (!s->step || evalResuming(s->step, f, &step));
+    if (ok) {
+        start = letValue(start);
+        end = letValue(end);
+        step = letValue(step);
+        if (start.isNull() || end.isNull() || step.isNull()) {
+            ScriptError e = ScriptError::runtime(ScriptErrors::InvalidUseOfNull);
+            if (!f.resumeNext)
+                throw e;
+            resumeAfter(e);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // the header failed and the error is resumed: the body is entered once
+        execBlock(s->body, f);
+        if (m_flow == ExitFor)
+            m_flow = Normal;
+        return;
+    }
+    runFor(s, f, var, start, end, step);
+}
+
+void ScriptInterpreter::runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start,
+                               const ScriptValue &end, const ScriptValue &step)
+{
     auto integral = [](const ScriptValue &v) {
         return v.type() == ScriptValue::Integer || v.type() == ScriptValue::Long || v.type() == ScriptValue::Empty
             || v.type() == ScriptValue::Boolean || v.type() == ScriptValue::Byte;
@@ -476,13 +637,15 @@ void ScriptInterpreter::execForEach(ScriptStmt *s, ScriptFrame &f)
         }
         checkStop();
     }
+    // after a complete loop the variable is Empty
+    assign(s->target, ScriptValue(), false, f);
 }
 
 void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
 {
     for (;;) {
         if (s->cond && !s->condAtEnd) {
-            const bool c = ScriptOperators::condition(eval(s->cond, f));
+            const bool c = test(s->cond, s->condLine, f);
             if (c == s->until)
                 break;
         }
@@ -494,7 +657,7 @@ void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
         }
         checkStop();
         if (s->cond && s->condAtEnd) {
-            const bool c = ScriptOperators::condition(eval(s->cond, f));
+            const bool c = test(s->cond, s->condLine, f);
             if (c == s->until)
                 break;
         }
@@ -538,6 +701,8 @@ ScriptValue *ScriptInterpreter::variable(ScriptExpr *e, ScriptFrame &f, bool for
         return f.refs[size_t(e->slot)];
     case IdentKind::Global:
         return &m_globals[size_t(e->slot)];
+    case IdentKind::Field:
+        return &f.self->fields()[size_t(e->slot)];
     case IdentKind::Dynamic: {
         if (e->slot < 0) {
             ScriptValue probe;
@@ -556,9 +721,21 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
 {
     if (isSet && !value0.isObject())
         fail(ScriptErrors::ObjectRequired);
-    const ScriptValue value = isSet ? value0 : letValue(value0);
+    ScriptValue value = isSet ? value0 : letValue(value0);
+    if (value.isArray() && value.array()->isFixed()) {
+        // a copy of a fixed array is an ordinary (resizable) array
+        ScriptArray *copy = value.array()->clone();
+        copy->setFixed(false);
+        value = ScriptValue::fromArray(copy);
+    }
     switch (target->kind) {
     case ExprKind::Ident: {
+        if (target->ident == IdentKind::Member) {
+            ScriptArgs args;
+            evalArgs(target->args, f, &args);
+            setMember(f.self, target->key, args, value, isSet, true);
+            return;
+        }
         if (!target->hasArgs) {
             if (target->ident == IdentKind::Dynamic && m_host && m_host->assignNamed(target->key, value))
                 return;
@@ -572,6 +749,7 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
         if (target->ident == IdentKind::Dynamic && m_host && m_host->namedValue(target->key, &named)) {
             var = &named;
         } else if (target->ident == IdentKind::Local || target->ident == IdentKind::Global
+                   || target->ident == IdentKind::Field
                    || (target->ident == IdentKind::Dynamic && target->slot >= 0)) {
             var = variable(target, f, true);
         } else if (target->ident == IdentKind::Dynamic) {
@@ -598,6 +776,10 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
             fail(ScriptErrors::ObjectRequired);
         ScriptArgs args;
         evalArgs(target->args, f, &args);
+        if (auto *instance = dynamic_cast<ScriptClassInstance *>(base.object())) {
+            setMember(instance, target->key, args, value, isSet, instance == f.self);
+            return;
+        }
         base.object()->set(target->name, args, value);
         return;
     }
@@ -630,6 +812,9 @@ void ScriptInterpreter::evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptF
             case IdentKind::Global:
                 ref = &m_globals[size_t(a->slot)];
                 break;
+            case IdentKind::Field:
+                ref = &f.self->fields()[size_t(a->slot)];
+                break;
             case IdentKind::Dynamic: {
                 ScriptValue named;
                 if (m_host && m_host->namedValue(a->key, &named)) {
@@ -645,6 +830,20 @@ void ScriptInterpreter::evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptF
             }
             if (ref) {
                 out->append(*ref, ref);
+                continue;
+            }
+        }
+        if (a->kind == ExprKind::Ident && a->hasArgs
+            && (a->ident == IdentKind::Local || a->ident == IdentKind::Global || a->ident == IdentKind::Field
+                || (a->ident == IdentKind::Dynamic && a->slot >= 0 && !(m_host && m_host->hasNamedValue(a->key))))) {
+            ScriptValue *var = variable(a, f, false);
+            if (var->isArray()) {
+                // an array element: passed so that it can be written back
+                ScriptArgs index;
+                evalArgs(a->args, f, &index);
+                const size_t position = var->array()->position(index.values.data(), index.size());
+                out->elements.push_back({out->size(), var, position});
+                out->append(var->array()->data()[position]);
                 continue;
             }
         }
@@ -694,6 +893,12 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
     }
     case ExprKind::WithObject:
         return *variable(e, f, false);
+    case ExprKind::Me:
+        if (!f.self)
+            fail(ScriptErrors::ObjectRequired);
+        return ScriptValue::fromObject(f.self);
+    case ExprKind::New:
+        return newInstance(e);
     }
     return ScriptValue();
 }
@@ -723,7 +928,20 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
     case IdentKind::Proc: {
         ScriptArgs args;
         evalArgs(e->args, f, &args);
-        return call(e->proc, args);
+        return call(e->proc, args, e->proc->cls ? f.self : nullptr);
+    }
+    case IdentKind::Field: {
+        const ScriptValue &v = f.self->fields()[size_t(e->slot)];
+        if (!e->hasArgs)
+            return v;
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return indexValue(f.self->fields()[size_t(e->slot)], args);
+    }
+    case IdentKind::Member: {
+        ScriptArgs args;
+        evalArgs(e->args, f, &args);
+        return getMember(f.self, e->key, args, true);
     }
     case IdentKind::Builtin: {
         ScriptArgs args;
@@ -753,6 +971,12 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
             ScriptArgs args;
             evalArgs(e->args, f, &args);
             return indexValue(*var, args);
+        }
+        if (ScriptProc *proc = m_program->procs.value(e->key)) {
+            // defined by ExecuteGlobal after this code was loaded
+            ScriptArgs args;
+            evalArgs(e->args, f, &args);
+            return call(proc, args);
         }
         if (e->hasArgs)
             failNamed(ScriptErrors::TypeMismatch, e->name);
@@ -793,5 +1017,199 @@ ScriptValue ScriptInterpreter::evalMember(ScriptExpr *e, ScriptFrame &f)
     ScriptArgs args;
     evalArgs(e->args, f, &args);
     ScriptObject *obj = base.object();
+    if (f.self && obj == f.self)
+        return getMember(f.self, e->key, args, true);
     return obj->get(e->name, args);
+}
+
+ScriptValue ScriptInterpreter::newInstance(ScriptExpr *e)
+{
+    ScriptClass *cls = m_program->classes.value(e->key);
+    if (!cls)
+        throw ScriptError::runtime(ScriptErrors::ClassNotDefined);
+    auto *instance = new ScriptClassInstance(this, cls);
+    ScriptValue v = ScriptValue::fromObject(instance);
+    std::vector<ScriptValue *> refs;
+    for (ScriptValue &field : instance->fields())
+        refs.push_back(&field);
+    initArrays(cls->arrays, refs);
+    if (cls->initialize) {
+        ScriptArgs none;
+        call(cls->initialize, none, instance);
+    }
+    return v;
+}
+
+void ScriptInterpreter::terminate(ScriptClassInstance *self)
+{
+    ScriptProc *proc = self->scriptClass()->terminate;
+    if (!proc || m_tearingDown)
+        return;
+    // runs wherever the last reference went; its errors end only its own code
+    const Flow savedFlow = m_flow;
+    const int savedLine = m_line;
+    try {
+        ScriptArgs none;
+        call(proc, none, self);
+    } catch (const ScriptError &) {
+    }
+    m_flow = savedFlow;
+    m_line = savedLine;
+}
+
+ScriptValue ScriptInterpreter::getMember(ScriptClassInstance *self, const QString &key0, ScriptArgs &args, bool inside)
+{
+    ScriptClass *cls = self->scriptClass();
+    const QString &key = key0.isEmpty() ? cls->defaultMember : key0;
+    if (key.isEmpty())
+        fail(ScriptErrors::ObjectDoesNotSupport);
+    auto field = cls->fields.constFind(key);
+    if (field != cls->fields.constEnd()) {
+        if (!inside && !cls->fieldPublic[size_t(field.value())])
+            fail(ScriptErrors::ObjectDoesNotSupport);
+        const ScriptValue &v = self->fields()[size_t(field.value())];
+        if (args.isEmpty())
+            return v;
+        return indexValue(ScriptValue(v), args);
+    }
+    auto member = cls->members.constFind(key);
+    if (member == cls->members.constEnd())
+        fail(ScriptErrors::ObjectDoesNotSupport);
+    ScriptProc *proc = member->method ? member->method : member->get;
+    if (!proc || (!inside && !proc->isPublic))
+        fail(ScriptErrors::ObjectDoesNotSupport);
+    if (proc->isFunction && args.size() > int(proc->params.size())) {
+        // an index into the result: obj.Items(1) where Items takes no arguments
+        ScriptArgs none;
+        const ScriptValue result = call(proc, none, self);
+        return indexValue(result, args);
+    }
+    return call(proc, args, self);
+}
+
+void ScriptInterpreter::setMember(ScriptClassInstance *self, const QString &key0, ScriptArgs &args,
+                                  const ScriptValue &value, bool isSet, bool inside)
+{
+    ScriptClass *cls = self->scriptClass();
+    const QString &key = key0.isEmpty() ? cls->defaultMember : key0;
+    if (key.isEmpty())
+        fail(ScriptErrors::ObjectDoesNotSupport);
+    auto field = cls->fields.constFind(key);
+    if (field != cls->fields.constEnd()) {
+        if (!inside && !cls->fieldPublic[size_t(field.value())])
+            fail(ScriptErrors::ObjectDoesNotSupport);
+        ScriptValue &var = self->fields()[size_t(field.value())];
+        if (args.isEmpty()) {
+            var = value;
+            return;
+        }
+        if (!var.isArray())
+            fail(ScriptErrors::TypeMismatch);
+        ScriptArray *arr = var.detachedArray();
+        arr->data()[arr->position(args.values.data(), args.size())] = value;
+        return;
+    }
+    auto member = cls->members.constFind(key);
+    if (member == cls->members.constEnd())
+        fail(ScriptErrors::ObjectDoesNotSupport);
+    ScriptProc *proc = isSet ? member->set : member->let;
+    if (!proc && isSet && !value.isObject())
+        proc = member->let;
+    if (!proc && !isSet && value.isObject())
+        proc = member->set;
+    if (!proc || (!inside && !proc->isPublic))
+        fail(ScriptErrors::ObjectDoesNotSupport);
+    ScriptArgs callArgs;
+    callArgs.values = args.values;
+    callArgs.refs.assign(args.values.size(), nullptr);
+    callArgs.append(value);
+    call(proc, callArgs, self);
+}
+
+std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(const QString &code, bool expression, bool global)
+{
+    ScriptProc *scope = global || !m_frame ? nullptr : m_frame->proc;
+    const QString key = QString::number(quintptr(scope), 16) + QLatin1Char(expression ? 'e' : (global ? 'g' : 'x'))
+        + code;
+    auto it = m_snippets.find(key);
+    if (it != m_snippets.end())
+        return it.value();
+    if (m_snippets.size() > 10000)
+        m_snippets.clear(); // compiled code stays in the program; only the index is bounded
+    ScriptProgram &prog = *m_program;
+    const size_t firstIdent = prog.identifiers.size();
+    const size_t firstArray = prog.arrays.size();
+    auto snippet = std::make_shared<Snippet>();
+    try {
+        ScriptParser parser(ScriptLexer::tokenize(code), &prog);
+        if (expression)
+            snippet->expr = parser.parseStandaloneExpression();
+        else
+            parser.parseInto(&snippet->body);
+    } catch (ScriptError &e) {
+        // a compile error of the text is a run-time error of the statement
+        e.line = 0;
+        e.column = 0;
+        e.source = ScriptError::RuntimeSource;
+        prog.identifiers.resize(firstIdent);
+        throw;
+    }
+    for (size_t i = firstIdent; i < prog.identifiers.size(); ++i) {
+        ScriptExpr *e = prog.identifiers[i];
+        if (!e->scope) {
+            e->scope = scope;
+            resolve(e, true);
+        } else {
+            resolve(e); // inside a procedure or class the text declared
+        }
+    }
+    growGlobals();
+    if (prog.arrays.size() > firstArray) {
+        const std::vector<ScriptArrayDecl> added(prog.arrays.begin() + qptrdiff(firstArray), prog.arrays.end());
+        initArrays(added, m_globalRefs);
+    }
+    m_snippets.insert(key, snippet);
+    return snippet;
+}
+
+void ScriptInterpreter::execute(const QString &code, bool global)
+{
+    const std::shared_ptr<Snippet> snippet = compileSnippet(code, false, global);
+    if (global || !m_frame) {
+        ScriptFrame f;
+        f.refs = m_globalRefs;
+        ScriptFrame *const outer = m_frame;
+        struct Restore
+        {
+            ScriptFrame *&frame;
+            ScriptFrame *saved;
+            ~Restore() { frame = saved; }
+        } restore{m_frame, outer};
+        m_frame = &f;
+        const int savedLine = m_line;
+        execBlock(snippet->body, f);
+        m_line = savedLine;
+        return;
+    }
+    const int savedLine = m_line;
+    const bool savedResume = m_frame->resumeNext;
+    m_frame->resumeNext = false;
+    struct Restore
+    {
+        ScriptFrame *frame;
+        bool resume;
+        ~Restore() { frame->resumeNext = resume; }
+    } restore{m_frame, savedResume};
+    execBlock(snippet->body, *m_frame);
+    m_line = savedLine;
+}
+
+ScriptValue ScriptInterpreter::evaluate(const QString &code)
+{
+    const std::shared_ptr<Snippet> snippet = compileSnippet(code, true, false);
+    if (m_frame)
+        return eval(snippet->expr, *m_frame);
+    ScriptFrame f;
+    f.refs = m_globalRefs;
+    return eval(snippet->expr, f);
 }

@@ -4,12 +4,17 @@
 #include "scriptobject.h"
 #include "scriptvalue.h"
 
+#include <QHash>
+
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
+class ScriptClassInstance;
 class ScriptErrObject;
+struct ScriptError;
 class ScriptHost;
 class ScriptRegistry;
 
@@ -19,6 +24,7 @@ struct ScriptFrame
     std::vector<ScriptValue> storage;
     std::vector<ScriptValue *> refs; // a by-reference parameter points at the caller's variable
     ScriptProc *proc = nullptr;
+    ScriptClassInstance *self = nullptr; // the object of a class's procedure
     bool resumeNext = false;
 };
 
@@ -40,7 +46,20 @@ public:
     // Compiles the source; throws a compile ScriptError.
     void load(const QString &source);
     void runModule();
-    ScriptValue call(ScriptProc *proc, ScriptArgs &args);
+    ScriptValue call(ScriptProc *proc, ScriptArgs &args, ScriptClassInstance *self = nullptr);
+
+    // Members of the script's class objects; inside is true for names used
+    // within the class's own code (private members are reachable).
+    ScriptValue getMember(ScriptClassInstance *self, const QString &key, ScriptArgs &args, bool inside);
+    void setMember(ScriptClassInstance *self, const QString &key, ScriptArgs &args, const ScriptValue &value,
+                   bool isSet, bool inside);
+    // Runs Class_Terminate of an object that is being freed.
+    void terminate(ScriptClassInstance *self);
+
+    // Execute / ExecuteGlobal: runs code in the running procedure's scope or
+    // at module level. Eval: the value of an expression there.
+    void execute(const QString &code, bool global);
+    ScriptValue evaluate(const QString &code);
     ScriptProc *findProc(const QString &name) const;
     const ScriptProgram *program() const { return m_program.get(); }
 
@@ -64,11 +83,27 @@ public:
 private:
     enum Flow : quint8 { Normal, ExitDo, ExitFor, ExitProc };
 
-    void resolve(ScriptExpr *e);
+    void resolve(ScriptExpr *e, bool snippet = false);
+    ScriptValue newInstance(ScriptExpr *e);
+    struct Snippet
+    {
+        ScriptBlock body;
+        ScriptExpr *expr = nullptr;
+    };
+    std::shared_ptr<Snippet> compileSnippet(const QString &code, bool expression, bool global);
+    void growGlobals();
     void checkStop();
     void execBlock(const ScriptBlock &block, ScriptFrame &f);
     void exec(ScriptStmt *s, ScriptFrame &f);
     void execFor(ScriptStmt *s, ScriptFrame &f);
+    void runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start, const ScriptValue &end,
+                const ScriptValue &step);
+    // Records an error that On Error Resume Next passes over.
+    void resumeAfter(ScriptError &e);
+    // A condition; when it fails under Resume Next the block is entered (true).
+    bool test(ScriptExpr *cond, int line, ScriptFrame &f);
+    // Evaluates e; false when it failed and the error was resumed.
+    bool evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out);
     void execForEach(ScriptStmt *s, ScriptFrame &f);
     void execDo(ScriptStmt *s, ScriptFrame &f);
     void execReDim(ScriptStmt *s, ScriptFrame &f);
@@ -85,7 +120,10 @@ private:
     ScriptHost *m_host;
     ScriptRegistry *m_registry;
     std::unique_ptr<ScriptProgram> m_program;
-    std::vector<ScriptValue> m_globals;
+    std::deque<ScriptValue> m_globals; // stable addresses: ExecuteGlobal adds variables
+    ScriptFrame *m_frame = nullptr;    // the running procedure's frame
+    QHash<QString, std::shared_ptr<Snippet>> m_snippets;
+    bool m_tearingDown = false;
     std::vector<ScriptValue *> m_globalRefs;
     ScriptErrObject *m_err;
     std::atomic<bool> m_stop{false};

@@ -111,6 +111,7 @@ std::vector<ScriptToken> ScriptLexer::tokenize(const QString &src)
             ScriptToken &t = push(ScriptToken::Identifier, start);
             t.text = src.mid(i + 1, j - i - 1);
             t.lower = t.text.toLower();
+            t.escaped = true;
             i = j + 1;
             continue;
         }
@@ -178,12 +179,16 @@ std::vector<ScriptToken> ScriptLexer::tokenize(const QString &src)
             const quint64 v = src.mid(digitsStart, j - digitsStart).toULongLong(&ok, base);
             if (!ok || v > 0xFFFFFFFFULL)
                 throw error(ScriptErrors::InvalidNumber, start);
-            if (j < n && src.at(j) == QLatin1Char('&'))
+            // &HFFFF is the Integer -1; the suffix & makes a Long (&HFFFF& is 65535)
+            const bool isLong = j < n && src.at(j) == QLatin1Char('&');
+            if (isLong)
                 ++j;
             i = j;
             ScriptToken &t = push(ScriptToken::Literal, start);
-            if (v <= 0xFFFF)
+            if (!isLong && v <= 0xFFFF)
                 t.value = ScriptValue::fromInteger(qint16(quint16(v)));
+            else if (!isLong && qint32(quint32(v)) >= -32768 && qint32(quint32(v)) <= 32767)
+                t.value = ScriptValue::fromInteger(qint16(qint32(quint32(v))));
             else
                 t.value = ScriptValue::fromLong(qint32(quint32(v)));
             continue;

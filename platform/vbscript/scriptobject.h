@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scriptarray.h"
 #include "scriptvalue.h"
 
 #include <QString>
@@ -12,8 +13,17 @@ class QObject;
 // else it is nullptr.
 struct ScriptArgs
 {
+    // An argument that was an array element: written back by position.
+    struct ElementRef
+    {
+        int arg;
+        ScriptValue *array;
+        size_t position;
+    };
+
     std::vector<ScriptValue> values;
     std::vector<ScriptValue *> refs;
+    std::vector<ElementRef> elements;
 
     int size() const { return int(values.size()); }
     bool isEmpty() const { return values.empty(); }
@@ -22,11 +32,28 @@ struct ScriptArgs
         values.push_back(v);
         refs.push_back(ref);
     }
-    // Writes values[i] back into the caller's variable, when there is one.
+    // Writes values[i] back into the caller's variable or array element, when there is one.
     void writeBack(int i)
     {
-        if (refs[size_t(i)])
+        if (refs[size_t(i)]) {
             *refs[size_t(i)] = values[size_t(i)];
+            return;
+        }
+        for (const ElementRef &e : elements) {
+            if (e.arg != i || !e.array->isArray())
+                continue;
+            ScriptArray *arr = e.array->detachedArray();
+            if (e.position < arr->data().size())
+                arr->data()[e.position] = values[size_t(i)];
+        }
+    }
+    bool isElement(int i) const
+    {
+        for (const ElementRef &e : elements) {
+            if (e.arg == i)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -41,11 +68,17 @@ public:
     virtual ~ScriptObject() = default;
 
     void ref() { ++m_refs; }
+    // The last release frees the object (after released()); what it holds is
+    // freed iteratively, as for arrays.
     void deref()
     {
         if (--m_refs == 0)
-            delete this;
+            ScriptValue::release(this);
     }
+    int refCount() const { return m_refs; }
+    // Called once when the last reference has gone, before the object is
+    // freed; it may take a new reference, which keeps the object alive.
+    virtual void released() {}
 
     virtual QString typeName() const = 0;
     // What `Is` compares.

@@ -220,6 +220,12 @@ bool isBoolLike(const ScriptValue &v)
     return v.type() == ScriptValue::Boolean;
 }
 
+// Integer or Long result of a logical operator: Empty counts as a Long.
+int logicRank(const ScriptValue &v)
+{
+    return v.isEmpty() ? 2 : rank(v);
+}
+
 ScriptValue boolOperand(const ScriptValue &v)
 {
     // "True"/"False" text counts as a Boolean in logical operations
@@ -241,7 +247,7 @@ ScriptValue ScriptOperators::logicalNot(const ScriptValue &a0)
     const ScriptValue a = boolOperand(a0.primitive());
     if (a.type() == ScriptValue::Boolean)
         return ScriptValue::fromBool(!a.boolValue());
-    const int rk = rank(a);
+    const int rk = logicRank(a);
     const qint32 v = a.toLong();
     return intResult(~qint64(v), rk <= 1 ? 1 : 2);
 }
@@ -258,7 +264,7 @@ ScriptValue ScriptOperators::logical(Op op, const ScriptValue &a0, const ScriptV
         switch (op) {
         case Op::And:
             if (o == 0)
-                return isBoolLike(other) ? ScriptValue::fromBool(false) : intResult(0, rank(other) <= 1 ? 1 : 2);
+                return isBoolLike(other) ? ScriptValue::fromBool(false) : intResult(0, logicRank(other) <= 1 ? 1 : 2);
             return ScriptValue::null();
         case Op::Or:
             if (o == -1)
@@ -285,7 +291,7 @@ ScriptValue ScriptOperators::logical(Op op, const ScriptValue &a0, const ScriptV
         }
         return ScriptValue::fromBool(r);
     }
-    const int rk = std::max(rank(a), rank(b));
+    const int rk = std::max(logicRank(a), logicRank(b));
     const qint64 x = a.toLong(), y = b.toLong();
     qint64 r = 0;
     switch (op) {
@@ -326,17 +332,10 @@ int ScriptOperators::compare(const ScriptValue &a0, const ScriptValue &b0, bool 
         const bool stringIsLiteral = a.isString() ? leftLiteral : rightLiteral;
         const bool otherIsLiteral = a.isString() ? rightLiteral : leftLiteral;
         if (stringIsLiteral || otherIsLiteral) {
-            if (otherIsLiteral && !stringIsLiteral) {
-                // a literal number against text: compare as text
-                const int c = o.toString().compare(s.stringRef(), Qt::CaseSensitive);
-                const int r = c < 0 ? -1 : (c > 0 ? 1 : 0);
-                return a.isString() ? -r : r;
-            }
-            double d = 0;
-            if (ScriptValue::parseNumber(s.stringRef(), &d)) {
-                const int r = cmpNum(o.toDouble(), d);
-                return a.isString() ? -r : r;
-            }
+            // with a literal on either side the other value is read as text
+            const int c = o.toString().compare(s.stringRef(), Qt::CaseSensitive);
+            const int r = c < 0 ? -1 : (c > 0 ? 1 : 0);
+            return a.isString() ? -r : r;
         }
         // a number is less than any text
         return a.isString() ? 1 : -1;

@@ -22,6 +22,7 @@ const QSet<QString> &reservedWords()
         QStringLiteral("set"), QStringLiteral("sub"), QStringLiteral("then"), QStringLiteral("true"),
         QStringLiteral("until"), QStringLiteral("wend"), QStringLiteral("while"), QStringLiteral("with"),
         QStringLiteral("xor"), QStringLiteral("new"), QStringLiteral("private"), QStringLiteral("public"),
+        QStringLiteral("me"), QStringLiteral("property"), QStringLiteral("erase"),
     };
     return words;
 }
@@ -56,13 +57,13 @@ void ScriptParser::advance()
 
 bool ScriptParser::isWord(const char *lower) const
 {
-    return tok().kind == ScriptToken::Identifier && tok().lower == QLatin1String(lower);
+    return tok().kind == ScriptToken::Identifier && !tok().escaped && tok().lower == QLatin1String(lower);
 }
 
 bool ScriptParser::isWordAt(int ahead, const char *lower) const
 {
     const ScriptToken &t = peek(ahead);
-    return t.kind == ScriptToken::Identifier && t.lower == QLatin1String(lower);
+    return t.kind == ScriptToken::Identifier && !t.escaped && t.lower == QLatin1String(lower);
 }
 
 bool ScriptParser::acceptWord(const char *lower)
@@ -123,7 +124,7 @@ void ScriptParser::failAt(int number, const ScriptToken &t) const
 
 bool ScriptParser::isReserved(const ScriptToken &t) const
 {
-    return t.kind == ScriptToken::Identifier && reservedWords().contains(t.lower);
+    return t.kind == ScriptToken::Identifier && !t.escaped && reservedWords().contains(t.lower);
 }
 
 QString ScriptParser::expectIdentifier()
@@ -194,8 +195,15 @@ void ScriptParser::declareVariable(const QString &name, const ScriptToken &at)
         if (m_proc->locals.contains(key) || m_proc->constants.contains(key))
             failAt(ScriptErrors::NameRedefined, at);
     } else {
+        if (m_redefinable && m_program->globals.contains(key))
+            return; // ExecuteGlobal: the variable exists
+        if (m_redefinable && m_program->implicitGlobals.contains(key)) {
+            // a variable the script used without declaring it
+            m_program->globals.insert(key, m_program->implicitGlobals.value(key));
+            return;
+        }
         if (m_program->globals.contains(key) || m_program->constants.contains(key)
-            || m_program->procs.contains(key))
+            || (m_program->procs.contains(key) && !m_redefinable))
             failAt(ScriptErrors::NameRedefined, at);
     }
     addSlot(key);
@@ -218,7 +226,7 @@ void ScriptParser::parse()
 {
     skipNewlines();
     while (tok().kind != ScriptToken::End) {
-        parseModuleItem();
+        parseModuleItem(&m_program->body);
         if (tok().kind == ScriptToken::End)
             break;
         expectEndOfStatement();
@@ -226,7 +234,29 @@ void ScriptParser::parse()
     }
 }
 
-void ScriptParser::parseModuleItem()
+void ScriptParser::parseInto(ScriptBlock *body)
+{
+    m_redefinable = true;
+    m_sawStatement = true;
+    skipNewlines();
+    while (tok().kind != ScriptToken::End) {
+        parseModuleItem(body);
+        if (tok().kind == ScriptToken::End)
+            break;
+        expectEndOfStatement();
+        skipNewlines();
+    }
+}
+
+ScriptExpr *ScriptParser::parseStandaloneExpression()
+{
+    ScriptExpr *e = parseExpr();
+    if (tok().kind != ScriptToken::End)
+        fail(ScriptErrors::ExpectedEndOfStatement);
+    return e;
+}
+
+void ScriptParser::parseModuleItem(ScriptBlock *body)
 {
     if (isWord("option")) {
         if (m_sawStatement)
@@ -238,7 +268,7 @@ void ScriptParser::parseModuleItem()
     }
     m_sawStatement = true;
     if (isWord("public") || isWord("private")) {
-        if (isWordAt(1, "sub") || isWordAt(1, "function")) {
+        if (isWordAt(1, "sub") || isWordAt(1, "function") || isWordAt(1, "const")) {
             advance();
         } else {
             // Public/Private x at module level declare like Dim
@@ -247,32 +277,149 @@ void ScriptParser::parseModuleItem()
         }
     }
     if (isWord("sub") || isWord("function")) {
-        parseProc(isWord("function"));
+        parseProc(isWord("function") ? ProcKind::Function : ProcKind::Sub);
+        return;
+    }
+    if (isWord("class")) {
+        parseClass();
         return;
     }
     ScriptStmt *s = parseStatement();
     if (s)
-        m_program->body.push_back(s);
+        body->push_back(s);
 }
 
-void ScriptParser::parseProc(bool isFunction)
+void ScriptParser::parseClass()
+{
+    advance(); // Class
+    const ScriptToken nameTok = tok();
+    const QString name = expectIdentifier();
+    const QString key = name.toLower();
+    if ((m_program->classes.contains(key) && !m_redefinable) || m_program->procs.contains(key)
+        || m_program->globals.contains(key) || m_program->constants.contains(key))
+        failAt(ScriptErrors::NameRedefined, nameTok);
+    m_program->classPool.emplace_back();
+    ScriptClass *cls = &m_program->classPool.back();
+    cls->name = name;
+    cls->key = key;
+    m_program->classes.insert(key, cls);
+    m_class = cls;
+    expectEndOfStatement();
+    skipNewlines();
+    for (;;) {
+        if (tok().kind == ScriptToken::End)
+            fail(ScriptErrors::ExpectedEnd);
+        if (isWord("end") && isWordAt(1, "class")) {
+            advance();
+            advance();
+            break;
+        }
+        bool isPublic = true;
+        bool isDefault = false;
+        const bool scoped = isWord("public") || isWord("private");
+        if (acceptWord("private")) {
+            isPublic = false;
+        } else if (acceptWord("public")) {
+            isDefault = acceptWord("default");
+        }
+        if (isWord("sub") || isWord("function")) {
+            parseProc(isWord("function") ? ProcKind::Function : ProcKind::Sub, isPublic, isDefault);
+        } else if (isWord("property")) {
+            advance();
+            ProcKind kind;
+            if (isWord("get"))
+                kind = ProcKind::PropertyGet;
+            else if (isWord("let"))
+                kind = ProcKind::PropertyLet;
+            else if (isWord("set"))
+                kind = ProcKind::PropertySet;
+            else
+                fail(ScriptErrors::SyntaxError);
+            parseProc(kind, isPublic, isDefault);
+        } else if (isDefault) {
+            fail(ScriptErrors::SyntaxError);
+        } else if (acceptWord("dim") || scoped) {
+            parseFields(isPublic);
+        } else {
+            fail(ScriptErrors::ExpectedStatement);
+        }
+        expectEndOfStatement();
+        skipNewlines();
+    }
+    m_class = nullptr;
+}
+
+void ScriptParser::parseFields(bool isPublic)
+{
+    for (;;) {
+        const ScriptToken at = tok();
+        const QString key = expectIdentifier().toLower();
+        if (m_class->fields.contains(key) || m_class->members.contains(key))
+            failAt(ScriptErrors::NameRedefined, at);
+        const int slot = int(m_class->fieldPublic.size());
+        m_class->fields.insert(key, slot);
+        m_class->fieldPublic.push_back(isPublic);
+        if (accept(ScriptToken::LParen)) {
+            ScriptArrayDecl decl;
+            decl.slot = slot;
+            parseBounds(&decl.bounds);
+            m_class->arrays.push_back(decl);
+        }
+        if (!accept(ScriptToken::Comma))
+            break;
+    }
+}
+
+void ScriptParser::parseProc(ProcKind kind, bool isPublic, bool isDefault)
 {
     const ScriptToken start = tok();
+    const bool isFunction = kind == ProcKind::Function || kind == ProcKind::PropertyGet;
+    const bool isProperty = kind != ProcKind::Sub && kind != ProcKind::Function;
     advance();
     const ScriptToken nameTok = tok();
     const QString name = expectIdentifier();
     const QString key = name.toLower();
-    if (m_program->procs.contains(key) || m_program->globals.contains(key) || m_program->constants.contains(key))
-        failAt(ScriptErrors::NameRedefined, nameTok);
 
     m_program->procPool.emplace_back();
     ScriptProc *proc = &m_program->procPool.back();
     proc->name = name;
     proc->key = key;
     proc->isFunction = isFunction;
+    proc->kind = kind;
+    proc->isPublic = isPublic;
+    proc->cls = m_class;
     proc->line = start.line;
-    m_program->procs.insert(key, proc);
-    m_program->procOrder.push_back(proc);
+    if (m_class) {
+        if (m_class->fields.contains(key))
+            failAt(ScriptErrors::NameRedefined, nameTok);
+        ScriptClass::Member &member = m_class->members[key];
+        ScriptProc **place = &member.method;
+        switch (kind) {
+        case ProcKind::PropertyGet: place = &member.get; break;
+        case ProcKind::PropertyLet: place = &member.let; break;
+        case ProcKind::PropertySet: place = &member.set; break;
+        default: break;
+        }
+        if (*place || (isProperty ? member.method != nullptr
+                                  : (member.get || member.let || member.set)))
+            failAt(ScriptErrors::NameRedefined, nameTok);
+        *place = proc;
+        if (isDefault) {
+            if (!m_class->defaultMember.isEmpty() && m_class->defaultMember != key)
+                failAt(ScriptErrors::NameRedefined, nameTok);
+            m_class->defaultMember = key;
+        }
+        if (kind == ProcKind::Sub && key == QLatin1String("class_initialize"))
+            m_class->initialize = proc;
+        if (kind == ProcKind::Sub && key == QLatin1String("class_terminate"))
+            m_class->terminate = proc;
+    } else {
+        if ((m_program->procs.contains(key) && !m_redefinable) || m_program->globals.contains(key)
+            || m_program->constants.contains(key) || m_program->classes.contains(key))
+            failAt(ScriptErrors::NameRedefined, nameTok);
+        m_program->procs.insert(key, proc);
+        m_program->procOrder.push_back(proc);
+    }
     m_proc = proc;
 
     if (accept(ScriptToken::LParen)) {
@@ -301,14 +448,18 @@ void ScriptParser::parseProc(bool isFunction)
             failAt(ScriptErrors::NameRedefined, nameTok);
         proc->returnSlot = addSlot(key);
     }
+    if (isProperty && kind != ProcKind::PropertyGet && proc->params.empty())
+        failAt(ScriptErrors::SyntaxError, nameTok); // Property Let/Set take the value
     expectEndOfStatement();
     m_loops.clear();
-    m_loops.push_back(isFunction ? ExitKind::Function : ExitKind::Sub);
+    m_loops.push_back(isProperty ? ExitKind::Property : (isFunction ? ExitKind::Function : ExitKind::Sub));
     parseBlock(&proc->body, {"end"});
     if (tok().kind == ScriptToken::End)
         fail(ScriptErrors::ExpectedEnd);
     advance(); // End
-    if (isFunction)
+    if (isProperty)
+        expectWord("property", ScriptErrors::SyntaxError);
+    else if (isFunction)
         expectWord("function", ScriptErrors::ExpectedFunction);
     else
         expectWord("sub", ScriptErrors::ExpectedSub);
@@ -318,7 +469,7 @@ void ScriptParser::parseProc(bool isFunction)
 
 bool ScriptParser::atTerminator(std::initializer_list<const char *> terminators) const
 {
-    if (tok().kind != ScriptToken::Identifier)
+    if (tok().kind != ScriptToken::Identifier || tok().escaped)
         return false;
     for (const char *t : terminators) {
         if (tok().lower == QLatin1String(t))
@@ -336,6 +487,9 @@ void ScriptParser::parseBlock(ScriptBlock *block, std::initializer_list<const ch
         ScriptStmt *s = parseStatement();
         if (s)
             block->push_back(s);
+        // End If, End Sub, ... may follow a statement on the same line
+        if (isWord("end") && atTerminator(terminators))
+            break;
         expectEndOfStatement();
         skipNewlines();
     }
@@ -348,6 +502,8 @@ ScriptStmt *ScriptParser::parseStatement(bool singleLine)
         return parseAssignOrCall(false);
     if (t.kind != ScriptToken::Identifier)
         fail(ScriptErrors::ExpectedStatement);
+    if (t.escaped)
+        return parseAssignOrCall(false);
     const QString &w = t.lower;
     if (w == QLatin1String("dim"))
         return parseDim();
@@ -376,6 +532,18 @@ ScriptStmt *ScriptParser::parseStatement(bool singleLine)
     }
     if (w == QLatin1String("exit"))
         return parseExit();
+    if (w == QLatin1String("erase"))
+        return parseErase();
+    if (w == QLatin1String("stop") && !t.escaped) {
+        // Stop breaks into a debugger; without one it does nothing
+        const ScriptToken &next = peek();
+        if (next.kind == ScriptToken::Newline || next.kind == ScriptToken::Colon || next.kind == ScriptToken::End
+            || (next.kind == ScriptToken::Identifier && (next.lower == QLatin1String("else")
+                                                        || next.lower == QLatin1String("end")))) {
+            advance();
+            return nullptr;
+        }
+    }
     if (w == QLatin1String("on"))
         return parseOnError();
     if (w == QLatin1String("call")) {
@@ -389,6 +557,8 @@ ScriptStmt *ScriptParser::parseStatement(bool singleLine)
     }
     if (w == QLatin1String("option"))
         fail(ScriptErrors::MustBeFirstStatement);
+    if (w == QLatin1String("me"))
+        return parseAssignOrCall(false);
     if (isReserved(t))
         fail(ScriptErrors::ExpectedStatement);
     return parseAssignOrCall(false);
@@ -404,41 +574,7 @@ ScriptStmt *ScriptParser::parseDim()
         if (accept(ScriptToken::LParen)) {
             ScriptArrayDecl decl;
             decl.slot = m_proc ? m_proc->locals.value(name.toLower()) : m_program->globals.value(name.toLower());
-            if (!accept(ScriptToken::RParen)) {
-                for (;;) {
-                    bool neg = accept(ScriptToken::Minus);
-                    ScriptValue v;
-                    if (tok().kind == ScriptToken::Literal) {
-                        v = tok().value;
-                        advance();
-                    } else if (tok().kind == ScriptToken::Identifier) {
-                        const QString key = tok().lower;
-                        if (m_proc && m_proc->constants.contains(key))
-                            v = m_proc->constants.value(key);
-                        else if (m_program->constants.contains(key))
-                            v = m_program->constants.value(key);
-                        else
-                            fail(ScriptErrors::ExpectedInteger);
-                        advance();
-                    } else {
-                        fail(ScriptErrors::ExpectedInteger);
-                    }
-                    if (!v.isIntegral() || v.type() == ScriptValue::Boolean)
-                        fail(ScriptErrors::ExpectedInteger);
-                    qint64 ub = v.intValue();
-                    if (neg)
-                        ub = -ub;
-                    if (ub < 0 && !(neg && ub == -1))
-                        fail(ScriptErrors::ExpectedInteger);
-                    decl.bounds.push_back(ub);
-                    if (decl.bounds.size() > 60)
-                        fail(ScriptErrors::SyntaxError);
-                    if (accept(ScriptToken::Comma))
-                        continue;
-                    expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
-                    break;
-                }
-            }
+            parseBounds(&decl.bounds);
             if (m_proc)
                 m_proc->arrays.push_back(decl);
             else
@@ -448,6 +584,60 @@ ScriptStmt *ScriptParser::parseDim()
             break;
     }
     return nullptr;
+}
+
+ScriptStmt *ScriptParser::parseErase()
+{
+    ScriptStmt *s = newStmt(StmtKind::Erase);
+    advance();
+    for (;;) {
+        ScriptReDimItem item;
+        item.target = makeIdent(expectIdentifier(), s->line);
+        s->items.push_back(std::move(item));
+        if (!accept(ScriptToken::Comma))
+            break;
+    }
+    return s;
+}
+
+void ScriptParser::parseBounds(std::vector<qint64> *bounds)
+{
+    // after '(': constant upper bounds, or none for a dynamic array
+    if (accept(ScriptToken::RParen))
+        return;
+    for (;;) {
+        const bool neg = accept(ScriptToken::Minus);
+        ScriptValue v;
+        if (tok().kind == ScriptToken::Literal) {
+            v = tok().value;
+            advance();
+        } else if (tok().kind == ScriptToken::Identifier) {
+            const QString key = tok().lower;
+            if (m_proc && m_proc->constants.contains(key))
+                v = m_proc->constants.value(key);
+            else if (m_program->constants.contains(key))
+                v = m_program->constants.value(key);
+            else
+                fail(ScriptErrors::ExpectedInteger);
+            advance();
+        } else {
+            fail(ScriptErrors::ExpectedInteger);
+        }
+        if (!v.isIntegral() || v.type() == ScriptValue::Boolean)
+            fail(ScriptErrors::ExpectedInteger);
+        qint64 ub = v.intValue();
+        if (neg)
+            ub = -ub;
+        if (ub < 0 && !(neg && ub == -1))
+            fail(ScriptErrors::ExpectedInteger);
+        bounds->push_back(ub);
+        if (bounds->size() > 60)
+            fail(ScriptErrors::SyntaxError);
+        if (accept(ScriptToken::Comma))
+            continue;
+        expect(ScriptToken::RParen, ScriptErrors::ExpectedCloseParen);
+        break;
+    }
 }
 
 ScriptStmt *ScriptParser::parseReDim()
@@ -549,6 +739,8 @@ void ScriptParser::parseSingleLineBody(ScriptBlock *block, bool stopAtElse)
     for (;;) {
         if (stopAtElse && isWord("else"))
             return;
+        if (isWord("end") && isWordAt(1, "if"))
+            return;
         if (tok().kind == ScriptToken::Newline || tok().kind == ScriptToken::End)
             return;
         if (accept(ScriptToken::Colon))
@@ -556,7 +748,7 @@ void ScriptParser::parseSingleLineBody(ScriptBlock *block, bool stopAtElse)
         ScriptStmt *s = parseStatement(true);
         if (s)
             block->push_back(s);
-        if (!(atEndOfStatement() || (stopAtElse && isWord("else"))))
+        if (!(atEndOfStatement() || (stopAtElse && isWord("else")) || (isWord("end") && isWordAt(1, "if"))))
             fail(ScriptErrors::ExpectedEndOfStatement);
     }
 }
@@ -568,6 +760,7 @@ ScriptStmt *ScriptParser::parseIf()
     ScriptStmt *s = newStmt(StmtKind::If);
     advance();
     ScriptCondBlock first;
+    first.line = s->line;
     first.cond = parseExpr();
     expectWord("then", ScriptErrors::ExpectedThen);
     if (tok().kind != ScriptToken::Newline && tok().kind != ScriptToken::End) {
@@ -578,13 +771,17 @@ ScriptStmt *ScriptParser::parseIf()
             s->hasElse = true;
             parseSingleLineBody(&s->elseBody, false);
         }
+        if (acceptWord("end")) // If c Then stmt End If
+            advance();
         return s;
     }
     parseBlock(&first.body, {"elseif", "else", "end"});
     s->branches.push_back(std::move(first));
     for (;;) {
+        const int branchLine = tok().line;
         if (acceptWord("elseif")) {
             ScriptCondBlock b;
+            b.line = branchLine;
             b.cond = parseExpr();
             expectWord("then", ScriptErrors::ExpectedThen);
             if (!atEndOfStatement()) {
@@ -621,20 +818,23 @@ ScriptStmt *ScriptParser::parseSelect()
     s->cond = parseExpr();
     expectEndOfStatement();
     skipNewlines();
-    while (acceptWord("case")) {
+    for (;;) {
+        const int caseLine = tok().line;
+        if (!acceptWord("case"))
+            break;
         if (acceptWord("else")) {
             s->hasElse = true;
             parseBlock(&s->elseBody, {"end"});
             break;
         }
         ScriptCondBlock b;
+        b.line = caseLine;
         for (;;) {
             b.values.push_back(parseExpr());
             if (!accept(ScriptToken::Comma))
                 break;
         }
-        if (!atEndOfStatement())
-            fail(ScriptErrors::ExpectedEndOfStatement);
+        // the Case's first statement may follow on the same line
         parseBlock(&b.body, {"case", "end"});
         s->branches.push_back(std::move(b));
     }
@@ -691,6 +891,7 @@ ScriptStmt *ScriptParser::parseDo()
     advance();
     if (isWord("while") || isWord("until")) {
         s->until = isWord("until");
+        s->condLine = tok().line;
         advance();
         s->cond = parseExpr();
     }
@@ -705,6 +906,7 @@ ScriptStmt *ScriptParser::parseDo()
         if (s->cond)
             fail(ScriptErrors::ExpectedEndOfStatement);
         s->until = isWord("until");
+        s->condLine = tok().line;
         advance();
         s->cond = parseExpr();
         s->condAtEnd = true;
@@ -717,6 +919,7 @@ ScriptStmt *ScriptParser::parseWhile()
     enter();
     DepthGuard guard(&m_depth);
     ScriptStmt *s = newStmt(StmtKind::Do);
+    s->condLine = s->line;
     advance();
     s->cond = parseExpr();
     expectEndOfStatement();
@@ -742,6 +945,8 @@ ScriptStmt *ScriptParser::parseExit()
         k = ExitKind::Sub;
     else if (isWord("function"))
         k = ExitKind::Function;
+    else if (isWord("property"))
+        k = ExitKind::Property;
     else
         fail(ScriptErrors::InvalidExitStatement);
     bool valid = false;
@@ -850,7 +1055,8 @@ ScriptStmt *ScriptParser::parseAssignOrCall(bool isSet)
         }
     }
     for (;;) {
-        args.push_back(parseExpr());
+        // S a, , b: an argument left out
+        args.push_back(tok().kind == ScriptToken::Comma ? newExpr(ExprKind::Literal) : parseExpr());
         if (args.size() > 1000)
             fail(ScriptErrors::SyntaxError);
         if (!accept(ScriptToken::Comma))
@@ -873,7 +1079,7 @@ namespace {
 // Binary operator levels from the loosest: Imp, Eqv, Xor, Or, And, (Not), comparison, &, + -, Mod, \, * /
 bool binaryOp(const ScriptToken &t, int level, Op *op)
 {
-    const bool word = t.kind == ScriptToken::Identifier;
+    const bool word = t.kind == ScriptToken::Identifier && !t.escaped;
     switch (level) {
     case 0:
         if (word && t.lower == QLatin1String("imp")) { *op = Op::Imp; return true; }
@@ -962,12 +1168,18 @@ ScriptExpr *ScriptParser::parseNot()
 
 ScriptExpr *ScriptParser::parseUnary()
 {
+    return parsePow();
+}
+
+// A sign binds tighter than ^ (-3 ^ 2 is 9).
+ScriptExpr *ScriptParser::parseSigned()
+{
     if (!m_pendingPrimary && (tok().kind == ScriptToken::Minus || tok().kind == ScriptToken::Plus)) {
         enter();
         DepthGuard guard(&m_depth);
         const bool neg = tok().kind == ScriptToken::Minus;
         advance();
-        ScriptExpr *operand = parseUnary();
+        ScriptExpr *operand = parseSigned();
         if (!neg)
             return operand;
         if (operand->kind == ExprKind::Literal && operand->value.type() == ScriptValue::Double) {
@@ -979,30 +1191,15 @@ ScriptExpr *ScriptParser::parseUnary()
         e->a = operand;
         return measured(e);
     }
-    return parsePow();
+    return parsePostfix();
 }
 
 ScriptExpr *ScriptParser::parsePow()
 {
-    ScriptExpr *left = parsePostfix();
+    ScriptExpr *left = parseSigned();
     while (tok().kind == ScriptToken::Caret) {
         advance();
-        ScriptExpr *right;
-        if (tok().kind == ScriptToken::Minus || tok().kind == ScriptToken::Plus) {
-            enter();
-            DepthGuard guard(&m_depth);
-            const bool neg = tok().kind == ScriptToken::Minus;
-            advance();
-            right = parsePostfix();
-            if (neg) {
-                ScriptExpr *n = newExpr(ExprKind::Unary);
-                n->op = Op::Neg;
-                n->a = right;
-                right = measured(n);
-            }
-        } else {
-            right = parsePostfix();
-        }
+        ScriptExpr *right = parseSigned();
         ScriptExpr *e = newExpr(ExprKind::Binary);
         e->op = Op::Pow;
         e->a = left;
@@ -1019,6 +1216,12 @@ void ScriptParser::parseArgs(std::vector<ScriptExpr *> *args)
     if (accept(ScriptToken::RParen))
         return;
     for (;;) {
+        // f(a,,b): an argument left out
+        if (tok().kind == ScriptToken::Comma) {
+            args->push_back(newExpr(ExprKind::Literal));
+            advance();
+            continue;
+        }
         args->push_back(parseExpr());
         if (args->size() > 1000)
             fail(ScriptErrors::SyntaxError);
@@ -1108,6 +1311,26 @@ ScriptExpr *ScriptParser::parsePrimary()
     }
     case ScriptToken::Identifier: {
         ScriptExpr *e = nullptr;
+        if (t.escaped) {
+            e = makeIdent(t.text, t.line);
+            advance();
+            return e;
+        }
+        if (t.lower == QLatin1String("new")) {
+            advance();
+            if (tok().kind != ScriptToken::Identifier || isReserved(tok()))
+                fail(ScriptErrors::ExpectedIdentifier);
+            e = newExpr(ExprKind::New);
+            e->name = tok().text;
+            e->key = tok().lower;
+            advance();
+            return e;
+        }
+        if (t.lower == QLatin1String("me")) {
+            e = newExpr(ExprKind::Me);
+            advance();
+            return e;
+        }
         if (t.lower == QLatin1String("true") || t.lower == QLatin1String("false")) {
             e = newExpr(ExprKind::Literal);
             e->value = ScriptValue::fromBool(t.lower == QLatin1String("true"));

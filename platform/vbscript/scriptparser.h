@@ -15,6 +15,11 @@ public:
 
     ScriptParser(std::vector<ScriptToken> tokens, ScriptProgram *program);
     void parse();
+    // Code run by Execute/ExecuteGlobal: module items whose statements go to body;
+    // procedures, classes and variables may replace ones of the same name.
+    void parseInto(ScriptBlock *body);
+    // The text of Eval: one expression.
+    ScriptExpr *parseStandaloneExpression();
 
 private:
     const ScriptToken &tok() const { return m_tokens[m_pos]; }
@@ -42,8 +47,12 @@ private:
     ScriptExpr *measured(ScriptExpr *e);
     ScriptStmt *newStmt(StmtKind kind);
 
-    void parseModuleItem();
-    void parseProc(bool isFunction);
+    void parseModuleItem(ScriptBlock *body);
+    void parseProc(ProcKind kind, bool isPublic = true, bool isDefault = false);
+    void parseClass();
+    void parseFields(bool isPublic);
+    void parseBounds(std::vector<qint64> *bounds);
+    ScriptStmt *parseErase();
     void parseBlock(ScriptBlock *block, std::initializer_list<const char *> terminators);
     bool atTerminator(std::initializer_list<const char *> terminators) const;
     ScriptStmt *parseStatement(bool singleLine = false);
@@ -65,6 +74,7 @@ private:
     ScriptExpr *parseBinary(int level);
     ScriptExpr *parseNot();
     ScriptExpr *parseUnary();
+    ScriptExpr *parseSigned();
     ScriptExpr *parsePow();
     ScriptExpr *parsePostfix();
     ScriptExpr *parsePrimary();
@@ -85,4 +95,6 @@ private:
     std::vector<ExitKind> m_loops;
     ScriptExpr *m_pendingPrimary = nullptr;
     bool m_sawStatement = false;
+    bool m_redefinable = false;
+    ScriptClass *m_class = nullptr;
 };

@@ -61,6 +61,21 @@ ScriptQObject::ScriptQObject(QObject *object, ScriptRegistry *registry)
 {
 }
 
+ScriptQObject::~ScriptQObject()
+{
+    if (m_owned)
+        delete m_object.data();
+}
+
+ScriptValue ScriptQObject::wrapOwned(QObject *object, ScriptRegistry *registry)
+{
+    if (!object)
+        return ScriptValue::nothing();
+    auto *wrapper = new ScriptQObject(object, registry);
+    wrapper->m_owned = object->parent() == nullptr;
+    return ScriptValue::fromObject(wrapper);
+}
+
 ScriptValue ScriptQObject::wrap(QObject *object, ScriptRegistry *registry)
 {
     if (!object)

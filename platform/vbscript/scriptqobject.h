@@ -20,8 +20,13 @@ class ScriptQObject : public ScriptObject
 public:
     ScriptQObject(QObject *object, ScriptRegistry *registry);
 
+    ~ScriptQObject() override;
+
     // Nothing for nullptr.
     static ScriptValue wrap(QObject *object, ScriptRegistry *registry);
+    // As wrap, and the object is deleted with its last script reference
+    // (objects the script created with CreateObject).
+    static ScriptValue wrapOwned(QObject *object, ScriptRegistry *registry);
 
     QString typeName() const override;
     const void *identity() const override;
@@ -42,4 +47,5 @@ private:
     QPointer<QObject> m_object;
     const void *m_identity;
     ScriptRegistry *m_registry;
+    bool m_owned = false;
 };

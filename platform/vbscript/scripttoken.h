@@ -36,6 +36,7 @@ struct ScriptToken
     Kind kind = End;
     QString text;   // identifiers: as written
     QString lower;  // identifiers: lower case
+    bool escaped = false; // identifiers: written as [name], never a keyword
     ScriptValue value;
     int line = 1;
     int column = 1;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 const QDate OleEpoch(1899, 12, 30);
@@ -22,6 +23,54 @@ const QDate OleEpoch(1899, 12, 30);
     throw ScriptError::runtime(number);
 }
 } // namespace
+
+namespace {
+struct PendingRelease
+{
+    ScriptArray *arr = nullptr;
+    ScriptObject *obj = nullptr;
+};
+thread_local std::vector<PendingRelease> pendingReleases;
+thread_local bool releasing = false;
+
+void drainReleases()
+{
+    releasing = true;
+    while (!pendingReleases.empty()) {
+        const PendingRelease next = pendingReleases.back();
+        pendingReleases.pop_back();
+        if (next.arr) {
+            delete next.arr;
+        } else {
+            next.obj->ref();
+            try {
+                next.obj->released();
+            } catch (...) {
+                // a failing clean-up must not keep the object alive
+            }
+            if (next.obj->refCount() == 1)
+                delete next.obj;
+            else
+                next.obj->deref(); // taken again while cleaning up: it lives on
+        }
+    }
+    releasing = false;
+}
+} // namespace
+
+void ScriptValue::release(ScriptArray *arr)
+{
+    pendingReleases.push_back({arr, nullptr});
+    if (!releasing)
+        drainReleases();
+}
+
+void ScriptValue::release(ScriptObject *obj)
+{
+    pendingReleases.push_back({nullptr, obj});
+    if (!releasing)
+        drainReleases();
+}
 
 ScriptValue ScriptValue::fromInt64(qint64 i)
 {

@@ -116,6 +116,12 @@ public:
     static QString formatDouble(double d);
     static QString formatDate(double oleDate);
     static double roundBankers(double d);
+    // Frees an array or object whose last reference has gone. Values freed
+    // while another is being freed are queued, so that freeing a deeply
+    // nested structure needs no deep recursion.
+    static void release(ScriptArray *arr);
+    static void release(ScriptObject *obj);
+
     // Longest text a script may build (longer gives error 14, out of string space).
     static constexpr qsizetype MaxStringLength = qsizetype(1) << 27;
     // Throws ScriptError 14 when a text of that length may not be built.

@@ -51,6 +51,19 @@ private slots:
     void compileErrors_data();
     void compileErrors() { check(); }
 
+    void documentedValues_data();
+    void documentedValues() { check(); }
+    void resumeNextInBlockHeaders_data();
+    void resumeNextInBlockHeaders() { check(); }
+    void classes_data();
+    void classes() { check(); }
+    void statementForms_data();
+    void statementForms() { check(); }
+    void runningText_data();
+    void runningText() { check(); }
+    void deepStructures_data();
+    void deepStructures() { check(); }
+
     void parserSurvivesDeepNesting_data();
     void parserSurvivesDeepNesting();
 };
@@ -104,7 +117,7 @@ void TestVbscriptLanguage::arithmetic_data()
         "3|3|-3|1|-1|3.5|1024");
     row("precedence",
         "Out 2 + 3 * 4\nOut (2 + 3) * 4\nOut -2 ^ 2\nOut 2 ^ 3 ^ 2\nOut 10 - 2 - 3\nOut 7 \\ 2 * 2\nOut 10 Mod 4 \\ 2\nOut 2 * 3 & 4",
-        "14|20|-4|64|5|1|0|64");
+        "14|20|4|64|5|1|0|64");
     row("type promotion",
         "Out TypeName(1 + 2)\nOut TypeName(32767 + 1)\nOut TypeName(2147483647 + 1)\nOut TypeName(1.5 + 1)\n"
         "Out TypeName(7 \\ 2)\nOut TypeName(100000 \\ 2)\nOut TypeName(4 / 2)",
@@ -387,6 +400,168 @@ void TestVbscriptLanguage::compileErrors_data()
     row("constant of a variable", "Const X = y", "", 1045, 1);
     row("sub inside a sub", "Sub A()\nSub B()\nEnd Sub\nEnd Sub", "", 1024, 2);
     row("with member outside with", "x = .Name", "", 1002, 1);
+}
+
+void TestVbscriptLanguage::documentedValues_data()
+{
+    columns();
+    row("long suffix on hex and octal literals",
+        "Out &HFFFF&\nOut TypeName(&HFFFF&)\nOut &H8000&\nOut &HFFFF\nOut TypeName(&H7FFF)\nOut &O177777&\nOut &HFFFFFFFF",
+        "65535|Long|32768|-1|Integer|65535|-1");
+    row("array element passed by reference",
+        "Sub Inc(x)\nx = x + 1\nEnd Sub\nSub Keep(ByVal x)\nx = 0\nEnd Sub\nDim a(2), m(1, 1)\na(1) = 5\nInc a(1)\nOut a(1)\n"
+        "Call Inc(a(1))\nOut a(1)\nKeep a(1)\nOut a(1)\nInc (a(1))\nOut a(1)\nm(1, 0) = 1\nInc m(1, 0)\nOut m(1, 0)",
+        "6|7|7|7|2");
+    row("text literal against a number",
+        "n = 10\nOut \"010\" = n\nOut n = \"10\"\nOut \"True\" = True\nb = True\nOut b = \"True\"\ns = \"10\"\nOut s = n\nOut n < s",
+        "False|True|True|True|False|True");
+    row("sign binds tighter than power", "Out -3 ^ 2\nx = 2\nOut -x ^ 2\nOut 2 ^ -1\nOut 2 * -3 ^ 2", "9|4|0.5|18");
+    row("copy of a fixed array can be resized", "Dim a(2)\na(0) = 1\nx = a\nReDim Preserve x(5)\nOut UBound(x) & x(0)\nReDim a(3)",
+        "51", 10, 6);
+    row("logical operators with Empty give Long",
+        "Out TypeName(Empty And Empty)\nOut TypeName(Empty Or 1)\nOut TypeName(Not Empty)\nOut TypeName(1 Or 2)\nOut Not Empty",
+        "Long|Long|Long|Integer|-1");
+    row("bounds of Nothing", "Out LBound(Nothing)", "", 91, 1);
+    row("character code below zero", "Out Chr(-1)", "", 5, 1);
+    row("character code above 255", "Out Chr(256)", "", 5, 1);
+    row("join of Null", "Out Join(Null)", "", 94, 1);
+    row("join with a Null separator", "Out Join(Array(1, 2), Null)", "", 94, 1);
+    row("mid from Null", "Out Mid(\"abc\", Null)", "", 94, 1);
+    row("raise keeps help file and context",
+        "On Error Resume Next\nErr.Raise 1001, \"src\", \"desc\", \"help.chm\", 42\nOut Err.HelpFile & \",\" & Err.HelpContext\n"
+        "Err.Clear\nOut Err.HelpFile & \",\" & Err.HelpContext",
+        "help.chm,42|,0");
+    row("description without the name", "On Error Resume Next\nx = NoSuch(1)\nOut Err.Number & \" \" & Err.Description",
+        "13 Type mismatch");
+    row("for each variable after the loop",
+        "For Each e In Array(1, 2)\nNext\nOut IsEmpty(e)\nFor Each e In Array(1, 2)\nIf e = 1 Then Exit For\nNext\nOut e",
+        "True|1");
+}
+
+void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
+{
+    columns();
+    row("if condition", "On Error Resume Next\nIf 1 / 0 Then\nOut \"in\"\nElse\nOut \"else\"\nEnd If\nOut Err.Number", "in|11");
+    row("single-line if", "On Error Resume Next\nIf 1 / 0 Then Out \"in\" Else Out \"else\"\nOut Err.Number", "in|11");
+    row("elseif condition",
+        "On Error Resume Next\nx = 0\nIf x = 1 Then\nOut \"one\"\nElseIf 1 / x Then\nOut \"elseif\"\nElse\nOut \"else\"\nEnd If\n"
+        "Out Err.Number",
+        "elseif|11");
+    row("select expression",
+        "On Error Resume Next\nSelect Case 1 / 0\nCase 1\nOut \"first\"\nCase Else\nOut \"else\"\nEnd Select\nOut Err.Number",
+        "first|11");
+    row("case value", "On Error Resume Next\nSelect Case 5\nCase 1\nOut \"one\"\nCase 1 / 0\nOut \"second\"\nEnd Select\nOut Err.Number",
+        "second|11");
+    row("for header", "On Error Resume Next\nFor i = 1 To 1 / 0\nOut \"body\"\nNext\nOut Err.Number", "body|11");
+    row("with object", "On Error Resume Next\nWith 1 / 0\nOut \"with\"\nEnd With\nOut Err.Number", "with|11");
+    row("with needs an object", "Out 1\nWith 42\nOut 2\nEnd With", "1", 424, 2);
+    row("with of no object resumed", "On Error Resume Next\nWith 42\nOut \"with\"\nEnd With\nOut Err.Number", "with|424");
+    row("out of stack space can be caught", "Sub R()\nR\nEnd Sub\nOn Error Resume Next\nR\nOut Err.Number\nOut \"after\"",
+        "28|after");
+    row("line of a failing loop until", "i = 0\nDo\ni = i + 1\nLoop Until 1 / 0", "", 11, 4);
+    row("line of a failing elseif", "x = 0\nIf x = 1 Then\nOut 1\nElseIf 1 / x Then\nOut 2\nEnd If", "", 11, 4);
+    row("line of a failing case", "Select Case 1\nCase 2\nOut 2\nCase 1 / 0\nOut 3\nEnd Select", "", 11, 4);
+}
+
+void TestVbscriptLanguage::classes_data()
+{
+    columns();
+    const char *point =
+        "Class Point\nPublic X, Y\nPrivate secret\n"
+        "Private Sub Class_Initialize()\nX = 1 : Y = 2 : secret = \"s\"\nOut \"init\"\nEnd Sub\n"
+        "Private Sub Class_Terminate()\nOut \"term \" & X\nEnd Sub\n"
+        "Public Property Get Sum()\nSum = X + Y\nEnd Property\n"
+        "Public Property Let Sum(v)\nX = v : Y = 0\nEnd Property\n"
+        "Public Default Function Describe(sep)\nDescribe = X & sep & Y\nEnd Function\n"
+        "Public Function Twice()\nX = X * 2\nSet Twice = Me\nEnd Function\n"
+        "Public Property Get Inside()\nInside = Me.secret & Hidden() & Sum\nEnd Property\n"
+        "Private Function Hidden()\nHidden = \"h\"\nEnd Function\n"
+        "End Class\n";
+    auto withPoint = [point](const char *name, const char *code, const char *output, int error = 0, int line = 0) {
+        const QByteArray script = QByteArray(point) + code;
+        QTest::newRow(name) << QString::fromUtf8(script) << QString::fromUtf8(output) << error << line;
+    };
+    withPoint("new runs Class_Initialize", "Set p = New Point\nOut p.X & p.Y\nOut TypeName(p) & IsObject(p)", "init|12|PointTrue");
+    withPoint("property get and let", "Set p = New Point\nOut p.Sum\np.Sum = 10\nOut p.X & \",\" & p.Y", "init|3|10,0");
+    withPoint("default member", "Set p = New Point\nOut p(\"/\")", "init|1/2");
+    withPoint("me and private members inside", "Set p = New Point\nOut p.Twice().Twice().X\nOut p.Inside", "init|4|sh6");
+    withPoint("terminate on the last reference",
+              "Set p = New Point\nSet q = p\nSet p = Nothing\nOut \"still\"\nq.X = 9\nSet q = Nothing\nOut \"gone\"",
+              "init|still|term 9|gone");
+    withPoint("each New is another object", "Set a = New Point\nSet b = New Point\nOut a Is b\nSet c = a\nOut a Is c",
+              "init|init|False|True");
+    withPoint("private variable from outside", "Set p = New Point\nOut p.secret", "init", 438, 32);
+    withPoint("private function from outside", "Set p = New Point\nOut p.Hidden()", "init", 438, 32);
+    withPoint("unknown member", "Set p = New Point\np.Nope = 1", "init", 438, 32);
+    row("property set and exit property",
+        "Class Holder\nPrivate m\nPublic Property Set Item(v)\nSet m = v\nEnd Property\n"
+        "Public Property Get Item()\nIf m Is Nothing Then Exit Property\nSet Item = m\nEnd Property\n"
+        "Private Sub Class_Initialize()\nSet m = Nothing\nEnd Sub\nEnd Class\n"
+        "Set h = New Holder\nOut IsEmpty(h.Item)\nSet h.Item = h\nOut h.Item Is h",
+        "True|True");
+    row("array variable of a class",
+        "Class Bag\nPublic Items(2)\nPublic Count\nSub Add(v)\nItems(Count) = v\nCount = Count + 1\nEnd Sub\nEnd Class\n"
+        "Set b = New Bag\nb.Add \"x\"\nb.Add \"y\"\nOut b.Count & b.Items(1)\nb.Items(2) = \"z\"\nOut UBound(b.Items) & b.Items(2)",
+        "2y|2z");
+    row("class not defined", "Set x = New Missing", "", 506, 1);
+    row("class names are unique", "Class A\nEnd Class\nClass A\nEnd Class", "", 1041, 3);
+    row("property let needs its value", "Class A\nProperty Let P()\nEnd Property\nEnd Class", "", 1002, 2);
+    row("me outside a class", "Out Me.X", "", 424, 1);
+}
+
+void TestVbscriptLanguage::statementForms_data()
+{
+    columns();
+    row("private and public constants at script level",
+        "Private Const A = 1\nPublic Const B = \"b\", C = 2\nOut A & B & C\nSub S()\nOut A + C\nEnd Sub\nS", "1b2|3");
+    row("erase", "Dim a(2)\na(0) = 5\nErase a\nOut UBound(a) & IsEmpty(a(0))\nReDim d(3)\nErase d\nOut IsArray(d)\nOut UBound(d)",
+        "2True|True", 9, 8);
+    row("erase of no array", "x = 1\nErase x", "", 13, 2);
+    row("arguments left out",
+        "Sub S(a, b, c)\nOut a & IsEmpty(b) & c\nEnd Sub\nS 1, , 3\nCall S(1, , 3)\nOut Replace(\"a-b-c\", \"-\", \"+\", , 1)\nS , 2, 3",
+        "1True3|1True3|a+b-c|False3");
+    row("end after a statement on the same line",
+        "x = 1\nIf x = 1 Then Out \"one\" End If\nIf x = 1 Then\nOut \"block\" End If\nSub S() : Out \"s\" End Sub\nS\n"
+        "Function F(v) : F = v * 2 End Function\nOut F(4)",
+        "one|block|s|8");
+    row("case followed by its statement",
+        "For Each v In Array(1, 2, 3)\nSelect Case v\nCase 1 Out \"one\"\nCase 2: Out \"two\"\nCase Else Out \"other\"\nEnd Select\nNext",
+        "one|two|other");
+    row("bracketed names", "Dim [my var], [end]\n[my var] = 7\n[end] = 8\nOut [my var] + [end]\nSub [if]()\nOut \"if\"\nEnd Sub\n[if]",
+        "15|if");
+    row("stop does nothing", "Out 1\nStop\nIf True Then Stop\nOut 2", "1|2");
+}
+
+void TestVbscriptLanguage::runningText_data()
+{
+    columns();
+    row("execute at script level", "Execute \"y = 5 : Out y\"\nOut y", "5|5");
+    row("executeglobal defines procedures", "ExecuteGlobal \"Function G(v) : G = v * 3 : End Function\"\nOut G(2)", "6");
+    row("eval", "x = 1\nOut Eval(\"x = 1\")\nOut Eval(\"x + 41\")\nOut TypeName(Eval(\"Array(1)\"))", "True|42|Variant()");
+    row("execute in a procedure sees its variables",
+        "Sub L()\nDim loc\nloc = 4\nExecute \"loc = loc + 1\"\nOut loc\nOut Eval(\"loc * 2\")\nEnd Sub\nL", "5|10");
+    row("executeglobal from a procedure", "Sub D()\nExecuteGlobal \"Dim shared : shared = 3\"\nEnd Sub\nD\nOut shared", "3");
+    row("executeglobal class", "ExecuteGlobal \"Class K : Public V : End Class\"\nSet k = New K\nk.V = 2\nOut k.V", "2");
+    row("same text again", "For i = 1 To 3\nExecute \"n = n + i\"\nNext\nOut n", "6");
+    row("syntax error resumed", "On Error Resume Next\nOut Eval(\"1 +\")\nOut Err.Number", "1023");
+    row("run-time error in evaluated text", "Out Eval(\"1 / 0\")", "", 11, 1);
+    row("createobject without a factory", "Set o = CreateObject(\"No.Such\")", "", 429, 1);
+    row("getobject is not supported", "Set o = GetObject(\"x\")", "", 429, 1);
+}
+
+void TestVbscriptLanguage::deepStructures_data()
+{
+    columns();
+    // released while running, and at the end with the engine
+    row("deeply nested array released by assignment",
+        "Dim v, i : v = Array(1) : For i = 1 To 150000 : v = Array(v) : Next\nOut UBound(v)\nv = Empty\nOut IsEmpty(v)",
+        "0|True");
+    row("deeply nested array left for tear-down", "Dim v, i : v = Array(1) : For i = 1 To 150000 : v = Array(v) : Next\nOut 1",
+        "1");
+    row("deeply nested array local to a procedure",
+        "Sub S()\nDim v, i : v = Array(1) : For i = 1 To 150000 : v = Array(v) : Next\nEnd Sub\nS\nOut \"back\"", "back");
+    row("deeply nested array handed to the host", "Dim v, i : v = Array(1) : For i = 1 To 5000 : v = Array(v) : Next\nOut v", "",
+        28, 2);
 }
 
 void TestVbscriptLanguage::parserSurvivesDeepNesting_data()
