@@ -566,6 +566,19 @@ private:
     std::optional<QString> range(int &pos, int end, bool expr)
     {
         Q_UNUSED(expr);
+        if (m_depth >= JetSql::MaxNesting) {
+            fail(QStringLiteral("The query expression is nested too deeply: more than %1 levels of parentheses.")
+                     .arg(JetSql::MaxNesting));
+            return std::nullopt;
+        }
+        ++m_depth;
+        const auto out = flatRange(pos, end);
+        --m_depth;
+        return out;
+    }
+
+    std::optional<QString> flatRange(int &pos, int end)
+    {
         QList<Unit> units;
         for (int i = pos; i < end; ++i) {
             const Token &t = m_t.at(i);
@@ -743,6 +756,7 @@ private:
     bool m_pg;
     QDate m_today;
     QString m_error;
+    int m_depth = 0;
 };
 
 // SQLite user functions.

@@ -30,7 +30,8 @@ private slots:
     void clockDrivesDate();
     void namesNeverEndEarly_data();
     void namesNeverEndEarly();
-
+    void nestingDepth_data();
+    void nestingDepth();
 
 private:
     QVariant evaluate(const QString &sqliteSql, QString *error = nullptr);
@@ -332,6 +333,39 @@ void TestJetSql::namesNeverEndEarly()
     QString rest;
     QCOMPARE(readPgName(pg->mid(prefix.size()), &rest), std::optional<QString>(name));
     QCOMPARE(rest, QStringLiteral(" WHERE 1 = 1"));
+}
+
+void TestJetSql::nestingDepth_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("parentheses at the limit") << "(" << ")" << JetSql::MaxNesting - 1 << true;
+    QTest::newRow("parentheses past the limit") << "(" << ")" << JetSql::MaxNesting << false;
+    QTest::newRow("8,000 parentheses") << "(" << ")" << 8000 << false;
+    QTest::newRow("100,000 parentheses") << "(" << ")" << 100000 << false;
+    QTest::newRow("nested functions") << "UCase(" << ")" << 20000 << false;
+    QTest::newRow("nested IIf") << "IIf(1 = 1, " << ", 0)" << 5000 << false;
+}
+
+// Deep nesting is refused with a description instead of exhausting the stack.
+void TestJetSql::nestingDepth()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(int, levels);
+    QFETCH(bool, accepted);
+    const QString jet = QStringLiteral("SELECT ") + open.repeated(levels) + QStringLiteral("1") + close.repeated(levels);
+    for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        QString error;
+        const auto sql = JetSql::translate(jet, engine, QDate(2026, 3, 15), &error);
+        QCOMPARE(sql.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(evaluate(*sql).toInt(), 1);
+        else
+            QVERIFY2(error.contains(QLatin1String("nested too deeply")), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJetSql)
