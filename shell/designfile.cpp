@@ -212,11 +212,19 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
 DesignFile::WriteResult DesignFile::write(Hive hive, const QString &key, const QString &fileName,
                                           QString *error)
 {
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-        return CannotDelete;
+    // The new file is written beside the old one and takes its place only
+    // when complete: whatever fails, the old file stays as it was.
+    const QFileInfo info(fileName);
+    const bool existed = info.exists() || info.isSymLink();
     const QByteArray bytes = exportBytes(hive, key);
+        return existed ? CannotDelete : CannotWrite;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return CannotWrite;

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 const QString Store = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
 
@@ -114,6 +117,8 @@ private slots:
     void saveDesignCommand();
     void saveDesignRefusedWithOpenForm();
     void exportOverFileThatCannotBeDeleted();
+    void failedExportKeepsTheOldFile();
+
     void openDesignCommand();
     void openDesignCancelled();
     void importAppliesWindowBoundsAtOnce();
@@ -476,6 +481,60 @@ void TestDesignFile::exportOverFileThatCannotBeDeleted()
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
     QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
     QVERIFY(form.marqueeScrolling());
+}
+
+namespace {
+// Files larger than `bytes` cannot be written while it lives: a full disk as
+// the program meets it (the write fails part-way).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+} // namespace
+
+void TestDesignFile::failedExportKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("design.qvd"));
+    writeFile(target, "the previous design\r\n");
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, Store, QStringLiteral("frmBig"), bytesOfLength(64 * 1024)));
+    QString error;
+    {
+        FileSizeLimit full(16 * 1024);
+        QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, target, &error), DesignFile::CannotWrite);
+    }
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(target), QByteArray("the previous design\r\n"));
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("design.qvd")});
+
+    // The main window's command reports the failure and keeps the old file too.
+    TqvMainForm form;
+    {
+        FileSizeLimit full(16 * 1024);
+        QVERIFY_THROWS_EXCEPTION(QvException, form.ExportDesign(target));
+    }
+    QCOMPARE(readAll(target), QByteArray("the previous design\r\n"));
+
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, target), DesignFile::Written);
+    QVERIFY(readAll(target).contains("[***Binary***frmBig]"));
 }
 
 void TestDesignFile::openDesignCommand()
