@@ -56,7 +56,7 @@ public:
                              QString *error = nullptr);
 
     // Reads and checks the whole file first, then writes its entries into the
-    // key (created when missing). A file that cannot be read or converted
-    // changes nothing in the store and raises a QvException.
+    // key (created when missing) in one change of the store. A file that
+    // cannot be read or converted changes nothing and raises a QvException.
     static int import(Hive hive, const QString &key, const QString &fileName);
 };

@@ -13,6 +13,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -205,7 +208,10 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
         *why = QStringLiteral("\"keys\" of key \"%1\" is not a list").arg(key.name);
         return false;
     }
+    // Names seen so far, folded: duplicates are found in linear time.
+    QSet<QString> seen;
     const QJsonArray values = valuesJson.toArray();
+    key.values.reserve(size_t(values.size()));
     for (const QJsonValue &vj : values) {
         const QJsonObject v = vj.toObject();
         const QJsonValue nameJ = v.value(QLatin1String("name"));
@@ -238,13 +244,17 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
             *why = QStringLiteral("value \"%1\" of key \"%2\" has an unknown type or data").arg(nv.name, key.name);
             return false;
         }
-        if (key.valueIndex(nv.name) >= 0) {
+        const QString folded = nv.name.toCaseFolded();
+        if (seen.contains(folded)) {
             *why = QStringLiteral("value \"%1\" appears twice in key \"%2\"").arg(nv.name, key.name);
             return false;
         }
+        seen.insert(folded);
         key.values.push_back(std::move(nv));
     }
+    seen.clear();
     const QJsonArray keys = keysJson.toArray();
+    key.children.reserve(size_t(keys.size()));
     for (const QJsonValue &kj : keys) {
         const QJsonObject k = kj.toObject();
         const QString name = k.value(QLatin1String("name")).toString();
@@ -252,10 +262,12 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
             *why = QStringLiteral("a sub-key of \"%1\" has no valid name").arg(key.name);
             return false;
         }
-        if (key.child(name)) {
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded)) {
             *why = QStringLiteral("sub-key \"%1\" appears twice in key \"%2\"").arg(name, key.name);
             return false;
         }
+        seen.insert(folded);
         auto child = std::make_unique<Key>();
         child->name = name;
         if (!keyFromJson(k, *child, why, depth + 1))
@@ -607,21 +619,49 @@ std::optional<RegValue> Registry::value(Hive hive, const QString &path, const QS
     return k->values[size_t(i)].value;
 }
 
+QList<NamedRegValue> Registry::values(Hive hive, const QString &path) const
+{
+    QMutexLocker lock(&d->mutex);
+    QList<NamedRegValue> out;
+    if (const Key *k = Private::find(d->hive(hive).root, splitPath(path))) {
+        out.reserve(qsizetype(k->values.size()));
+        for (const NamedValue &v : k->values)
+            out.append(NamedRegValue{v.name, v.value});
+    }
+    return out;
+}
+
 bool Registry::setValue(Hive hive, const QString &path, const QString &name, const RegValue &value)
+{
+    return setValues(hive, path, {NamedRegValue{name, value}});
+}
+
+bool Registry::setValues(Hive hive, const QString &path, const QList<NamedRegValue> &values)
 {
     QMutexLocker lock(&d->mutex);
     const QStringList parts = splitPath(path);
     return d->change(hive, [&](Key &root, bool &changed) {
         Key *k = Private::findOrCreate(root, parts, changed);
-        const int i = k->valueIndex(name);
-        if (i >= 0) {
-            if (!(k->values[size_t(i)].value == value)) {
-                k->values[size_t(i)].value = value;
+        // Positions of the key's values by folded name, so that a batch
+        // costs time in proportion to its size and the key's.
+        QHash<QString, size_t> index;
+        index.reserve(qsizetype(k->values.size() + size_t(values.size())));
+        for (size_t i = 0; i < k->values.size(); ++i)
+            index.insert(k->values[i].name.toCaseFolded(), i);
+        for (const NamedRegValue &nv : values) {
+            const QString folded = nv.name.toCaseFolded();
+            const auto found = index.constFind(folded);
+            if (found != index.cend()) {
+                RegValue &stored = k->values[*found].value;
+                if (!(stored == nv.value)) {
+                    stored = nv.value;
+                    changed = true;
+                }
+            } else {
+                index.insert(folded, k->values.size());
+                k->values.push_back(NamedValue{nv.name, nv.value});
                 changed = true;
             }
-        } else {
-            k->values.push_back(NamedValue{name, value});
-            changed = true;
         }
         return true;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +22,13 @@ struct RegValue
     static RegValue fromInteger(qint32 i);
     static RegValue fromBinary(const QByteArray &b);
     bool operator==(const RegValue &other) const;
+};
+
+// A named value, for writing several values of one key at once.
+struct NamedRegValue
+{
+    QString name;
+    RegValue value;
 };
 
 // The per-user registry store: hierarchical keys with typed values, kept in
@@ -58,11 +66,16 @@ public:
     QStringList valueNames(Hive hive, const QString &path) const;
 
     std::optional<RegValue> value(Hive hive, const QString &path, const QString &name) const;
+    // Every value of the key in enumeration order; empty for a missing key.
+    QList<NamedRegValue> values(Hive hive, const QString &path) const;
     // Creates the key when missing. Returns false when the store could not be written.
     bool setValue(Hive hive, const QString &path, const QString &name, const RegValue &value);
     bool setString(Hive hive, const QString &path, const QString &name, const QString &value);
     bool setInteger(Hive hive, const QString &path, const QString &name, qint32 value);
     bool setBinary(Hive hive, const QString &path, const QString &name, const QByteArray &value);
+    // Writes all the values into the key (created when missing) in one change
+    // of the store: all of them are written, or none when the store could not be.
+    bool setValues(Hive hive, const QString &path, const QList<NamedRegValue> &values);
     bool deleteValue(Hive hive, const QString &path, const QString &name);
 
     // Convenience readers; the fallback when the value is missing or of another type.

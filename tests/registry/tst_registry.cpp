@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+
 Q_DECLARE_METATYPE(RegValue)
 Q_DECLARE_METATYPE(Hive)
 
@@ -322,6 +323,53 @@ private slots:
         qputenv("QUORVIA_CONFIG_DIR", QFile::encodeName(m_dir->path() + QStringLiteral("/config")));
         reg().reload();
         QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("a"));
+    }
+
+
+    void batchWritesEveryValueOnce()
+    {
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("Kept"), QStringLiteral("k")));
+        QVERIFY(reg().setInteger(Hive::CurrentUser, kBase, QStringLiteral("Over"), 1));
+        QList<NamedRegValue> batch;
+        for (int i = 0; i < 2000; ++i)
+            batch.append({QStringLiteral("V%1").arg(i), RegValue::fromInteger(i)});
+        batch.append({QStringLiteral("OVER"), RegValue::fromString(QStringLiteral("replaced"))});
+        QVERIFY(reg().setValues(Hive::CurrentUser, kBase + QStringLiteral("\\New"), {}));
+        QVERIFY(reg().keyExists(Hive::CurrentUser, kBase + QStringLiteral("\\New")));
+        QVERIFY(reg().setValues(Hive::CurrentUser, kBase, batch));
+        reg().reload();
+        const QList<NamedRegValue> all = reg().values(Hive::CurrentUser, kBase);
+        QCOMPARE(all.size(), 2002);
+        QCOMPARE(all.at(0).name, QStringLiteral("Kept"));
+        QCOMPARE(all.at(1).name, QStringLiteral("Over"));  // the stored case is kept
+        QCOMPARE(all.at(1).value, RegValue::fromString(QStringLiteral("replaced")));
+        QCOMPARE(all.at(2001).name, QStringLiteral("V1999"));
+        QCOMPARE(all.at(2001).value, RegValue::fromInteger(1999));
+    }
+
+    void largeKeysLoad()
+    {
+        // 40,000 values and 20,000 sub-keys in one key load back, and a
+        // name given twice is still found.
+        QByteArray file = "{\"format\":\"quorvia-registry\",\"version\":1,\"root\":{\"name\":\"\",\"values\":[";
+        for (int i = 0; i < 40000; ++i)
+            file += (i ? "," : "") + QByteArray("{\"name\":\"v") + QByteArray::number(i) + "\",\"type\":\"integer\",\"data\":"
+                + QByteArray::number(i) + "}";
+        file += "],\"keys\":[";
+        for (int i = 0; i < 20000; ++i)
+            file += (i ? "," : "") + QByteArray("{\"name\":\"k") + QByteArray::number(i) + "\"}";
+        file += "]}}";
+        QVERIFY(QDir().mkpath(Registry::configDir()));
+        QVERIFY(writeFile(storeFile(Hive::CurrentUser), file));
+        reg().reload();
+        QVERIFY2(reg().loadError().isEmpty(), qPrintable(reg().loadError()));
+        QCOMPARE(reg().valueNames(Hive::CurrentUser, QString()).size(), 40000);
+        QCOMPARE(reg().subKeys(Hive::CurrentUser, QString()).size(), 20000);
+        QCOMPARE(reg().value(Hive::CurrentUser, QString(), QStringLiteral("V39999")), std::optional(RegValue::fromInteger(39999)));
+
+        QVERIFY(writeFile(storeFile(Hive::CurrentUser), QByteArray(file).replace("\"k19999\"", "\"K0\"")));
+        reg().reload();
+        QVERIFY(reg().loadError().contains(QLatin1String("appears twice")));
     }
 };
 

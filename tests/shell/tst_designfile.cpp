@@ -118,7 +118,7 @@ private slots:
     void saveDesignRefusedWithOpenForm();
     void exportOverFileThatCannotBeDeleted();
     void failedExportKeepsTheOldFile();
-
+    void importTheStoreCannotHoldChangesNothing();
     void openDesignCommand();
     void openDesignCancelled();
     void importAppliesWindowBoundsAtOnce();
@@ -535,6 +535,35 @@ void TestDesignFile::failedExportKeepsTheOldFile()
 
     QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, target), DesignFile::Written);
     QVERIFY(readAll(target).contains("[***Binary***frmBig]"));
+}
+
+void TestDesignFile::importTheStoreCannotHoldChangesNothing()
+{
+    // A design of forty forms, of which the store file can take about half:
+    // the import fails as a whole and the store keeps what it had.
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old")));
+    QByteArray design;
+    for (int i = 0; i < 40; ++i) {
+        design += "[***Binary***frmForm" + QByteArray::number(i) + "]\r\n" + DesignFile::encodeHexLine(bytesOfLength(1000))
+            + "\r\n";
+    }
+    design += "[***String***Packages]\r\nnew\r\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("forms.qvd"));
+    writeFile(file, design);
+    const Snapshot before = snapshot();
+    const qint64 storeSize = QFileInfo(Registry::configDir() + QStringLiteral("/HKCU.json")).size();
+    QVERIFY(storeSize > 0);
+    {
+        FileSizeLimit full(rlim_t(storeSize + 20 * 1400));
+        QVERIFY_THROWS_EXCEPTION(QvException, DesignFile::import(Hive::CurrentUser, Store, file));
+    }
+    Registry::instance().reload();
+    QVERIFY(snapshot() == before);
+
+    QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 41);
+    QCOMPARE(Registry::instance().valueNames(Hive::CurrentUser, Store).size(), 41);
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")), QStringLiteral("new"));
 }
 
 void TestDesignFile::openDesignCommand()
