@@ -194,7 +194,7 @@ QJsonObject keyToJson(const Key &key)
 // Reads one key; false (with a reason) when the structure is not what we write.
 bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
 {
-    if (depth > 512) {
+    if (depth > Registry::MaxKeyDepth) {
         *why = QStringLiteral("keys nested too deeply");
         return false;
     }
@@ -482,6 +482,18 @@ struct Registry::Private
         return false;
     }
 
+    // Refuses a key path deeper than the store can read back.
+    bool checkDepth(const QStringList &parts, const QString &path)
+    {
+        if (parts.size() <= Registry::MaxKeyDepth)
+            return true;
+        lastError = QStringLiteral("The key \"%1\" is nested %2 levels deep; keys can be nested at most %3 levels.")
+                        .arg(path.left(200) + (path.size() > 200 ? QStringLiteral("...") : QString()))
+                        .arg(parts.size())
+                        .arg(Registry::MaxKeyDepth);
+        return false;
+    }
+
     static Key *find(Key &root, const QStringList &parts)
     {
         Key *k = &root;
@@ -556,6 +568,8 @@ bool Registry::createKey(Hive hive, const QString &path)
 {
     QMutexLocker lock(&d->mutex);
     const QStringList parts = splitPath(path);
+    if (!d->checkDepth(parts, path))
+        return false;
     return d->change(hive, [&](Key &root, bool &changed) {
         Private::findOrCreate(root, parts, changed);
         return true;
@@ -640,6 +654,8 @@ bool Registry::setValues(Hive hive, const QString &path, const QList<NamedRegVal
 {
     QMutexLocker lock(&d->mutex);
     const QStringList parts = splitPath(path);
+    if (!d->checkDepth(parts, path))
+        return false;
     return d->change(hive, [&](Key &root, bool &changed) {
         Key *k = Private::findOrCreate(root, parts, changed);
         // Positions of the key's values by folded name, so that a batch

@@ -46,6 +46,10 @@ struct NamedRegValue
 class Registry
 {
 public:
+    // Levels of keys below a hive's root that the store keeps; a deeper key
+    // is refused when it is created or written.
+    static constexpr int MaxKeyDepth = 256;
+
     // The process-wide store. It reads the files on first use.
     static Registry &instance();
 

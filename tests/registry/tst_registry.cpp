@@ -325,6 +325,31 @@ private slots:
         QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("a"));
     }
 
+    void keysDeeperThanTheStoreReadsAreRefused_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << Registry::MaxKeyDepth << true;
+        QTest::newRow("one past the limit") << Registry::MaxKeyDepth + 1 << false;
+        QTest::newRow("far past the limit") << 5000 << false;
+    }
+
+    void keysDeeperThanTheStoreReadsAreRefused()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, accepted);
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("Other"), QStringLiteral("kept")));
+        const QString deep = QStringList(depth, QStringLiteral("k")).join(QLatin1Char('\\'));
+        QCOMPARE(reg().setString(Hive::CurrentUser, deep, QStringLiteral("V"), QStringLiteral("deep")), accepted);
+        QCOMPARE(reg().createKey(Hive::CurrentUser, deep + QStringLiteral("\\More")), false);
+        if (!accepted)
+            QVERIFY2(reg().lastError().contains(QLatin1String("nested")), qPrintable(reg().lastError()));
+        // What was written reads back, and the other keys are kept.
+        reg().reload();
+        QVERIFY2(reg().loadError().isEmpty(), qPrintable(reg().loadError()));
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("Other")), QStringLiteral("kept"));
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, deep, QStringLiteral("V")), accepted ? QStringLiteral("deep") : QString());
+    }
 
     void batchWritesEveryValueOnce()
     {
