@@ -3,21 +3,26 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <QHash>
 #include <QSet>
+#include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -277,6 +282,52 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
     return true;
 }
 
+// The writers' lock of one store file: an advisory lock on "<file>.lock",
+// which the system lets go when its holder ends in any way, so a lock file
+// left by a killed writer blocks nobody.
+class StoreLock
+{
+public:
+    explicit StoreLock(const QString &path) : m_path(path) {}
+    ~StoreLock() { unlock(); }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+
+    bool tryLock(int timeoutMs)
+    {
+        const QByteArray native = QFile::encodeName(m_path);
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                unlock();
+                return false;
+            }
+            if (timer.elapsed() >= timeoutMs) {
+                unlock();
+                return false;
+            }
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    void unlock()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);  // releases the lock
+            m_fd = -1;
+        }
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 struct HiveStore
 {
     QString fileName; // "HKCU.json" / "HKCR.json"
@@ -381,7 +432,7 @@ struct Registry::Private
 
     void moveAside(HiveStore &h, const QString &path, const QString &why)
     {
-        QLockFile lock(path + QStringLiteral(".lock"));
+        StoreLock lock(path + QStringLiteral(".lock"));
         if (!lockHeld)
             lock.tryLock(kLockTimeoutMs);
         // Another writer may have replaced the file meanwhile; only move what we read.
@@ -450,8 +501,7 @@ struct Registry::Private
             lastError = QStringLiteral("The registry directory \"%1\" could not be created").arg(Registry::configDir());
             return false;
         }
-        QLockFile lock(path + QStringLiteral(".lock"));
-        lock.setStaleLockTime(30000);
+        StoreLock lock(path + QStringLiteral(".lock"));
         if (!lock.tryLock(kLockTimeoutMs)) {
             lastError = QStringLiteral("The registry store \"%1\" is locked by another program").arg(path);
             return false;

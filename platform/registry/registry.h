@@ -40,7 +40,8 @@ struct NamedRegValue
 // Enumeration returns sub-keys and value names in insertion order.
 //
 // Every change is written at once and atomically (write to a temporary file,
-// then rename). A store file that cannot be read is moved aside to
+// then rename), under a lock that a writer which ended without letting go
+// of it does not keep. A store file that cannot be read is moved aside to
 // "<file>.corrupt-<timestamp>", reported through loadError(), and the hive
 // starts empty; nothing is silently overwritten.
 class Registry

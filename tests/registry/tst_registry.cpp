@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(RegValue)
 Q_DECLARE_METATYPE(Hive)
@@ -349,6 +352,39 @@ private slots:
         QVERIFY2(reg().loadError().isEmpty(), qPrintable(reg().loadError()));
         QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("Other")), QStringLiteral("kept"));
         QCOMPARE(reg().stringValue(Hive::CurrentUser, deep, QStringLiteral("V")), accepted ? QStringLiteral("deep") : QString());
+    }
+
+    void lockLeftByAGoneWriterIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty lock file") << QByteArray();
+        QTest::newRow("lock file of a gone process") << QByteArray("999999\nquorvia\nhost\n");
+    }
+
+    void lockLeftByAGoneWriterIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(Registry::configDir()));
+        QVERIFY(writeFile(storeFile(Hive::CurrentUser) + QStringLiteral(".lock"), content));
+        QVERIFY2(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("a")),
+                 qPrintable(reg().lastError()));
+        reg().reload();
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("a"));
+    }
+
+    void lockOfALiveWriterIsRespected()
+    {
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("a")));
+        // Another writer holds the lock for the whole wait.
+        const QByteArray lockPath = QFile::encodeName(storeFile(Hive::CurrentUser) + QStringLiteral(".lock"));
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QVERIFY(!reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("b")));
+        QVERIFY2(reg().lastError().contains(QLatin1String("locked by another program")), qPrintable(reg().lastError()));
+        ::close(fd);
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("b")));
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("b"));
     }
 
     void batchWritesEveryValueOnce()
