@@ -15,6 +15,11 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString newConnectionName()
@@ -27,6 +32,69 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+// A partial file is held under an advisory lock while it is being built; the
+// system lets go of the lock when the builder ends in any way.
+class PartialFileLock
+{
+public:
+    PartialFileLock() = default;
+    ~PartialFileLock() { release(); }
+    PartialFileLock(const PartialFileLock &) = delete;
+    PartialFileLock &operator=(const PartialFileLock &) = delete;
+
+    // Locks the file when nobody holds it; true when it is held now and the
+    // name still refers to the file locked.
+    bool tryLock(const QString &path)
+    {
+        release();
+        const QByteArray native = QFile::encodeName(path);
+        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (m_fd < 0)
+            return false;
+        struct stat held, named;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_fd, &held) != 0
+            || ::lstat(native.constData(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    void release()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Removes the partial files that earlier builds of `target` left behind when
+// they were killed (".NAME.XXXXXX" and SQLite's files beside it); a partial
+// file that another build is still writing is locked and left alone.
+void removeStalePartialFiles(const QFileInfo &target)
+{
+    const QDir folder(target.absolutePath());
+    const QString prefix = QStringLiteral(".") + target.fileName() + QLatin1Char('.');
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QStringList names = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString rest = name.mid(prefix.size());
+        if (!suffix.match(rest).hasMatch())
+            continue;
+        const QString path = folder.filePath(name);
+        PartialFileLock lock;
+        if (!lock.tryLock(path))
+            continue;
+        for (const char *extra : {"-journal", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(extra));
+        QFile::remove(path);
+    }
 }
 
 // Builds the database under a temporary name in the target's folder, and
@@ -48,9 +116,15 @@ bool buildFile(const QString &file, const std::function<bool(QSqlDatabase &, QSt
         setError(error, QStringLiteral("The folder %1 does not exist.").arg(folder));
         return false;
     }
+    removeStalePartialFiles(target);
     QTemporaryFile temporary(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    PartialFileLock building;
     if (!temporary.open()) {
         setError(error, QStringLiteral("Cannot write in the folder %1: %2").arg(folder, temporary.errorString()));
+        return false;
+    }
+    if (!building.tryLock(temporary.fileName())) {
+        setError(error, QStringLiteral("Cannot write in the folder %1: the new file was taken away.").arg(folder));
         return false;
     }
     temporary.close();

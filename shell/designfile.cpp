@@ -125,15 +125,11 @@ std::optional<qint32> DesignFile::parseInteger(const QString &text, QString *err
 
 QByteArray DesignFile::exportBytes(Hive hive, const QString &key)
 {
-    Registry &registry = Registry::instance();
     QByteArray out;
-    if (!registry.keyExists(hive, key))
-        return out;
-    const QStringList names = registry.valueNames(hive, key);
-    for (const QString &name : names) {
-        const std::optional<RegValue> value = registry.value(hive, key, name);
-        if (!value)
-            continue;
+    const QList<NamedRegValue> values = Registry::instance().values(hive, key);
+    for (const NamedRegValue &entry : values) {
+        const QString &name = entry.name;
+        const RegValue *value = &entry.value;
         switch (value->type) {
         case RegValue::String:
             out += QByteArray(StringMarker) + name.toUtf8() + ']' + CrLf;
@@ -212,13 +208,21 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
 DesignFile::WriteResult DesignFile::write(Hive hive, const QString &key, const QString &fileName,
                                           QString *error)
 {
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-        return CannotDelete;
+    // The new file is written beside the old one and takes its place only
+    // when complete: whatever fails, the old file stays as it was.
+    const QFileInfo info(fileName);
+    const bool existed = info.exists() || info.isSymLink();
     const QByteArray bytes = exportBytes(hive, key);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
+        return existed ? CannotDelete : CannotWrite;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return CannotWrite;
     }
     return Written;
@@ -245,17 +249,16 @@ int DesignFile::import(Hive hive, const QString &key, const QString &fileName)
     if (!entries)
         throw QvException(QStringLiteral("EConvertError"), message);
 
+    // One change of the store for the whole file: every entry is written,
+    // or none.
+    QList<NamedRegValue> values;
+    values.reserve(entries->size());
+    for (const Entry &entry : *entries)
+        values.append(NamedRegValue{entry.name, entry.value});
     Registry &registry = Registry::instance();
-    if (!registry.createKey(hive, key)) {
+    if (!registry.setValues(hive, key, values)) {
         throw QvException(QStringLiteral("ERegistryException"),
-                          QStringLiteral("Failed to create key %1").arg(key));
-    }
-    for (const Entry &entry : *entries) {
-        if (!registry.setValue(hive, key, entry.name, entry.value)) {
-            throw QvException(QStringLiteral("ERegistryException"),
-                              QStringLiteral("Failed to set data for '%1': %2")
-                                  .arg(entry.name, registry.lastError()));
-        }
+                          QStringLiteral("Failed to write the design into key %1: %2").arg(key, registry.lastError()));
     }
     return int(entries->size());
 }

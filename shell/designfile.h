@@ -48,13 +48,15 @@ public:
     static std::optional<QList<Entry>> parse(const QByteArray &data, QString *error = nullptr);
 
     enum WriteResult { Written, CannotDelete, CannotWrite };
-    // Writes the file for the key. An existing file that cannot be deleted is
-    // left alone (CannotDelete); the new file is written in one piece.
+    // Writes the file for the key, beside an existing file that it replaces
+    // only when complete. An existing file that cannot be replaced is left
+    // alone (CannotDelete); a failed write (a full disk) leaves the old file
+    // as it was (CannotWrite).
     static WriteResult write(Hive hive, const QString &key, const QString &fileName,
                              QString *error = nullptr);
 
     // Reads and checks the whole file first, then writes its entries into the
-    // key (created when missing). A file that cannot be read or converted
-    // changes nothing in the store and raises a QvException.
+    // key (created when missing) in one change of the store. A file that
+    // cannot be read or converted changes nothing and raises a QvException.
     static int import(Hive hive, const QString &key, const QString &fileName);
 };

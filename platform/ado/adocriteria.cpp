@@ -6,14 +6,18 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 struct AdoCriteria::Node
 {
     enum Kind { And, Or, Compare };
     enum Op { Eq, Ne, Lt, Gt, Le, Ge, Like };
 
     Kind kind = Compare;
-    std::unique_ptr<Node> left;
-    std::unique_ptr<Node> right;
+    // The terms an And or Or joins: a chain of any length is one node, so
+    // the tree is only as deep as the parentheses.
+    std::vector<std::unique_ptr<Node>> children;
     QString field;
     int column = -1;
     Op op = Eq;
@@ -71,52 +75,37 @@ private:
         return true;
     }
 
-    std::unique_ptr<Node> expr()
-    {
-        auto left = term();
-        while (left && m_error.isEmpty()) {
-            const qsizetype save = m_pos;
-            if (!keyword("OR"))
-                break;
-            if (m_single) {
-                m_pos = save;
-                fail(QStringLiteral("Find takes one comparison; AND and OR are not allowed"));
-                return nullptr;
-            }
-            auto right = term();
-            if (!right)
-                return nullptr;
-            auto n = std::make_unique<Node>();
-            n->kind = Node::Or;
-            n->left = std::move(left);
-            n->right = std::move(right);
-            left = std::move(n);
-        }
-        return left;
-    }
+    std::unique_ptr<Node> expr() { return chain(Node::Or, "OR"); }
 
-    std::unique_ptr<Node> term()
+    // factor (AND factor)*, or term (OR term)*, as one node of all the terms.
+    std::unique_ptr<Node> chain(Node::Kind kind, const char *word)
     {
-        auto left = factor();
-        while (left && m_error.isEmpty()) {
+        auto first = kind == Node::Or ? chain(Node::And, "AND") : factor();
+        if (!first)
+            return nullptr;
+        std::unique_ptr<Node> joined;
+        while (m_error.isEmpty()) {
             const qsizetype save = m_pos;
-            if (!keyword("AND"))
+            if (!keyword(word))
                 break;
             if (m_single) {
                 m_pos = save;
                 fail(QStringLiteral("Find takes one comparison; AND and OR are not allowed"));
                 return nullptr;
             }
-            auto right = factor();
-            if (!right)
+            auto next = kind == Node::Or ? chain(Node::And, "AND") : factor();
+            if (!next)
                 return nullptr;
-            auto n = std::make_unique<Node>();
-            n->kind = Node::And;
-            n->left = std::move(left);
-            n->right = std::move(right);
-            left = std::move(n);
+            if (!joined) {
+                joined = std::make_unique<Node>();
+                joined->kind = kind;
+                joined->children.push_back(std::move(first));
+            }
+            joined->children.push_back(std::move(next));
         }
-        return left;
+        if (!m_error.isEmpty())
+            return nullptr;
+        return joined ? std::move(joined) : std::move(first);
     }
 
     std::unique_ptr<Node> factor()
@@ -127,8 +116,15 @@ private:
                 fail(QStringLiteral("Find takes one comparison without parentheses"));
                 return nullptr;
             }
+            if (m_depth >= AdoCriteria::MaxNesting) {
+                fail(QStringLiteral("the criteria are nested too deeply: more than %1 levels of parentheses")
+                         .arg(AdoCriteria::MaxNesting));
+                return nullptr;
+            }
             ++m_pos;
+            ++m_depth;
             auto inner = expr();
+            --m_depth;
             skip();
             if (!inner)
                 return nullptr;
@@ -281,21 +277,51 @@ private:
             n->literal = false;
             return true;
         }
-        static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-        const auto m = number.match(QStringView(m_s).mid(m_pos));
-        if (m.hasMatch()) {
-            n->literal = m.captured(0).toDouble();
-            m_pos += m.capturedLength(0);
+        if (const qsizetype length = numberLength(); length > 0) {
+            n->literal = m_s.mid(m_pos, length).toDouble();
+            m_pos += length;
             return true;
         }
         fail(QStringLiteral("'%1' is not a value; texts are written between quotes").arg(m_s.mid(m_pos)));
         return false;
     }
 
+    // Length of the number at the position ([+-] digits [. digits] [e [+-]
+    // digits], or a leading "."), 0 when none starts there.
+    qsizetype numberLength() const
+    {
+        const qsizetype n = m_s.size();
+        qsizetype i = m_pos;
+        auto digits = [&] {
+            const qsizetype from = i;
+            while (i < n && m_s.at(i) >= QLatin1Char('0') && m_s.at(i) <= QLatin1Char('9'))
+                ++i;
+            return i - from;
+        };
+        if (i < n && (m_s.at(i) == QLatin1Char('+') || m_s.at(i) == QLatin1Char('-')))
+            ++i;
+        qsizetype mantissa = digits();
+        if (i < n && m_s.at(i) == QLatin1Char('.')) {
+            ++i;
+            mantissa += digits();
+        }
+        if (mantissa == 0)
+            return 0;
+        if (i < n && (m_s.at(i) == QLatin1Char('e') || m_s.at(i) == QLatin1Char('E'))) {
+            const qsizetype mark = i++;
+            if (i < n && (m_s.at(i) == QLatin1Char('+') || m_s.at(i) == QLatin1Char('-')))
+                ++i;
+            if (digits() == 0)
+                i = mark;
+        }
+        return i - m_pos;
+    }
+
     QString m_s;
     qsizetype m_pos = 0;
     bool m_single;
     QString m_error;
+    int m_depth = 0;
 };
 
 bool isNumeric(const QVariant &v)
@@ -373,9 +399,11 @@ bool evaluate(const Node &n, const QVariant *row, int count)
 {
     switch (n.kind) {
     case Node::And:
-        return evaluate(*n.left, row, count) && evaluate(*n.right, row, count);
+        return std::all_of(n.children.cbegin(), n.children.cend(),
+                           [&](const auto &c) { return evaluate(*c, row, count); });
     case Node::Or:
-        return evaluate(*n.left, row, count) || evaluate(*n.right, row, count);
+        return std::any_of(n.children.cbegin(), n.children.cend(),
+                           [&](const auto &c) { return evaluate(*c, row, count); });
     case Node::Compare:
         break;
     }
@@ -446,8 +474,8 @@ void collectFields(const Node &n, QStringList *out)
         out->append(n.field);
         return;
     }
-    collectFields(*n.left, out);
-    collectFields(*n.right, out);
+    for (const auto &c : n.children)
+        collectFields(*c, out);
 }
 
 bool bindNode(Node &n, const std::function<int(const QString &)> &resolver, QString *unknown)
@@ -461,7 +489,8 @@ bool bindNode(Node &n, const std::function<int(const QString &)> &resolver, QStr
         }
         return true;
     }
-    return bindNode(*n.left, resolver, unknown) && bindNode(*n.right, resolver, unknown);
+    return std::all_of(n.children.begin(), n.children.end(),
+                       [&](const auto &c) { return bindNode(*c, resolver, unknown); });
 }
 
 } // namespace

@@ -9,9 +9,14 @@
 // A parsed criteria text of a recordset's Find or Filter: comparisons of a
 // field with a literal ("Name = 'Smith'", "Start >= #1/2/2025#", "Tag LIKE
 // ' 12'", "Name LIKE 'Sm*'"), joined with AND / OR, with parentheses.
+// Parsing and evaluating take time in proportion to the text and a stack
+// bounded by the nesting limit.
 class AdoCriteria
 {
 public:
+    // Levels of parentheses a text may nest; deeper texts are refused.
+    static constexpr int MaxNesting = 64;
+
     AdoCriteria();
     ~AdoCriteria();
     AdoCriteria(AdoCriteria &&) noexcept;

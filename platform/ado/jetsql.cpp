@@ -97,6 +97,11 @@ bool tokenize(const QString &s, QList<Token> *out, QString *error)
                 *error = QStringLiteral("Syntax error: empty name at position %1.").arg(i + 1);
                 return false;
             }
+            if (inner.contains(QChar(0))) {
+                // The engines end the statement text at a NUL character.
+                *error = QStringLiteral("Syntax error: the name starting at position %1 holds a NUL character.").arg(i + 1);
+                return false;
+            }
             out->append({Tok::Name, s.mid(i, j - i + 1), inner});
             i = j + 1;
         } else if (c == QLatin1Char('#')) {
@@ -523,10 +528,18 @@ private:
         return names.contains(up);
     }
 
+    // A name in the engine's quoting, so that no character of it ends the
+    // name: SQLite's brackets cannot hold "]", such a name goes between grave
+    // accents with any grave accent doubled.
     QString name(const Token &t) const
     {
-        if (!m_pg)
-            return t.text.startsWith(QLatin1Char('`')) ? QLatin1Char('[') + t.inner + QLatin1Char(']') : t.text;
+        if (!m_pg) {
+            if (!t.inner.contains(QLatin1Char(']')))
+                return QLatin1Char('[') + t.inner + QLatin1Char(']');
+            QString inner = t.inner;
+            inner.replace(QLatin1Char('`'), QLatin1String("``"));
+            return QLatin1Char('`') + inner + QLatin1Char('`');
+        }
         if (isSimpleIdentifier(t.inner))
             return t.inner;
         QString inner = t.inner;
@@ -553,6 +566,19 @@ private:
     std::optional<QString> range(int &pos, int end, bool expr)
     {
         Q_UNUSED(expr);
+        if (m_depth >= JetSql::MaxNesting) {
+            fail(QStringLiteral("The query expression is nested too deeply: more than %1 levels of parentheses.")
+                     .arg(JetSql::MaxNesting));
+            return std::nullopt;
+        }
+        ++m_depth;
+        const auto out = flatRange(pos, end);
+        --m_depth;
+        return out;
+    }
+
+    std::optional<QString> flatRange(int &pos, int end)
+    {
         QList<Unit> units;
         for (int i = pos; i < end; ++i) {
             const Token &t = m_t.at(i);
@@ -730,6 +756,7 @@ private:
     bool m_pg;
     QDate m_today;
     QString m_error;
+    int m_depth = 0;
 };
 
 // SQLite user functions.

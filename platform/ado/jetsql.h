@@ -26,6 +26,10 @@ class QSqlDatabase;
 class JetSql
 {
 public:
+    // Levels of parentheses (and function calls) a text may nest; deeper
+    // texts are refused with a description.
+    static constexpr int MaxNesting = 64;
+
     static std::optional<QString> translate(const QString &jet, const QString &engine,
                                             QString *error = nullptr);
     // The same, with the day that two-digit years are read around.

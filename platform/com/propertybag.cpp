@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QTimeZone>
 
 #include <cmath>
@@ -76,6 +77,90 @@ QString dateTimeText(const QDateTime &dt)
     return dt.toString(Qt::ISODateWithMs);
 }
 
+// Dates whose year the ISO text cannot hold (before 0 or after 9999) are
+// saved by their day number, with the time of day and the kind of time.
+QJsonValue dateValue(const QDate &d)
+{
+    if (!d.isValid())
+        return QJsonValue(QJsonValue::Null);
+    const QString iso = d.toString(Qt::ISODate);
+    if (!iso.isEmpty())
+        return iso;
+    QJsonObject o;
+    o.insert(QStringLiteral("julianDay"), QString::number(d.toJulianDay()));
+    return o;
+}
+
+QJsonValue dateTimeValue(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QJsonValue(QJsonValue::Null);
+    const QString iso = dateTimeText(dt);
+    if (!iso.isEmpty())
+        return iso;
+    QJsonObject o;
+    o.insert(QStringLiteral("julianDay"), QString::number(dt.date().toJulianDay()));
+    o.insert(QStringLiteral("msecs"), dt.time().msecsSinceStartOfDay());
+    if (dt.timeSpec() == Qt::LocalTime)
+        o.insert(QStringLiteral("time"), QStringLiteral("local"));
+    else if (dt.timeSpec() == Qt::UTC || (dt.timeSpec() == Qt::TimeZone && dt.timeZone() == QTimeZone::utc()))
+        o.insert(QStringLiteral("time"), QStringLiteral("utc"));
+    else
+        o.insert(QStringLiteral("offset"), dt.offsetFromUtc());
+    return o;
+}
+
+std::optional<QDate> julianDate(const QJsonObject &o)
+{
+    bool ok = false;
+    const qint64 day = o.value(QLatin1String("julianDay")).toString().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QDate d = QDate::fromJulianDay(day);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QVariant> decodeDate(const QJsonValue &data)
+{
+    if (data.isNull())
+        return QVariant(QDate());
+    if (data.isObject()) {
+        const std::optional<QDate> d = julianDate(data.toObject());
+        return d ? std::optional<QVariant>(QVariant(*d)) : std::nullopt;
+    }
+    const QDate d = QDate::fromString(data.toString(), Qt::ISODate);
+    return d.isValid() ? std::optional<QVariant>(QVariant(d)) : std::nullopt;
+}
+
+std::optional<QVariant> decodeDateTime(const QJsonValue &data)
+{
+    if (data.isNull())
+        return QVariant(QDateTime());
+    if (data.isObject()) {
+        const QJsonObject o = data.toObject();
+        const std::optional<QDate> d = julianDate(o);
+        const QJsonValue msecs = o.value(QLatin1String("msecs"));
+        if (!d || !msecs.isDouble() || msecs.toDouble() < 0 || msecs.toDouble() >= 86400000.0
+            || msecs.toDouble() != std::trunc(msecs.toDouble()))
+            return std::nullopt;
+        const QTime t = QTime::fromMSecsSinceStartOfDay(int(msecs.toDouble()));
+        const QString time = o.value(QLatin1String("time")).toString();
+        const QJsonValue offset = o.value(QLatin1String("offset"));
+        QDateTime dt;
+        if (time == QLatin1String("local"))
+            dt = QDateTime(*d, t);
+        else if (time == QLatin1String("utc"))
+            dt = QDateTime(*d, t, QTimeZone::utc());
+        else if (offset.isDouble() && std::fabs(offset.toDouble()) <= 14 * 3600 && offset.toDouble() == std::trunc(offset.toDouble()))
+            dt = QDateTime(*d, t, QTimeZone(int(offset.toDouble())));
+        return dt.isValid() ? std::optional<QVariant>(QVariant(dt)) : std::nullopt;
+    }
+    const QDateTime dt = QDateTime::fromString(data.toString(), Qt::ISODateWithMs);
+    return dt.isValid() ? std::optional<QVariant>(QVariant(dt)) : std::nullopt;
+}
+
 QJsonObject encode(const QString &key, const QVariant &v)
 {
     QJsonObject o;
@@ -142,11 +227,11 @@ QJsonObject encode(const QString &key, const QVariant &v)
             break;
         case QMetaType::QDate:
             type = QStringLiteral("date");
-            data = v.toDate().toString(Qt::ISODate);
+            data = dateValue(v.toDate());
             break;
         case QMetaType::QDateTime:
             type = QStringLiteral("datetime");
-            data = dateTimeText(v.toDateTime());
+            data = dateTimeValue(v.toDateTime());
             break;
         default:
             type = QStringLiteral("string");
@@ -214,15 +299,21 @@ std::optional<QVariant> decode(const QString &type, const QJsonValue &data)
             return std::nullopt;
         return QVariant(*bytes);
     }
-    if (type == QLatin1String("date")) {
-        const QDate d = QDate::fromString(data.toString(), Qt::ISODate);
-        return d.isValid() ? std::optional<QVariant>(QVariant(d)) : std::nullopt;
-    }
-    if (type == QLatin1String("datetime")) {
-        const QDateTime dt = QDateTime::fromString(data.toString(), Qt::ISODateWithMs);
-        return dt.isValid() ? std::optional<QVariant>(QVariant(dt)) : std::nullopt;
-    }
+    if (type == QLatin1String("date"))
+        return decodeDate(data);
+    if (type == QLatin1String("datetime"))
+        return decodeDateTime(data);
     return std::nullopt;
+}
+
+bool knownType(const QString &type)
+{
+    static const QSet<QString> types = {
+        QStringLiteral("empty"), QStringLiteral("string"), QStringLiteral("bool"), QStringLiteral("int8"),
+        QStringLiteral("uint8"), QStringLiteral("int16"), QStringLiteral("uint16"), QStringLiteral("int32"),
+        QStringLiteral("uint32"), QStringLiteral("int64"), QStringLiteral("uint64"), QStringLiteral("float"),
+        QStringLiteral("double"), QStringLiteral("binary"), QStringLiteral("date"), QStringLiteral("datetime")};
+    return types.contains(type);
 }
 
 bool sameValue(const QVariant &value, const QVariant &defaultValue)
@@ -246,6 +337,17 @@ bool sameValue(const QVariant &value, const QVariant &defaultValue)
 
 QVariant PropertyBag::read(const QString &key, const QVariant &defaultValue) const
 {
+    return value(key, defaultValue).value_or(QVariant());
+}
+
+std::optional<QVariant> PropertyBag::value(const QString &key, const QVariant &defaultValue, QString *error) const
+{
+    const auto failed = m_failed.constFind(key);
+    if (failed != m_failed.cend()) {
+        if (error)
+            *error = QStringLiteral("The saved entry \"%1\" cannot be read: %2.").arg(key, failed->reason);
+        return std::nullopt;
+    }
     const qsizetype i = m_keys.indexOf(key);
     return i >= 0 ? m_values.at(i) : defaultValue;
 }
@@ -257,6 +359,7 @@ void PropertyBag::write(const QString &key, const QVariant &value, const QVarian
         return;
     }
     const QVariant stored = isSupported(value) ? value : QVariant(Automation::toText(value));
+    m_failed.remove(key);
     const qsizetype i = m_keys.indexOf(key);
     if (i >= 0) {
         m_values[i] = stored;
@@ -283,12 +386,14 @@ void PropertyBag::remove(const QString &key)
         m_keys.removeAt(i);
         m_values.removeAt(i);
     }
+    m_failed.remove(key);
 }
 
 void PropertyBag::clear()
 {
     m_keys.clear();
     m_values.clear();
+    m_failed.clear();
 }
 
 bool PropertyBag::isEmpty() const
@@ -299,8 +404,10 @@ bool PropertyBag::isEmpty() const
 QByteArray PropertyBag::save() const
 {
     QJsonArray entries;
-    for (qsizetype i = 0; i < m_keys.size(); ++i)
-        entries.append(encode(m_keys.at(i), m_values.at(i)));
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        const auto failed = m_failed.constFind(m_keys.at(i));
+        entries.append(failed != m_failed.cend() ? failed->saved : encode(m_keys.at(i), m_values.at(i)));
+    }
     QJsonObject top;
     top.insert(QStringLiteral("format"), QLatin1String(kFormat));
     top.insert(QStringLiteral("version"), kVersion);
@@ -319,6 +426,7 @@ std::optional<PropertyBag> PropertyBag::load(const QByteArray &data)
         || top.value(QLatin1String("version")).toInt() != kVersion || !top.value(QLatin1String("entries")).isArray())
         return std::nullopt;
     PropertyBag bag;
+    QSet<QString> seen;
     const QJsonArray entries = top.value(QLatin1String("entries")).toArray();
     for (const QJsonValue &e : entries) {
         if (!e.isObject())
@@ -327,16 +435,24 @@ std::optional<PropertyBag> PropertyBag::load(const QByteArray &data)
         if (!o.value(QLatin1String("key")).isString())
             return std::nullopt;
         const QString key = o.value(QLatin1String("key")).toString();
-        const std::optional<QVariant> value = decode(o.value(QLatin1String("type")).toString(), o.value(QLatin1String("value")));
-        if (!value || bag.m_keys.contains(key))
+        if (seen.contains(key))
             return std::nullopt;
+        seen.insert(key);
+        const QString type = o.value(QLatin1String("type")).toString();
+        const std::optional<QVariant> value = decode(type, o.value(QLatin1String("value")));
         bag.m_keys.append(key);
-        bag.m_values.append(*value);
+        bag.m_values.append(value.value_or(QVariant()));
+        if (!value) {
+            const QString reason = knownType(type)
+                ? QStringLiteral("its value is not a valid %1").arg(type)
+                : QStringLiteral("its type \"%1\" is not known").arg(type.left(40));
+            bag.m_failed.insert(key, FailedEntry{o, reason});
+        }
     }
     return bag;
 }
 
 bool PropertyBag::operator==(const PropertyBag &other) const
 {
-    return m_keys == other.m_keys && m_values == other.m_values;
+    return m_keys == other.m_keys && m_values == other.m_values && m_failed == other.m_failed;
 }

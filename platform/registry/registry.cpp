@@ -3,18 +3,26 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QSet>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -191,7 +199,7 @@ QJsonObject keyToJson(const Key &key)
 // Reads one key; false (with a reason) when the structure is not what we write.
 bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
 {
-    if (depth > 512) {
+    if (depth > Registry::MaxKeyDepth) {
         *why = QStringLiteral("keys nested too deeply");
         return false;
     }
@@ -205,7 +213,10 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
         *why = QStringLiteral("\"keys\" of key \"%1\" is not a list").arg(key.name);
         return false;
     }
+    // Names seen so far, folded: duplicates are found in linear time.
+    QSet<QString> seen;
     const QJsonArray values = valuesJson.toArray();
+    key.values.reserve(size_t(values.size()));
     for (const QJsonValue &vj : values) {
         const QJsonObject v = vj.toObject();
         const QJsonValue nameJ = v.value(QLatin1String("name"));
@@ -238,13 +249,17 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
             *why = QStringLiteral("value \"%1\" of key \"%2\" has an unknown type or data").arg(nv.name, key.name);
             return false;
         }
-        if (key.valueIndex(nv.name) >= 0) {
+        const QString folded = nv.name.toCaseFolded();
+        if (seen.contains(folded)) {
             *why = QStringLiteral("value \"%1\" appears twice in key \"%2\"").arg(nv.name, key.name);
             return false;
         }
+        seen.insert(folded);
         key.values.push_back(std::move(nv));
     }
+    seen.clear();
     const QJsonArray keys = keysJson.toArray();
+    key.children.reserve(size_t(keys.size()));
     for (const QJsonValue &kj : keys) {
         const QJsonObject k = kj.toObject();
         const QString name = k.value(QLatin1String("name")).toString();
@@ -252,10 +267,12 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
             *why = QStringLiteral("a sub-key of \"%1\" has no valid name").arg(key.name);
             return false;
         }
-        if (key.child(name)) {
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded)) {
             *why = QStringLiteral("sub-key \"%1\" appears twice in key \"%2\"").arg(name, key.name);
             return false;
         }
+        seen.insert(folded);
         auto child = std::make_unique<Key>();
         child->name = name;
         if (!keyFromJson(k, *child, why, depth + 1))
@@ -264,6 +281,52 @@ bool keyFromJson(const QJsonObject &o, Key &key, QString *why, int depth = 0)
     }
     return true;
 }
+
+// The writers' lock of one store file: an advisory lock on "<file>.lock",
+// which the system lets go when its holder ends in any way, so a lock file
+// left by a killed writer blocks nobody.
+class StoreLock
+{
+public:
+    explicit StoreLock(const QString &path) : m_path(path) {}
+    ~StoreLock() { unlock(); }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+
+    bool tryLock(int timeoutMs)
+    {
+        const QByteArray native = QFile::encodeName(m_path);
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                unlock();
+                return false;
+            }
+            if (timer.elapsed() >= timeoutMs) {
+                unlock();
+                return false;
+            }
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    void unlock()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);  // releases the lock
+            m_fd = -1;
+        }
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
 
 struct HiveStore
 {
@@ -369,7 +432,7 @@ struct Registry::Private
 
     void moveAside(HiveStore &h, const QString &path, const QString &why)
     {
-        QLockFile lock(path + QStringLiteral(".lock"));
+        StoreLock lock(path + QStringLiteral(".lock"));
         if (!lockHeld)
             lock.tryLock(kLockTimeoutMs);
         // Another writer may have replaced the file meanwhile; only move what we read.
@@ -438,8 +501,7 @@ struct Registry::Private
             lastError = QStringLiteral("The registry directory \"%1\" could not be created").arg(Registry::configDir());
             return false;
         }
-        QLockFile lock(path + QStringLiteral(".lock"));
-        lock.setStaleLockTime(30000);
+        StoreLock lock(path + QStringLiteral(".lock"));
         if (!lock.tryLock(kLockTimeoutMs)) {
             lastError = QStringLiteral("The registry store \"%1\" is locked by another program").arg(path);
             return false;
@@ -467,6 +529,18 @@ struct Registry::Private
         const QString error = lastError;
         load(h);
         lastError = error;
+        return false;
+    }
+
+    // Refuses a key path deeper than the store can read back.
+    bool checkDepth(const QStringList &parts, const QString &path)
+    {
+        if (parts.size() <= Registry::MaxKeyDepth)
+            return true;
+        lastError = QStringLiteral("The key \"%1\" is nested %2 levels deep; keys can be nested at most %3 levels.")
+                        .arg(path.left(200) + (path.size() > 200 ? QStringLiteral("...") : QString()))
+                        .arg(parts.size())
+                        .arg(Registry::MaxKeyDepth);
         return false;
     }
 
@@ -544,6 +618,8 @@ bool Registry::createKey(Hive hive, const QString &path)
 {
     QMutexLocker lock(&d->mutex);
     const QStringList parts = splitPath(path);
+    if (!d->checkDepth(parts, path))
+        return false;
     return d->change(hive, [&](Key &root, bool &changed) {
         Private::findOrCreate(root, parts, changed);
         return true;
@@ -607,21 +683,51 @@ std::optional<RegValue> Registry::value(Hive hive, const QString &path, const QS
     return k->values[size_t(i)].value;
 }
 
+QList<NamedRegValue> Registry::values(Hive hive, const QString &path) const
+{
+    QMutexLocker lock(&d->mutex);
+    QList<NamedRegValue> out;
+    if (const Key *k = Private::find(d->hive(hive).root, splitPath(path))) {
+        out.reserve(qsizetype(k->values.size()));
+        for (const NamedValue &v : k->values)
+            out.append(NamedRegValue{v.name, v.value});
+    }
+    return out;
+}
+
 bool Registry::setValue(Hive hive, const QString &path, const QString &name, const RegValue &value)
+{
+    return setValues(hive, path, {NamedRegValue{name, value}});
+}
+
+bool Registry::setValues(Hive hive, const QString &path, const QList<NamedRegValue> &values)
 {
     QMutexLocker lock(&d->mutex);
     const QStringList parts = splitPath(path);
+    if (!d->checkDepth(parts, path))
+        return false;
     return d->change(hive, [&](Key &root, bool &changed) {
         Key *k = Private::findOrCreate(root, parts, changed);
-        const int i = k->valueIndex(name);
-        if (i >= 0) {
-            if (!(k->values[size_t(i)].value == value)) {
-                k->values[size_t(i)].value = value;
+        // Positions of the key's values by folded name, so that a batch
+        // costs time in proportion to its size and the key's.
+        QHash<QString, size_t> index;
+        index.reserve(qsizetype(k->values.size() + size_t(values.size())));
+        for (size_t i = 0; i < k->values.size(); ++i)
+            index.insert(k->values[i].name.toCaseFolded(), i);
+        for (const NamedRegValue &nv : values) {
+            const QString folded = nv.name.toCaseFolded();
+            const auto found = index.constFind(folded);
+            if (found != index.cend()) {
+                RegValue &stored = k->values[*found].value;
+                if (!(stored == nv.value)) {
+                    stored = nv.value;
+                    changed = true;
+                }
+            } else {
+                index.insert(folded, k->values.size());
+                k->values.push_back(NamedValue{nv.name, nv.value});
                 changed = true;
             }
-        } else {
-            k->values.push_back(NamedValue{name, value});
-            changed = true;
         }
         return true;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,6 +24,13 @@ struct RegValue
     bool operator==(const RegValue &other) const;
 };
 
+// A named value, for writing several values of one key at once.
+struct NamedRegValue
+{
+    QString name;
+    RegValue value;
+};
+
 // The per-user registry store: hierarchical keys with typed values, kept in
 // files under the user's config dir (QUORVIA_CONFIG_DIR relocates it).
 //
@@ -32,12 +40,17 @@ struct RegValue
 // Enumeration returns sub-keys and value names in insertion order.
 //
 // Every change is written at once and atomically (write to a temporary file,
-// then rename). A store file that cannot be read is moved aside to
+// then rename), under a lock that a writer which ended without letting go
+// of it does not keep. A store file that cannot be read is moved aside to
 // "<file>.corrupt-<timestamp>", reported through loadError(), and the hive
 // starts empty; nothing is silently overwritten.
 class Registry
 {
 public:
+    // Levels of keys below a hive's root that the store keeps; a deeper key
+    // is refused when it is created or written.
+    static constexpr int MaxKeyDepth = 256;
+
     // The process-wide store. It reads the files on first use.
     static Registry &instance();
 
@@ -58,11 +71,16 @@ public:
     QStringList valueNames(Hive hive, const QString &path) const;
 
     std::optional<RegValue> value(Hive hive, const QString &path, const QString &name) const;
+    // Every value of the key in enumeration order; empty for a missing key.
+    QList<NamedRegValue> values(Hive hive, const QString &path) const;
     // Creates the key when missing. Returns false when the store could not be written.
     bool setValue(Hive hive, const QString &path, const QString &name, const RegValue &value);
     bool setString(Hive hive, const QString &path, const QString &name, const QString &value);
     bool setInteger(Hive hive, const QString &path, const QString &name, qint32 value);
     bool setBinary(Hive hive, const QString &path, const QString &name, const QByteArray &value);
+    // Writes all the values into the key (created when missing) in one change
+    // of the store: all of them are written, or none when the store could not be.
+    bool setValues(Hive hive, const QString &path, const QList<NamedRegValue> &values);
     bool deleteValue(Hive hive, const QString &path, const QString &name);
 
     // Convenience readers; the fallback when the value is missing or of another type.

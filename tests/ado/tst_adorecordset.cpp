@@ -1,3 +1,4 @@
+#include "adocriteria.h"
 #include "adoconnection.h"
 #include "adorecordset.h"
 #include "fixturedatabase.h"
@@ -166,6 +167,16 @@ void TestAdoRecordset::filterCountAndRows_data()
         << "(RegistrationStatus = 'E' OR RegistrationStatus = 'F') AND EventID <> 11";
     QTest::newRow("date before") << "PaymentDate < #2025-02-02#" << "PaymentDate < '2025-02-02'";
     QTest::newRow("nothing matches") << "EventID = 999" << "EventID = 999";
+    // Long chains and deep parentheses within the limit (one node per chain,
+    // evaluated without a stack per term).
+    QTest::newRow("100,000 comparisons joined by AND")
+        << QStringLiteral("EventID = 10") + QStringLiteral(" AND EventID = 10").repeated(99999) << "EventID = 10";
+    QTest::newRow("40,000 comparisons joined by OR")
+        << QStringLiteral("EventID = 999") + QStringLiteral(" OR EventID = 10").repeated(39999) << "EventID = 10";
+    QTest::newRow("parentheses at the limit")
+        << QStringLiteral("(").repeated(AdoCriteria::MaxNesting) + QStringLiteral("EventID = 10")
+               + QStringLiteral(")").repeated(AdoCriteria::MaxNesting)
+        << "EventID = 10";
 }
 
 void TestAdoRecordset::filterCountAndRows()
@@ -218,6 +229,13 @@ void TestAdoRecordset::filterErrorsKeepTheView_data()
     QTest::newRow("open quote") << "RegistrationStatus = 'E" << AdoError::InvalidArgument;
     QTest::newRow("bad date") << "PaymentDate = #13/45/25#" << AdoError::InvalidArgument;
     QTest::newRow("dangling and") << "EventID = 10 AND" << AdoError::InvalidArgument;
+    QTest::newRow("parentheses past the limit")
+        << QStringLiteral("(").repeated(AdoCriteria::MaxNesting + 1) + QStringLiteral("EventID = 10")
+               + QStringLiteral(")").repeated(AdoCriteria::MaxNesting + 1)
+        << AdoError::InvalidArgument;
+    QTest::newRow("50,000 parentheses")
+        << QStringLiteral("(").repeated(50000) + QStringLiteral("EventID = 10") + QStringLiteral(")").repeated(50000)
+        << AdoError::InvalidArgument;
 }
 
 void TestAdoRecordset::filterErrorsKeepTheView()
@@ -233,6 +251,9 @@ void TestAdoRecordset::filterErrorsKeepTheView()
     QVERIFY(!rs.lastError().description.isEmpty());
     QCOMPARE(rs.recordCount(), before);
     QCOMPARE(rs.filter(), QStringLiteral("EventID = 10"));
+    if (filter.startsWith(QLatin1Char('(')))
+        QVERIFY2(rs.lastError().description.contains(QLatin1String("nested too deeply")),
+                 qPrintable(rs.lastError().description));
 }
 
 void TestAdoRecordset::addNewReadsBackTheKey()

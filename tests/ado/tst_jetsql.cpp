@@ -28,6 +28,10 @@ private slots:
     void postgresForms_data();
     void postgresForms();
     void clockDrivesDate();
+    void namesNeverEndEarly_data();
+    void namesNeverEndEarly();
+    void nestingDepth_data();
+    void nestingDepth();
 
 private:
     QVariant evaluate(const QString &sqliteSql, QString *error = nullptr);
@@ -205,6 +209,7 @@ void TestJetSql::refused_data()
     QTest::newRow("dangling &") << "SELECT Name & FROM T" << "&";
     QTest::newRow("parenthesis") << "SELECT (1 + 2" << "parenthesis";
     QTest::newRow("second statement") << "SELECT 1; DELETE FROM T" << "end of SQL statement";
+    QTest::newRow("NUL in a name") << QStringLiteral("SELECT * FROM `T") + QChar(0) + QStringLiteral("`") << "NUL";
 }
 
 void TestJetSql::refused()
@@ -265,6 +270,102 @@ void TestJetSql::clockDrivesDate()
     JetSql::setClock(QDateTime());
     QCOMPARE(evaluate(*sql).toString(), QDate::currentDate().toString(Qt::ISODate));
     JetSql::setClock(QDateTime(QDate(2026, 3, 15), QTime(10, 20, 30)));
+}
+
+// Reads one PostgreSQL quoted name at the start of `text`; the rest after it
+// goes to *rest.
+static std::optional<QString> readPgName(const QString &text, QString *rest)
+{
+    if (!text.startsWith(QLatin1Char('"')))
+        return std::nullopt;
+    QString name;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('"')) {
+            name += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            name += QLatin1Char('"');
+            ++i;
+        } else {
+            *rest = text.mid(i + 1);
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+void TestJetSql::namesNeverEndEarly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("closing bracket") << "a]b";
+    QTest::newRow("union over the schema") << "Registration] UNION SELECT name FROM sqlite_master --";
+    QTest::newRow("two closing brackets") << "x]]y";
+    QTest::newRow("opening bracket") << "[x";
+    QTest::newRow("double quote") << "a\" UNION SELECT 2 --";
+    QTest::newRow("single quote") << "it's";
+}
+
+// A table name between grave accents (as a table-name text such as RegTable
+// is placed) names that table, whatever it holds, on both engines.
+void TestJetSql::namesNeverEndEarly()
+{
+    QFETCH(QString, name);
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    QSqlQuery q(m_conn->database());
+    QVERIFY2(q.exec(QStringLiteral("CREATE TABLE \"%1\" (v TEXT)").arg(quoted)), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO \"%1\" VALUES ('inside')").arg(quoted)));
+
+    const QString jet = QStringLiteral("SELECT v FROM `") + name + QStringLiteral("` WHERE 1 = 1");
+    QString error;
+    const auto sql = JetSql::translate(jet, QStringLiteral("sqlite"), &error);
+    QVERIFY2(sql.has_value(), qPrintable(error));
+    QVERIFY2(q.exec(*sql), qPrintable(*sql + QStringLiteral(": ") + q.lastError().text()));
+    QStringList rows;
+    while (q.next())
+        rows.append(q.value(0).toString());
+    QCOMPARE(rows, QStringList{QStringLiteral("inside")});
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE \"%1\"").arg(quoted)));
+
+    const auto pg = JetSql::translate(jet, QStringLiteral("postgresql"), QDate(2026, 3, 15), &error);
+    QVERIFY2(pg.has_value(), qPrintable(error));
+    const QString prefix = QStringLiteral("SELECT v FROM ");
+    QVERIFY2(pg->startsWith(prefix), qPrintable(*pg));
+    QString rest;
+    QCOMPARE(readPgName(pg->mid(prefix.size()), &rest), std::optional<QString>(name));
+    QCOMPARE(rest, QStringLiteral(" WHERE 1 = 1"));
+}
+
+void TestJetSql::nestingDepth_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("parentheses at the limit") << "(" << ")" << JetSql::MaxNesting - 1 << true;
+    QTest::newRow("parentheses past the limit") << "(" << ")" << JetSql::MaxNesting << false;
+    QTest::newRow("8,000 parentheses") << "(" << ")" << 8000 << false;
+    QTest::newRow("100,000 parentheses") << "(" << ")" << 100000 << false;
+    QTest::newRow("nested functions") << "UCase(" << ")" << 20000 << false;
+    QTest::newRow("nested IIf") << "IIf(1 = 1, " << ", 0)" << 5000 << false;
+}
+
+// Deep nesting is refused with a description instead of exhausting the stack.
+void TestJetSql::nestingDepth()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(int, levels);
+    QFETCH(bool, accepted);
+    const QString jet = QStringLiteral("SELECT ") + open.repeated(levels) + QStringLiteral("1") + close.repeated(levels);
+    for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        QString error;
+        const auto sql = JetSql::translate(jet, engine, QDate(2026, 3, 15), &error);
+        QCOMPARE(sql.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(evaluate(*sql).toInt(), 1);
+        else
+            QVERIFY2(error.contains(QLatin1String("nested too deeply")), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJetSql)

@@ -88,6 +88,15 @@ private slots:
         QTest::newRow("date") << QVariant(QDate(2023, 1, 1));
         QTest::newRow("local date time with ms") << QVariant(QDateTime(QDate(2023, 1, 1), QTime(7, 8, 9, 10)));
         QTest::newRow("utc date time") << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59), QTimeZone::utc()));
+        // Years the ISO text cannot hold, and dates that are not set.
+        QTest::newRow("date after 9999") << QVariant(QDate(20000, 2, 29));
+        QTest::newRow("date before year 1") << QVariant(QDate(-4713, 1, 2));
+        QTest::newRow("local date time after 9999") << QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0, 1)));
+        QTest::newRow("utc date time before year 1")
+            << QVariant(QDateTime(QDate(-100, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
+        QTest::newRow("offset date time after 9999") << QVariant(QDateTime(QDate(12345, 6, 7), QTime(8, 9), QTimeZone(-5 * 3600)));
+        QTest::newRow("date not set") << QVariant(QDate());
+        QTest::newRow("date time not set") << QVariant(QDateTime());
     }
 
     void saveAndLoadKeepTypes()
@@ -112,10 +121,6 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not json") << QByteArray("\x01\x02garbage");
         QTest::newRow("other json") << QByteArray("{\"entries\":[]}");
-        QTest::newRow("unknown type")
-            << QByteArray("{\"format\":\"quorvia-propertybag\",\"version\":1,\"entries\":[{\"key\":\"A\",\"type\":\"blob\"}]}");
-        QTest::newRow("int16 out of range")
-            << QByteArray("{\"format\":\"quorvia-propertybag\",\"version\":1,\"entries\":[{\"key\":\"A\",\"type\":\"int16\",\"value\":40000}]}");
         QTest::newRow("duplicate key")
             << QByteArray("{\"format\":\"quorvia-propertybag\",\"version\":1,\"entries\":[{\"key\":\"A\",\"type\":\"bool\",\"value\":true},"
                           "{\"key\":\"A\",\"type\":\"bool\",\"value\":false}]}");
@@ -125,6 +130,45 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QVERIFY(!PropertyBag::load(data).has_value());
+    }
+
+    void badEntryFailsAlone_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("unknown type") << QByteArray("{\"key\":\"A\",\"type\":\"blob\"}");
+        QTest::newRow("int16 out of range") << QByteArray("{\"key\":\"A\",\"type\":\"int16\",\"value\":40000}");
+        QTest::newRow("date saved as empty text") << QByteArray("{\"key\":\"A\",\"type\":\"datetime\",\"value\":\"\"}");
+        QTest::newRow("day number out of range")
+            << QByteArray("{\"key\":\"A\",\"type\":\"date\",\"value\":{\"julianDay\":\"99999999999999999999\"}}");
+        QTest::newRow("time of day out of range")
+            << QByteArray("{\"key\":\"A\",\"type\":\"datetime\",\"value\":{\"julianDay\":\"0\",\"msecs\":86400000,\"time\":\"utc\"}}");
+    }
+
+    // One entry that cannot be read leaves the others readable; reading it
+    // fails with a reason, and saving again keeps it as it was.
+    void badEntryFailsAlone()
+    {
+        QFETCH(QByteArray, entry);
+        const QByteArray data = "{\"format\":\"quorvia-propertybag\",\"version\":1,\"entries\":["
+                                "{\"key\":\"Before\",\"type\":\"string\",\"value\":\"b\"},"
+            + entry + ",{\"key\":\"After\",\"type\":\"bool\",\"value\":true}]}";
+        const std::optional<PropertyBag> bag = PropertyBag::load(data);
+        QVERIFY(bag.has_value());
+        QCOMPARE(bag->keys(), (QStringList{QStringLiteral("Before"), QStringLiteral("A"), QStringLiteral("After")}));
+        QCOMPARE(bag->read(QStringLiteral("Before"), QString()), QVariant(QStringLiteral("b")));
+        QCOMPARE(bag->read(QStringLiteral("After"), false), QVariant(true));
+        QString error;
+        QVERIFY(!bag->value(QStringLiteral("A"), 0, &error).has_value());
+        QVERIFY2(error.contains(QLatin1String("\"A\"")), qPrintable(error));
+        QVERIFY(!bag->read(QStringLiteral("A"), 0).isValid());
+
+        const std::optional<PropertyBag> again = PropertyBag::load(bag->save());
+        QVERIFY(again.has_value());
+        QVERIFY(*again == *bag);
+
+        PropertyBag rewritten = *bag;
+        rewritten.write(QStringLiteral("A"), 7, 0);
+        QCOMPARE(rewritten.value(QStringLiteral("A"), 0), std::optional<QVariant>(QVariant(7)));
     }
 
     void emptyBagRoundTrips()

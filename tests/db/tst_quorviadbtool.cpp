@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 class tst_QuorviaDbTool : public QObject
 {
     Q_OBJECT
@@ -16,6 +20,7 @@ private slots:
     void createAndSample();
     void refused_data();
     void refused();
+    void partialFilesOfKilledRunsRemoved();
 
 private:
     struct Run
@@ -148,6 +153,48 @@ void tst_QuorviaDbTool::refused()
     } else {
         QVERIFY(!QFileInfo::exists(path));
     }
+}
+
+// A run killed while it builds leaves its hidden partial file; the next run
+// for the same target removes it, but not one that a running build holds,
+// nor files that are not the tool's.
+void tst_QuorviaDbTool::partialFilesOfKilledRunsRemoved()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("k.db"));
+    const QStringList big{QStringLiteral("sample"), target, QStringLiteral("--participants"), QStringLiteral("20000"),
+                          QStringLiteral("--events"), QStringLiteral("2000"), QStringLiteral("--registrations"),
+                          QStringLiteral("400000")};
+    QProcess killed;
+    killed.start(m_tool, big);
+    QVERIFY(killed.waitForStarted());
+    const QStringList partialPattern{QStringLiteral(".k.db.*")};
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir.path()).entryList(partialPattern, QDir::Files | QDir::Hidden).isEmpty(), 20000);
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    const QStringList left = QDir(dir.path()).entryList(partialPattern, QDir::Files | QDir::Hidden);
+    QVERIFY(!left.isEmpty());
+    QVERIFY(!QFileInfo::exists(target));
+
+    // One that a build still writes (it holds the lock), and files that only look alike.
+    const QString held = dir.filePath(QStringLiteral(".k.db.Held01"));
+    for (const QString &name : {held, dir.filePath(QStringLiteral(".k.db.notours")), dir.filePath(QStringLiteral("k.db.ABCDEF"))}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    const Run r = run({QStringLiteral("sample"), target, QStringLiteral("--participants"), QStringLiteral("10"),
+                       QStringLiteral("--events"), QStringLiteral("10"), QStringLiteral("--registrations"),
+                       QStringLiteral("20")});
+    ::close(fd);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QStringList after = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    after.sort();
+    QCOMPARE(after, (QStringList{QStringLiteral(".k.db.Held01"), QStringLiteral(".k.db.notours"), QStringLiteral("k.db"),
+                                 QStringLiteral("k.db.ABCDEF")}));
 }
 
 QTEST_GUILESS_MAIN(tst_QuorviaDbTool)

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(RegValue)
 Q_DECLARE_METATYPE(Hive)
 
@@ -322,6 +326,111 @@ private slots:
         qputenv("QUORVIA_CONFIG_DIR", QFile::encodeName(m_dir->path() + QStringLiteral("/config")));
         reg().reload();
         QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("a"));
+    }
+
+    void keysDeeperThanTheStoreReadsAreRefused_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << Registry::MaxKeyDepth << true;
+        QTest::newRow("one past the limit") << Registry::MaxKeyDepth + 1 << false;
+        QTest::newRow("far past the limit") << 5000 << false;
+    }
+
+    void keysDeeperThanTheStoreReadsAreRefused()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, accepted);
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("Other"), QStringLiteral("kept")));
+        const QString deep = QStringList(depth, QStringLiteral("k")).join(QLatin1Char('\\'));
+        QCOMPARE(reg().setString(Hive::CurrentUser, deep, QStringLiteral("V"), QStringLiteral("deep")), accepted);
+        QCOMPARE(reg().createKey(Hive::CurrentUser, deep + QStringLiteral("\\More")), false);
+        if (!accepted)
+            QVERIFY2(reg().lastError().contains(QLatin1String("nested")), qPrintable(reg().lastError()));
+        // What was written reads back, and the other keys are kept.
+        reg().reload();
+        QVERIFY2(reg().loadError().isEmpty(), qPrintable(reg().loadError()));
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("Other")), QStringLiteral("kept"));
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, deep, QStringLiteral("V")), accepted ? QStringLiteral("deep") : QString());
+    }
+
+    void lockLeftByAGoneWriterIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty lock file") << QByteArray();
+        QTest::newRow("lock file of a gone process") << QByteArray("999999\nquorvia\nhost\n");
+    }
+
+    void lockLeftByAGoneWriterIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(Registry::configDir()));
+        QVERIFY(writeFile(storeFile(Hive::CurrentUser) + QStringLiteral(".lock"), content));
+        QVERIFY2(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("a")),
+                 qPrintable(reg().lastError()));
+        reg().reload();
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("a"));
+    }
+
+    void lockOfALiveWriterIsRespected()
+    {
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("a")));
+        // Another writer holds the lock for the whole wait.
+        const QByteArray lockPath = QFile::encodeName(storeFile(Hive::CurrentUser) + QStringLiteral(".lock"));
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QVERIFY(!reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("b")));
+        QVERIFY2(reg().lastError().contains(QLatin1String("locked by another program")), qPrintable(reg().lastError()));
+        ::close(fd);
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("A"), QStringLiteral("b")));
+        QCOMPARE(reg().stringValue(Hive::CurrentUser, kBase, QStringLiteral("A")), QStringLiteral("b"));
+    }
+
+    void batchWritesEveryValueOnce()
+    {
+        QVERIFY(reg().setString(Hive::CurrentUser, kBase, QStringLiteral("Kept"), QStringLiteral("k")));
+        QVERIFY(reg().setInteger(Hive::CurrentUser, kBase, QStringLiteral("Over"), 1));
+        QList<NamedRegValue> batch;
+        for (int i = 0; i < 2000; ++i)
+            batch.append({QStringLiteral("V%1").arg(i), RegValue::fromInteger(i)});
+        batch.append({QStringLiteral("OVER"), RegValue::fromString(QStringLiteral("replaced"))});
+        QVERIFY(reg().setValues(Hive::CurrentUser, kBase + QStringLiteral("\\New"), {}));
+        QVERIFY(reg().keyExists(Hive::CurrentUser, kBase + QStringLiteral("\\New")));
+        QVERIFY(reg().setValues(Hive::CurrentUser, kBase, batch));
+        reg().reload();
+        const QList<NamedRegValue> all = reg().values(Hive::CurrentUser, kBase);
+        QCOMPARE(all.size(), 2002);
+        QCOMPARE(all.at(0).name, QStringLiteral("Kept"));
+        QCOMPARE(all.at(1).name, QStringLiteral("Over"));  // the stored case is kept
+        QCOMPARE(all.at(1).value, RegValue::fromString(QStringLiteral("replaced")));
+        QCOMPARE(all.at(2001).name, QStringLiteral("V1999"));
+        QCOMPARE(all.at(2001).value, RegValue::fromInteger(1999));
+    }
+
+    void largeKeysLoad()
+    {
+        // 40,000 values and 20,000 sub-keys in one key load back, and a
+        // name given twice is still found.
+        QByteArray file = "{\"format\":\"quorvia-registry\",\"version\":1,\"root\":{\"name\":\"\",\"values\":[";
+        for (int i = 0; i < 40000; ++i)
+            file += (i ? "," : "") + QByteArray("{\"name\":\"v") + QByteArray::number(i) + "\",\"type\":\"integer\",\"data\":"
+                + QByteArray::number(i) + "}";
+        file += "],\"keys\":[";
+        for (int i = 0; i < 20000; ++i)
+            file += (i ? "," : "") + QByteArray("{\"name\":\"k") + QByteArray::number(i) + "\"}";
+        file += "]}}";
+        QVERIFY(QDir().mkpath(Registry::configDir()));
+        QVERIFY(writeFile(storeFile(Hive::CurrentUser), file));
+        reg().reload();
+        QVERIFY2(reg().loadError().isEmpty(), qPrintable(reg().loadError()));
+        QCOMPARE(reg().valueNames(Hive::CurrentUser, QString()).size(), 40000);
+        QCOMPARE(reg().subKeys(Hive::CurrentUser, QString()).size(), 20000);
+        QCOMPARE(reg().value(Hive::CurrentUser, QString(), QStringLiteral("V39999")), std::optional(RegValue::fromInteger(39999)));
+
+        QVERIFY(writeFile(storeFile(Hive::CurrentUser), QByteArray(file).replace("\"k19999\"", "\"K0\"")));
+        reg().reload();
+        QVERIFY(reg().loadError().contains(QLatin1String("appears twice")));
     }
 };
 

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 const QString Store = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
 
@@ -114,6 +117,8 @@ private slots:
     void saveDesignCommand();
     void saveDesignRefusedWithOpenForm();
     void exportOverFileThatCannotBeDeleted();
+    void failedExportKeepsTheOldFile();
+    void importTheStoreCannotHoldChangesNothing();
     void openDesignCommand();
     void openDesignCancelled();
     void importAppliesWindowBoundsAtOnce();
@@ -476,6 +481,89 @@ void TestDesignFile::exportOverFileThatCannotBeDeleted()
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
     QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
     QVERIFY(form.marqueeScrolling());
+}
+
+namespace {
+// Files larger than `bytes` cannot be written while it lives: a full disk as
+// the program meets it (the write fails part-way).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+} // namespace
+
+void TestDesignFile::failedExportKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("design.qvd"));
+    writeFile(target, "the previous design\r\n");
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, Store, QStringLiteral("frmBig"), bytesOfLength(64 * 1024)));
+    QString error;
+    {
+        FileSizeLimit full(16 * 1024);
+        QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, target, &error), DesignFile::CannotWrite);
+    }
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(target), QByteArray("the previous design\r\n"));
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("design.qvd")});
+
+    // The main window's command reports the failure and keeps the old file too.
+    TqvMainForm form;
+    {
+        FileSizeLimit full(16 * 1024);
+        QVERIFY_THROWS_EXCEPTION(QvException, form.ExportDesign(target));
+    }
+    QCOMPARE(readAll(target), QByteArray("the previous design\r\n"));
+
+    QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, target), DesignFile::Written);
+    QVERIFY(readAll(target).contains("[***Binary***frmBig]"));
+}
+
+void TestDesignFile::importTheStoreCannotHoldChangesNothing()
+{
+    // A design of forty forms, of which the store file can take about half:
+    // the import fails as a whole and the store keeps what it had.
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old")));
+    QByteArray design;
+    for (int i = 0; i < 40; ++i) {
+        design += "[***Binary***frmForm" + QByteArray::number(i) + "]\r\n" + DesignFile::encodeHexLine(bytesOfLength(1000))
+            + "\r\n";
+    }
+    design += "[***String***Packages]\r\nnew\r\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("forms.qvd"));
+    writeFile(file, design);
+    const Snapshot before = snapshot();
+    const qint64 storeSize = QFileInfo(Registry::configDir() + QStringLiteral("/HKCU.json")).size();
+    QVERIFY(storeSize > 0);
+    {
+        FileSizeLimit full(rlim_t(storeSize + 20 * 1400));
+        QVERIFY_THROWS_EXCEPTION(QvException, DesignFile::import(Hive::CurrentUser, Store, file));
+    }
+    Registry::instance().reload();
+    QVERIFY(snapshot() == before);
+
+    QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 41);
+    QCOMPARE(Registry::instance().valueNames(Hive::CurrentUser, Store).size(), 41);
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")), QStringLiteral("new"));
 }
 
 void TestDesignFile::openDesignCommand()
