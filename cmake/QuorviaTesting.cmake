@@ -1,10 +1,13 @@
-# quorvia_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <k=v...>] [TIMEOUT <s>])
+# quorvia_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <k=v...>] [TIMEOUT <s>]
+#                  [POSTGRESQL])
 #
 # Builds one QtTest executable and registers it with ctest. Every test runs
 # offscreen, with a config and data dir of its own and a fixed locale, so that
 # no test sees the user's registry store or another test's files.
+# POSTGRESQL: the test also needs the throw-away PostgreSQL server that the
+# suite starts (scripts/pgtestserver); QUORVIA_TEST_PG names its connection file.
 function(quorvia_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "POSTGRESQL" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorvia_options Qt6::Test ${ARG_LIBRARIES})
   set(_home ${CMAKE_BINARY_DIR}/testhome/${name})
@@ -12,9 +15,14 @@ function(quorvia_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  set(_fixtures quorvia_test_home)
+  if(ARG_POSTGRESQL)
+    list(APPEND _fixtures quorvia_pg_server)
+    list(APPEND ARG_ENVIRONMENT "QUORVIA_TEST_PG=${QUORVIA_TEST_PG_STATE}/connection")
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    FIXTURES_REQUIRED quorvia_test_home
+    FIXTURES_REQUIRED "${_fixtures}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENVIRONMENT}")
 endfunction()
 
@@ -22,3 +30,13 @@ endfunction()
 add_test(NAME quorvia_test_home_setup
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/testhome)
 set_tests_properties(quorvia_test_home_setup PROPERTIES FIXTURES_SETUP quorvia_test_home)
+
+# The throw-away PostgreSQL server of the tests that name POSTGRESQL: started
+# before the first of them, stopped after the last.
+set(QUORVIA_TEST_PG_STATE ${CMAKE_BINARY_DIR}/testpg)
+add_test(NAME quorvia_pg_server_start
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/pgtestserver start ${QUORVIA_TEST_PG_STATE})
+set_tests_properties(quorvia_pg_server_start PROPERTIES FIXTURES_SETUP quorvia_pg_server TIMEOUT 120)
+add_test(NAME quorvia_pg_server_stop
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/pgtestserver stop ${QUORVIA_TEST_PG_STATE})
+set_tests_properties(quorvia_pg_server_stop PROPERTIES FIXTURES_CLEANUP quorvia_pg_server TIMEOUT 120)

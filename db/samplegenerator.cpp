@@ -173,10 +173,7 @@ bool SampleGenerator::run(QSqlDatabase &db, QString *error)
             *error = QStringLiteral("Cannot start writing the sample: %1").arg(db.lastError().text());
         return false;
     }
-    const bool ok = writeParticipants(db, error) && writeEvents(db, error)
-                    && writeRegistrations(db, error) && writeAssignments(db, error)
-                    && writeEvaluations(db, error);
-    if (!ok) {
+    if (!writeAll(db, error)) {
         db.rollback();
         return false;
     }
@@ -187,6 +184,12 @@ bool SampleGenerator::run(QSqlDatabase &db, QString *error)
         return false;
     }
     return true;
+}
+
+bool SampleGenerator::writeAll(QSqlDatabase &db, QString *error)
+{
+    return writeParticipants(db, error) && writeEvents(db, error) && writeRegistrations(db, error)
+           && writeAssignments(db, error) && writeEvaluations(db, error);
 }
 
 bool SampleGenerator::writeParticipants(QSqlDatabase &db, QString *error)
@@ -230,14 +233,14 @@ bool SampleGenerator::writeParticipants(QSqlDatabase &db, QString *error)
             query.addBindValue(name);
             query.addBindValue(QString(QLatin1String("")));
             query.addBindValue(QString(QLatin1String("")));
-            query.addBindValue(1);
+            query.addBindValue(true);
             query.addBindValue(name);
             query.addBindValue(text(ServiceTypes[orgIndex % typeCount].type));
         } else {
             query.addBindValue(text(pick(FamilyNames)));
             query.addBindValue(text(pick(GivenNames)));
             query.addBindValue(text(pick(JobTitles)));
-            query.addBindValue(0);
+            query.addBindValue(false);
             if (!organisations.isEmpty() && !chance(10)) {
                 const int orgIndex = organisations.at(qsizetype(below(quint64(organisations.size())))) / 8;
                 query.addBindValue(organisationName(orgIndex));
@@ -321,7 +324,7 @@ bool SampleGenerator::writeEvents(QSqlDatabase &db, QString *error)
         query.addBindValue(personName());
         query.addBindValue(info.start.toString(Qt::ISODate));
         query.addBindValue(info.status);
-        query.addBindValue(info.subEvent ? 1 : 0);
+        query.addBindValue(info.subEvent);
         query.addBindValue(double(hours));
         query.addBindValue(area);
         query.addBindValue(budget);

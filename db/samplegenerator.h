@@ -18,6 +18,8 @@ public:
     // Writes all rows inside one transaction of db; on failure nothing is
     // committed and *error tells why.
     bool run(QSqlDatabase &db, QString *error);
+    // Writes all rows inside the caller's transaction (no commit of its own).
+    bool writeAll(QSqlDatabase &db, QString *error);
 
     // Upper limits of the sizes.
     static constexpr int MaxParticipants = 1000000;

@@ -1,5 +1,7 @@
 #include "trainingdatabase.h"
 
+#include "connectionstring.h"
+#include "protect.h"
 #include "samplegenerator.h"
 
 #include <QAtomicInt>
@@ -168,19 +170,21 @@ bool buildFile(const QString &file, const std::function<bool(QSqlDatabase &, QSt
 
 enum class SchemaPart { All, Tables, Indexes };
 
-bool applySchema(QSqlDatabase &db, QString *error, SchemaPart part = SchemaPart::All)
+QStringList schemaPart(const QString &engine, SchemaPart part)
 {
-    QStringList statements = TrainingDatabase::schemaStatements(QStringLiteral("sqlite"));
-    if (statements.isEmpty()) {
-        setError(error, QStringLiteral("The database schema is missing from the program."));
-        return false;
-    }
+    QStringList statements = TrainingDatabase::schemaStatements(engine);
     if (part != SchemaPart::All) {
         statements.removeIf([part](const QString &statement) {
             const bool index = statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive);
             return part == SchemaPart::Tables ? index : !index;
         });
     }
+    return statements;
+}
+
+bool applySchema(QSqlDatabase &db, QString *error, SchemaPart part = SchemaPart::All)
+{
+    const QStringList statements = schemaPart(QStringLiteral("sqlite"), part);
     if (statements.isEmpty()) {
         setError(error, QStringLiteral("The database schema is missing from the program."));
         return false;
@@ -205,7 +209,144 @@ bool applySchema(QSqlDatabase &db, QString *error, SchemaPart part = SchemaPart:
     return true;
 }
 
+bool execAll(QSqlDatabase &db, const QStringList &statements, const QString &what, QString *error)
+{
+    for (const QString &statement : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            setError(error, QStringLiteral("%1: %2").arg(what, query.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString firstItem(const ConnectionString &cs, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (cs.contains(QString::fromLatin1(name)))
+            return cs.value(QString::fromLatin1(name));
+    return {};
+}
+
+// The identity columns and their tables: each moves past the highest number
+// loaded, so rows appended later get free keys.
+const char *const IdentityColumns[][2] = {
+    {"Participant", "ParticipantNumber"},
+    {"Event", "EventID"},
+    {"Registration", "RegistrationID"},
+    {"EventRegistration", "EventRegID"},
+    {"Evaluation", "EvaluationID"},
+};
+
 } // namespace
+
+bool TrainingDatabase::isConnectionText(const QString &target)
+{
+    return ConnectionString(target).contains(QStringLiteral("Provider"));
+}
+
+bool TrainingDatabase::createOnServer(const QString &connectionText, const SampleOptions *options, QString *error)
+{
+    if (options) {
+        const QString problem = checkSampleOptions(*options);
+        if (!problem.isEmpty()) {
+            setError(error, problem);
+            return false;
+        }
+    }
+    QString unprotectError;
+    const auto clear = Protect::unprotectConnectionString(connectionText, &unprotectError);
+    if (!clear) {
+        setError(error, QStringLiteral("The password kept in the connection text cannot be read: %1").arg(unprotectError));
+        return false;
+    }
+    const ConnectionString cs(*clear);
+    const QString provider = cs.value(QStringLiteral("Provider"));
+    if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0) {
+        setError(error, QStringLiteral("Only a PostgreSQL server can be named by a connection text (the provider is "
+                                       "'%1'); name a SQLite database by its file.").arg(provider));
+        return false;
+    }
+    const QString database = firstItem(cs, {"Database", "Initial Catalog"});
+    if (database.isEmpty()) {
+        setError(error, QStringLiteral("The connection text names no database (the Database item is missing)."));
+        return false;
+    }
+    bool portOk = true;
+    const QString portText = cs.value(QStringLiteral("Port"));
+    const int port = portText.isEmpty() ? 5432 : portText.toInt(&portOk);
+    if (!portOk || port <= 0 || port > 65535) {
+        setError(error, QStringLiteral("The port '%1' is not a valid port number.").arg(portText));
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        setError(error, QStringLiteral("The PostgreSQL driver (QPSQL) is not installed."));
+        return false;
+    }
+
+    const QString connection = newConnectionName();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(firstItem(cs, {"Host", "Server", "Data Source"}));
+        db.setPort(port);
+        db.setDatabaseName(database);
+        db.setUserName(firstItem(cs, {"User ID", "UID", "User"}));
+        db.setPassword(firstItem(cs, {"Password", "Pwd"}));
+        db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        const bool opened = db.open();
+        db.setPassword(QString());
+        if (!opened) {
+            setError(error, QStringLiteral("Cannot open the database %1: %2").arg(database, db.lastError().text()));
+        } else {
+            ok = [&]() {
+                QSqlQuery check(db);
+                if (check.exec(QStringLiteral("SELECT to_regclass('participant') IS NOT NULL")) && check.next()
+                    && check.value(0).toBool()) {
+                    setError(error, QStringLiteral("The database %1 already holds the training tables; it is left "
+                                                   "as it is.").arg(database));
+                    return false;
+                }
+                check.finish();
+                if (!db.transaction()) {
+                    setError(error, QStringLiteral("Cannot create the schema: %1").arg(db.lastError().text()));
+                    return false;
+                }
+                const QString engine = QStringLiteral("postgresql");
+                if (schemaPart(engine, SchemaPart::Tables).isEmpty()) {
+                    setError(error, QStringLiteral("The database schema is missing from the program."));
+                    return false;
+                }
+                bool done = execAll(db, schemaPart(engine, SchemaPart::Tables), QStringLiteral("Cannot create the schema"), error);
+                if (done && options) {
+                    SampleGenerator generator(*options);
+                    done = generator.writeAll(db, error);
+                    QStringList moves;
+                    for (const auto &identity : IdentityColumns)
+                        moves.append(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                                    "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+                                         .arg(QString::fromLatin1(identity[0]).toLower(), QString::fromLatin1(identity[1]).toLower()));
+                    done = done && execAll(db, moves, QStringLiteral("Cannot set the next keys"), error);
+                }
+                done = done && execAll(db, schemaPart(engine, SchemaPart::Indexes), QStringLiteral("Cannot create the indexes"), error);
+                if (!done) {
+                    db.rollback();
+                    return false;
+                }
+                if (!db.commit()) {
+                    setError(error, QStringLiteral("Cannot complete the database: %1").arg(db.lastError().text()));
+                    db.rollback();
+                    return false;
+                }
+                return true;
+            }();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
 
 QString TrainingDatabase::defaultFile()
 {

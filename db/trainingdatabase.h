@@ -22,6 +22,17 @@ public:
     static bool createSample(const QString &file, const SampleOptions &options,
                              QString *error = nullptr);
 
+    // The same on a PostgreSQL server, named by a connection text
+    // ("Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...;
+    // Password=..."; a protected password is read, a missing one is taken from
+    // PGPASSWORD or ~/.pgpass as libpq does). The database must exist and hold
+    // no training tables yet. Everything is made in one transaction: a failure
+    // leaves no table behind. With `options`, the sample data is loaded too.
+    static bool createOnServer(const QString &connectionText, const SampleOptions *options,
+                               QString *error = nullptr);
+    // Whether a target names a server connection rather than a file.
+    static bool isConnectionText(const QString &target);
+
     // Where the user's embedded training database lives:
     // <XDG data dir>/Quorvia/TrainingDatabase.db.
     static QString defaultFile();

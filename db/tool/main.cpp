@@ -19,8 +19,11 @@ QTextStream &err()
 
 int usage()
 {
-    err() << "usage: quorvia-db create FILE\n"
-             "       quorvia-db sample FILE [--participants N] [--events N] [--registrations N] [--seed S]\n";
+    err() << "usage: quorvia-db create TARGET\n"
+             "       quorvia-db sample TARGET [--participants N] [--events N] [--registrations N] [--seed S]\n"
+             "TARGET is a SQLite database file to be made, or a PostgreSQL connection text\n"
+             "\"Provider=PostgreSQL;Host=H;Port=P;Database=D;User ID=U\" naming an existing, empty\n"
+             "database (the password is read from PGPASSWORD or ~/.pgpass when the text has none).\n";
     err().flush();
     return 2;
 }
@@ -52,14 +55,17 @@ int main(int argc, char *argv[])
         return usage();
     const QString command = args.at(0);
     const QString file = args.at(1);
+    const bool server = TrainingDatabase::isConnectionText(file);
+    // A connection text is never echoed: it may hold a password.
+    const QString shown = server ? QStringLiteral("on the server") : file;
 
     if (command == QLatin1String("create")) {
         if (args.size() != 2)
             return usage();
         QString error;
-        if (!TrainingDatabase::create(file, &error))
+        if (!(server ? TrainingDatabase::createOnServer(file, nullptr, &error) : TrainingDatabase::create(file, &error)))
             return fail(error);
-        QTextStream(stdout) << "Created the empty training database " << file << '\n';
+        QTextStream(stdout) << "Created the empty training database " << shown << '\n';
         return 0;
     }
     if (command != QLatin1String("sample"))
@@ -103,14 +109,18 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     QString error;
-    if (!TrainingDatabase::createSample(file, options, &error))
+    if (server) {
+        // The server checks every key and reference as the rows go in.
+        if (!TrainingDatabase::createOnServer(file, &options, &error))
+            return fail(error);
+    } else if (!TrainingDatabase::createSample(file, options, &error)) {
         return fail(error);
-    if (!TrainingDatabase::verify(file, &error)) {
+    } else if (!TrainingDatabase::verify(file, &error)) {
         // Never leave a database behind that failed its checks.
         QFile::remove(file);
         return fail(error);
     }
-    QTextStream(stdout) << "Created the sample training database " << file << " (" << options.participants
+    QTextStream(stdout) << "Created the sample training database " << shown << " (" << options.participants
                         << " participants, " << options.events << " events, " << options.registrations
                         << " registrations, seed " << options.seed << ") in " << timer.elapsed() << " ms\n";
     return 0;
