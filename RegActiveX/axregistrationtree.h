@@ -350,9 +350,10 @@ private:
     void LoadChildNodes(TreeView *tree, qint16 treeNumber);
     TreeNode *AddChildNode(TreeView *tree, AdoRecordset &childRecordset, qint16 treeNumber);
 
-    qint16 EnsureSelection();
-    void RefreshNodeChildren(qint16 position, TreeView *tree, TreeView *otherTree,
-                             qint16 treeNumber);
+    // Positions in a tree's nodes collection are full-width: a tree may hold
+    // more than 32767 nodes.
+    int EnsureSelection();
+    void RefreshNodeChildren(int position, TreeView *tree, TreeView *otherTree, qint16 treeNumber);
     void RemoveChildNodes(TreeView *tree, TreeNode *node);
     static void CloseRecordset(std::shared_ptr<AdoRecordset> &recordset);
     void openItem(qint16 treeNumber);

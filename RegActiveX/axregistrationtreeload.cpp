@@ -313,15 +313,12 @@ void AXRegistrationTree::RefreshTrees()
             return;
         if (TreeView2->nodeCount() == 0)
             return;
-        const qint16 position = EnsureSelection();
+        const int position = EnsureSelection();
         RefreshNodeChildren(position, TreeView1, TreeView2, 1);
         TreeNode *selected = TreeView2->selectedItem();
         if (!selected)
             throw TreeViewError(91, QStringLiteral("Object variable not set"));
-        const std::optional<qint16> rightPosition = toShort(QString::number(selected->index()));
-        if (!rightPosition)
-            throw TreeViewError(6, QStringLiteral("Overflow"));
-        RefreshNodeChildren(*rightPosition, TreeView2, TreeView1, 2);
+        RefreshNodeChildren(selected->index(), TreeView2, TreeView1, 2);
     } catch (const TreeViewError &error) {
         if (error.number() != TreeViewError::ElementNotFound)
             warn(QStringLiteral("An error occurred updating the tree.") + QLatin1Char('\r')
@@ -329,7 +326,7 @@ void AXRegistrationTree::RefreshTrees()
     }
 }
 
-qint16 AXRegistrationTree::EnsureSelection()
+int AXRegistrationTree::EnsureSelection()
 {
     try {
         if (!TreeView2->selectedItem())
@@ -342,14 +339,14 @@ qint16 AXRegistrationTree::EnsureSelection()
             TreeView1->setSelectedItem(TreeView1->item(1));
             selected = TreeView1->selectedItem();
         }
-        if (selected && selected->index() <= std::numeric_limits<qint16>::max())
-            return qint16(selected->index());
+        if (selected)
+            return selected->index();
     } catch (const TreeViewError &) {
     }
     return 0;
 }
 
-void AXRegistrationTree::RefreshNodeChildren(qint16 position, TreeView *tree, TreeView *otherTree,
+void AXRegistrationTree::RefreshNodeChildren(int position, TreeView *tree, TreeView *otherTree,
                                              qint16 treeNumber)
 {
     try {
@@ -419,8 +416,6 @@ void AXRegistrationTree::RemoveChildNodes(TreeView *tree, TreeNode *node)
         const QString parentKey = node->key();
         const int first = node->firstChild()->firstSibling()->index();
         const int last = node->firstChild()->lastSibling()->index();
-        if (first > std::numeric_limits<qint16>::max() || last > std::numeric_limits<qint16>::max())
-            return;
         for (int position = last; position >= first; --position) {
             // The event loop runs between removals; stop when what stands at
             // this position is no longer a child of the node.

@@ -35,6 +35,7 @@ private slots:
     void emptyTopLevel();
     void refreshKeepsExpandedState();
     void refreshWithEmptyTreeDoesNothing();
+    void refreshBeyondPosition32767();
     void removalGoesFromLastChildAndYields();
     void duplicateChildRowAddsOneNode();
 
@@ -507,6 +508,40 @@ void TestRegCtlTrees::refreshKeepsExpandedState()
     QCOMPARE(left->selectedItem(), t1);
     QCOMPARE(right->selectedItem(), d10);
     QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestRegCtlTrees::refreshBeyondPosition32767()
+{
+    // 33,001 more participants, so that the last one stands at a position
+    // above 32767 once every top-level node is loaded; it has one registration.
+    QString error;
+    QVERIFY2(m_fixture->exec({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 34000) "
+                                             "INSERT INTO Participant (ParticipantNumber, GivenName, FamilyName, SuperParticipant) "
+                                             "SELECT i, 'Given', 'Family' || i, 0 FROM n"),
+                              QStringLiteral("INSERT INTO Registration (RegistrationID, ParticipantNumber, EventID) VALUES (400, 34000, 10)")},
+                             &error),
+             qPrintable(error));
+    MessageRecorder recorder;
+    AXRegistrationTree control;
+    connectControl(control, *m_fixture, 0, 0);
+    TreeView *left = control.treeView1();
+    TreeView *right = control.treeView2();
+    QVERIFY(left->nodeCount() > 0);
+    while (left->requestNodes(nullptr, left->treeModel()->root()->lastChild(), 16000, false) > 0) {
+    }
+    TreeNode *last = left->item(QStringLiteral("T34000"));
+    QVERIFY(last);
+    QVERIFY(last->index() > 32767);
+    left->setSelectedItem(last);
+    right->setSelectedItem(right->item(QStringLiteral("D10")));
+
+    control.RefreshTrees();
+
+    QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(QLatin1Char('|'))));
+    last = left->item(QStringLiteral("T34000"));
+    QCOMPARE(childRows(last), (QList<Row>{{QStringLiteral("C400"), eventText(10)}}));
+    QCOMPARE(left->selectedItem(), last);
+    QVERIFY(right->item(QStringLiteral("U400")));
 }
 
 void TestRegCtlTrees::refreshWithEmptyTreeDoesNothing()
