@@ -4,8 +4,10 @@
 #include <QString>
 
 // Starts an outside program and reports, on the user-interface thread, when
-// it has ended. Several runs may be under way at once; each end is reported.
-// A program that cannot be started reports nothing.
+// it has ended. The program is started detached, not as a child of this
+// one: it goes on running when Quorvia ends. Several runs may be under way
+// at once; each end is reported. A program that cannot be started reports
+// nothing.
 class Launcher : public QObject
 {
     Q_OBJECT
@@ -20,9 +22,12 @@ public:
     int running() const { return m_running; }
 
 signals:
-    void finished(int exitCode);
+    void finished();
 
 private:
+    void watch(qint64 pid);
+    void ended();
+
     QString m_fileName;
     int m_running = 0;
 };
