@@ -637,7 +637,7 @@ void TqvMainForm::mnuDataSettingsClick()
     if (connectionEditorSlot())
         confirmed = connectionEditorSlot()(*temporary, title);
     else
-        confirmed = DataLinks().promptEdit(*temporary);
+        confirmed = DataLinks().promptEdit(*temporary, title);
     const bool changed = confirmed && temporary->connectionString() != before;
 
     if (changed) {

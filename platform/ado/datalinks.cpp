@@ -14,9 +14,11 @@ bool DataLinks::run(DataLinkDialog &dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool DataLinks::promptEdit(AdoConnection &connection)
+bool DataLinks::promptEdit(AdoConnection &connection, const QString &title)
 {
     DataLinkDialog dialog;
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     QString text = connection.connectionString();
     if (text.isEmpty() || !text.contains(QLatin1String("Provider"), Qt::CaseInsensitive))
         dialog.setProvider(connection.provider());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -12,8 +14,9 @@ class DataLinks
 {
 public:
     // Shows the dialog filled from the connection's text. True when the user
-    // confirms; the edited text is then written into the connection.
-    bool promptEdit(AdoConnection &connection);
+    // confirms; the edited text is then written into the connection. A
+    // title replaces the dialog's own.
+    bool promptEdit(AdoConnection &connection, const QString &title = {});
     // Shows an empty dialog; the new (closed) connection, or nullptr on cancel.
     std::shared_ptr<AdoConnection> promptNew();
 

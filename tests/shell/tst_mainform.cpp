@@ -439,7 +439,9 @@ void TestMainForm::dataSettingsThroughDataLinkDialog()
         QVERIFY(db.open(QIODevice::WriteOnly));
     }
     const LoginDialog::Hook previousLogin = LoginDialog::setHook([](LoginDialog &) { return true; });
+    QString title;
     const DataLinks::Hook previous = DataLinks::setHook([&](DataLinkDialog &dialog) {
+        title = dialog.windowTitle();
         const int sqlite = dialog.providerBox()->findText(QStringLiteral("SQLite"), Qt::MatchContains);
         if (sqlite >= 0)
             dialog.providerBox()->setCurrentIndex(sqlite);
@@ -450,6 +452,7 @@ void TestMainForm::dataSettingsThroughDataLinkDialog()
     form.item(QStringLiteral("mnuDataSettings"))->click();
     DataLinks::setHook(previous);
     LoginDialog::setHook(previousLogin);
+    QCOMPARE(title, QStringLiteral("qvMainForm.QuorviaDatabase ConnectionString"));
     QVERIFY(form.ADOConnection()->connectionString().contains(file));
     QVERIFY(form.ADOConnection()->isOpen());
 }
