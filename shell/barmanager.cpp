@@ -246,6 +246,12 @@ void BarManager::markDefaultLayout()
     m_defaultLinks = m_links;
 }
 
+void BarManager::addDefaultLink(const QString &container, const QString &itemName, bool beginGroup)
+{
+    addLink(container, itemName, {}, beginGroup);
+    m_defaultLinks[container].append(m_links.value(container).constLast());
+}
+
 void BarManager::resetLayout()
 {
     for (auto it = m_defaultLinks.cbegin(); it != m_defaultLinks.cend(); ++it) {

@@ -81,6 +81,9 @@ public:
 
     // The arrangement as built by the program, before any stored layout.
     void markDefaultLayout();
+    // A link the program adds after marking the default layout: it joins the
+    // current layout and the default one, so that a reset keeps it.
+    void addDefaultLink(const QString &container, const QString &itemName, bool beginGroup = false);
     void resetLayout();
 
     // Shows the customisation dialog when customising is allowed.

@@ -927,7 +927,7 @@ void TqvMainForm::AddReportItems(const QStringList &names)
         BarItem *button = m_barManager->addItem(itemName, caption, QStringLiteral("Reports"));
         button->setVisible(true);
         connect(button, &BarItem::clicked, this, &TqvMainForm::mnuCustomReportsClick);
-        m_barManager->addLink(QStringLiteral("mnuReports"), itemName, {}, first);
+        m_barManager->addDefaultLink(QStringLiteral("mnuReports"), itemName, first);
         m_reportItems.append(itemName);
         first = false;
     }

@@ -118,6 +118,11 @@ void TestReportsMenu::menuListsReports()
     MessageRecorder recorder;
     TqvMainForm form;
     QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuReports"))), menu);
+
+    // Reset of the bar layout, after the user took a link off: the reports stay.
+    form.barManager()->removeLink(QStringLiteral("mnuReports"), 0);
+    form.barManager()->resetLayout();
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuReports"))), menu);
     QVERIFY(recorder.messages().isEmpty());
 }
 
