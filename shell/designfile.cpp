@@ -49,6 +49,17 @@ QString invalidInteger(const QString &text)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
+
+// The value name of a marker line: the line without the marker's length at
+// its start and without its last character; empty (the key's default value)
+// when the line is not longer than that.
+QString markerName(const QByteArray &marker, qsizetype markerLength)
+{
+    if (marker.size() <= markerLength)
+        return {};
+    return QString::fromUtf8(marker.mid(markerLength).chopped(1));
+}
+
 } // namespace
 
 QString DesignFile::storeKey()
@@ -161,7 +172,7 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
             return;
         QString message;
         if (marker.contains(IntegerMarker)) {
-            const QString name = QString::fromUtf8(marker.mid(14).chopped(1));
+            const QString name = markerName(marker, 14);
             const std::optional<qint32> number = parseInteger(QString::fromUtf8(value), &message);
             if (!number) {
                 failed = true;
@@ -169,14 +180,14 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
                 entries.append({name, RegValue::fromInteger(*number)});
             }
         } else if (marker.contains(BinaryMarker)) {
-            const QString name = QString::fromUtf8(marker.mid(13).chopped(1));
+            const QString name = markerName(marker, 13);
             const std::optional<QByteArray> bytes = decodeHexLine(value, &message);
             if (!bytes)
                 failed = true;
             else
                 entries.append({name, RegValue::fromBinary(*bytes)});
         } else if (marker.contains(StringMarker)) {
-            const QString name = QString::fromUtf8(marker.mid(13).chopped(1));
+            const QString name = markerName(marker, 13);
             entries.append({name, RegValue::fromString(QString::fromUtf8(value))});
         }
         if (failed && error)

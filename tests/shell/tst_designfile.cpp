@@ -113,6 +113,8 @@ private slots:
     void damagedFileChangesNothing_data();
     void damagedFileChangesNothing();
     void importKeepsValuesNotNamed();
+    void malformedMarkerLines_data();
+    void malformedMarkerLines();
 
     void saveDesignCommand();
     void saveDesignRefusedWithOpenForm();
@@ -365,6 +367,38 @@ void TestDesignFile::importEmptyFileChangesNothing()
     writeFile(file, QByteArray());
     QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 0);
     QVERIFY(snapshot() == before);
+}
+
+void TestDesignFile::malformedMarkerLines_data()
+{
+    // The name is the marker line without the marker's length at its start
+    // and without its last character; a line too short for that names the
+    // key's default value ("").
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("integer marker with no name") << QByteArray("[***Integer***\r\n5\r\n") << QStringList{""};
+    QTest::newRow("binary marker with no name") << QByteArray("[***Binary***\r\nAB\0\r\n", 20) << QStringList{""};
+    QTest::newRow("string marker with no name") << QByteArray("[***String***\r\nx\r\n") << QStringList{""};
+    QTest::newRow("string marker with only the bracket") << QByteArray("[***String***]\r\nx\r\n") << QStringList{""};
+    QTest::newRow("integer marker one character long") << QByteArray("[***Integer***]\r\n7\r\n") << QStringList{""};
+    QTest::newRow("marker inside a line") << QByteArray("ab[***String***Name]\r\nx\r\n") << QStringList{"**Name"};
+    QTest::newRow("marker after a shorter prefix") << QByteArray("x[***Integer***\r\n1\r\n") << QStringList{""};
+    QTest::newRow("marker with no name, last line") << QByteArray("[***Binary***") << QStringList{};
+    QTest::newRow("marker with no name, then an empty line") << QByteArray("[***String***\r\n\r\nx\r\n") << QStringList{};
+    QTest::newRow("two markers with no name") << QByteArray("[***String***\r\n[***Integer***\r\n2\r\n") << QStringList{""};
+}
+
+void TestDesignFile::malformedMarkerLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, names);
+    QString error;
+    const std::optional<QList<DesignFile::Entry>> entries = DesignFile::parse(content, &error);
+    QVERIFY2(entries, qPrintable(error));
+    QStringList seen;
+    for (const DesignFile::Entry &entry : *entries)
+        seen << entry.name;
+    QCOMPARE(seen, names);
 }
 
 void TestDesignFile::damagedFileChangesNothing_data()
