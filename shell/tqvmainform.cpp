@@ -395,8 +395,9 @@ void TqvMainForm::FormCreate()
     m_helpFile = programFolder() + QLatin1String("/Quorvia.html");
 
     // 4. Caption and welcome text.
-    setWindowTitle(QCoreApplication::applicationName());
-    m_marquee->setText(QLatin1String("Welcome to ") + windowTitle() + QLatin1Char(' ')
+    m_caption = QCoreApplication::applicationName();
+    setWindowTitle(m_caption);
+    m_marquee->setText(QLatin1String("Welcome to ") + caption() + QLatin1Char(' ')
                        + QLatin1String(Version));
     m_marquee->setScrolling(true);
 
@@ -463,7 +464,7 @@ void TqvMainForm::SetBusyCursor(const QString &Msg, bool Busy)
 void TqvMainForm::UnSetBusyCursor()
 {
     setScreenCursor(FSavedCursor == crNone ? crDefault : FSavedCursor);
-    m_marquee->setText(QLatin1String("Welcome to ") + windowTitle() + QLatin1Char(' ')
+    m_marquee->setText(QLatin1String("Welcome to ") + caption() + QLatin1Char(' ')
                        + QLatin1String(Version));
     m_marquee->setScrolling(true);
 }
@@ -651,7 +652,7 @@ void TqvMainForm::mnuDataSettingsClick()
 
 void TqvMainForm::mnuAboutClick()
 {
-    TqvAboutDialog dialog(windowTitle(), QLatin1String(Version), this);
+    TqvAboutDialog dialog(caption(), QLatin1String(Version), this);
     dialog.exec();
 }
 
@@ -689,7 +690,7 @@ void TqvMainForm::mnuContentsClick()
         m_helpBrowser->setOpenExternalLinks(true);
         m_helpBrowser->resize(640, 560);
     }
-    m_helpBrowser->setWindowTitle(windowTitle() + QLatin1String(" Help"));
+    m_helpBrowser->setWindowTitle(caption() + QLatin1String(" Help"));
     m_helpBrowser->setSource(QUrl::fromLocalFile(m_helpFile));
     m_helpBrowser->show();
     m_helpBrowser->raise();
@@ -697,12 +698,12 @@ void TqvMainForm::mnuContentsClick()
 
 void TqvMainForm::showWarning(const QString &text)
 {
-    MessageService::show(windowTitle(), text, MessageService::Exclamation, MessageService::Ok);
+    MessageService::show(caption(), text, MessageService::Exclamation, MessageService::Ok);
 }
 
 void TqvMainForm::showInformation(const QString &text)
 {
-    MessageService::show(windowTitle(), text, MessageService::Information, MessageService::Ok);
+    MessageService::show(caption(), text, MessageService::Information, MessageService::Ok);
 }
 
 // ---- design store and design files ---------------------------------------
@@ -717,7 +718,7 @@ bool TqvMainForm::ResetDesign()
     const QStringList names = registry.valueNames(Hive::CurrentUser, key);
     for (const QString &name : names) {
         const auto answer = MessageService::show(
-            windowTitle(), QLatin1String("Reset design information for ") + name + QLatin1String(" ?"),
+            caption(), QLatin1String("Reset design information for ") + name + QLatin1String(" ?"),
             MessageService::Question, MessageService::YesNo);
         if (answer == MessageService::ResultYes && registry.deleteValue(Hive::CurrentUser, key, name))
             deleted = true;
@@ -728,15 +729,15 @@ bool TqvMainForm::ResetDesign()
 void TqvMainForm::mnuResetDesignClick()
 {
     const auto answer = MessageService::show(
-        windowTitle(),
-        windowTitle() + QLatin1String(" must be closed after the reset.") + QLatin1Char('\r')
+        caption(),
+        caption() + QLatin1String(" must be closed after the reset.") + QLatin1Char('\r')
             + QLatin1String("Do you wish to continue ?"),
         MessageService::Question, MessageService::YesNo);
     if (answer != MessageService::ResultYes)
         return;
     if (ResetDesign()) {
         showInformation(QLatin1String("Design information has been reset.") + QLatin1Char('\r')
-                        + windowTitle() + QLatin1String(" should now be closed."));
+                        + caption() + QLatin1String(" should now be closed."));
     }
 }
 
@@ -782,7 +783,7 @@ void TqvMainForm::mnuOpenDesignClick()
         return;
     ImportDesign(FOpenDialog.fileName());
     showInformation(QLatin1String("Design information has been imported.") + QLatin1Char('\r')
-                    + windowTitle() + QLatin1String(" should now be restarted."));
+                    + caption() + QLatin1String(" should now be restarted."));
 }
 
 void TqvMainForm::ImportDesign(const QString &FileName)

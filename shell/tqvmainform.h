@@ -59,6 +59,9 @@ public:
     bool UseEmbeddedDatabase(const QString &file);
 
     // Child windows of the workspace.
+    // The window's own caption, the application title. The title bar may
+    // show more (a maximised child window's title); this never does.
+    QString caption() const { return m_caption; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QMdiSubWindow *addChild(QWidget *form);
     QList<QWidget *> mdiChildren() const;
@@ -176,6 +179,7 @@ private:
     QString m_packageList;
     QPointer<QObject> m_settingsForm;
     QPointer<QTextBrowser> m_helpBrowser;
+    QString m_caption;
     QStringList m_reportItems;
     qint16 FSavedCursor = 0;
     bool m_closed = false;

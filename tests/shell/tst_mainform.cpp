@@ -132,6 +132,7 @@ private slots:
     void customizeDialogPlacesLink();
     void helpFallsBackToHelpFolder();
     void aboutDialog();
+    void maximisedChildTitleStaysOut();
 };
 
 void TestMainForm::initTestCase()
@@ -830,6 +831,55 @@ void TestMainForm::aboutDialog()
     QVERIFY(labels.contains(QStringLiteral("Quorvia")));
     QVERIFY(labels.contains(QStringLiteral("v3.00")));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// A maximised child window shows its title in the main window's title bar;
+// the program's own caption stays "Quorvia".
+void TestMainForm::maximisedChildTitleStaysOut()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Participant"));
+    QMdiSubWindow *window = form.addChild(child);
+    window->showMaximized();
+    form.mdiArea()->setActiveSubWindow(window);
+    QCoreApplication::processEvents();
+    QVERIFY2(form.windowTitle().contains(QStringLiteral("Participant")), qPrintable(form.windowTitle()));
+
+    QString aboutTitle;
+    QStringList labels;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        aboutTitle = dialog->windowTitle();
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            labels << label->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    form.item(QStringLiteral("mnuAbout"))->click();
+    QCOMPARE(aboutTitle, QStringLiteral("About Quorvia"));
+    QVERIFY(labels.contains(QStringLiteral("Quorvia")));
+
+    form.SetBusyCursor(QStringLiteral("Working."), false);
+    form.UnSetBusyCursor();
+    QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
+
+    QTemporaryDir dir;
+    const QString guide = dir.filePath(QStringLiteral("Quorvia.html"));
+    {
+        QFile file(guide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Guide</h1></body></html>");
+    }
+    form.setHelpFile(guide);
+    form.item(QStringLiteral("mnuContents"))->click();
+    QVERIFY(form.helpBrowser());
+    QCOMPARE(form.helpBrowser()->windowTitle(), QStringLiteral("Quorvia Help"));
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 QTEST_MAIN(TestMainForm)
