@@ -150,7 +150,10 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
 
     QString theUser = user.isEmpty() ? firstValue(cs, {"User ID", "UID", "User"}) : user;
     QString thePassword = password.isEmpty() ? firstValue(cs, {"Password", "Pwd"}) : password;
-    if (m_loginPrompt) {
+    // A database file has no logins: its text asks the user only when it
+    // names a user or a password itself.
+    const bool somethingToAsk = !sqlite || !theUser.isEmpty() || !thePassword.isEmpty();
+    if (m_loginPrompt && somethingToAsk) {
         const QString what = sqlite ? cs.value(QStringLiteral("Data Source")) : firstValue(cs, {"Database", "Initial Catalog"});
         if (!LoginDialog::ask(&theUser, &thePassword, what)) {
             setError(AdoError::LoginCancelled, QStringLiteral("Login was cancelled by the user."));

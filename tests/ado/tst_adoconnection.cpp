@@ -24,6 +24,8 @@ private slots:
     void openCloseReopen();
     void loginPrompt_data();
     void loginPrompt();
+    void loginPromptOnlyWithSomethingToAsk_data();
+    void loginPromptOnlyWithSomethingToAsk();
     void dynamicProperties();
 
 private:
@@ -193,6 +195,34 @@ void TestAdoConnection::loginPrompt()
     if (!confirm)
         QCOMPARE(conn.lastError().number, AdoError::LoginCancelled);
     QVERIFY(!conn.connectionString().contains(QLatin1String("typed")));
+}
+
+void TestAdoConnection::loginPromptOnlyWithSomethingToAsk_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("database file alone") << QString() << 0;
+    QTest::newRow("a user named") << QStringLiteral(";User ID=anna") << 1;
+    QTest::newRow("a password given") << QStringLiteral(";Password=secret") << 1;
+}
+
+// A database file has no logins of its own: with nothing in its text to ask
+// about, it opens without the login box.
+void TestAdoConnection::loginPromptOnlyWithSomethingToAsk()
+{
+    QFETCH(QString, extra);
+    QFETCH(int, prompts);
+    int asked = 0;
+    const auto previous = LoginDialog::setHook([&](LoginDialog &) {
+        ++asked;
+        return true;
+    });
+    AdoConnection conn;
+    conn.setLoginPrompt(true);
+    const bool opened = conn.open(FixtureDatabase::connectionString(m_file) + extra);
+    LoginDialog::setHook(previous);
+    QVERIFY2(opened, qPrintable(conn.lastError().description));
+    QCOMPARE(asked, prompts);
 }
 
 void TestAdoConnection::dynamicProperties()

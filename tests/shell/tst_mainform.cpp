@@ -439,7 +439,11 @@ void TestMainForm::dataSettingsThroughDataLinkDialog()
         QFile db(file);
         QVERIFY(db.open(QIODevice::WriteOnly));
     }
-    const LoginDialog::Hook previousLogin = LoginDialog::setHook([](LoginDialog &) { return true; });
+    int logins = 0;
+    const LoginDialog::Hook previousLogin = LoginDialog::setHook([&](LoginDialog &) {
+        ++logins;
+        return true;
+    });
     QString title;
     const DataLinks::Hook previous = DataLinks::setHook([&](DataLinkDialog &dialog) {
         title = dialog.windowTitle();
@@ -456,6 +460,8 @@ void TestMainForm::dataSettingsThroughDataLinkDialog()
     QCOMPARE(title, QStringLiteral("qvMainForm.QuorviaDatabase ConnectionString"));
     QVERIFY(form.ADOConnection()->connectionString().contains(file));
     QVERIFY(form.ADOConnection()->isOpen());
+    // A database file has nothing to ask: no login box.
+    QCOMPARE(logins, 0);
 }
 
 void TestMainForm::embeddedDatabaseOnFirstRun_data()

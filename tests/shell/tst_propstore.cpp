@@ -5,6 +5,7 @@
 #include "logindialog.h"
 #include "messageservice.h"
 #include "propstore.h"
+#include "trainingdatabase.h"
 #include "protect.h"
 #include "registry.h"
 #include "tqvmainform.h"
@@ -57,6 +58,7 @@ private slots:
     void connectedStateUnreachableIsSkipped_data();
     void connectedStateUnreachableIsSkipped();
     void firstStartWithEmptyStore();
+    void storedDatabaseFileOpensWithoutLogin();
 };
 
 void TestPropStore::initTestCase()
@@ -234,7 +236,7 @@ void TestPropStore::connectedStateUnreachableIsSkipped()
     auto restoreHook = qScopeGuard([&] { LoginDialog::setHook(previous); });
     const PropStore::Values stored{
         {QStringLiteral("QuorviaADODatabase.ConnectionString"),
-         QVariant(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/folder/none.db"))},
+         QVariant(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/folder/none.db;User ID=anna"))},
         {QStringLiteral("QuorviaADODatabase.Connected"), QVariant(true)},
         {QStringLiteral("MainForm.Width"), QVariant(700)}};
     QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"),
@@ -256,6 +258,34 @@ void TestPropStore::firstStartWithEmptyStore()
     QCOMPARE(form.size(), designed);
     QVERIFY(form.ADOConnection()->connectionString().isEmpty());
     QVERIFY(!form.ADOConnection()->isOpen());
+}
+
+// The second start on a database file: the stored connected state opens it
+// again, and a file has nothing to ask, so no login box comes up.
+void TestPropStore::storedDatabaseFileOpensWithoutLogin()
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TrainingDatabase.db"));
+    QVERIFY(TrainingDatabase::create(file));
+    int logins = 0;
+    const LoginDialog::Hook previous = LoginDialog::setHook([&](LoginDialog &) {
+        ++logins;
+        return false;
+    });
+    auto restoreHook = qScopeGuard([&] { LoginDialog::setHook(previous); });
+    const PropStore::Values stored{
+        {QStringLiteral("QuorviaADODatabase.ConnectionString"),
+         QVariant(QStringLiteral("Provider=SQLite;Data Source=") + file)},
+        {QStringLiteral("QuorviaADODatabase.Connected"), QVariant(true)}};
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"),
+                                           PropStore::encode(stored)));
+    TqvMainForm form;
+    form.MainPropStore().restore();
+    QCOMPARE(logins, 0);
+    QVERIFY(form.ADOConnection()->isOpen());
+    QVERIFY(form.ADOConnection()->loginPrompt());
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 QTEST_MAIN(TestPropStore)
