@@ -972,7 +972,22 @@ void TqvMainForm::mnuCustomReportsClick(BarItem *sender)
         return;
     }
 
-    auto *form = new TqvPreviewForm(ADOConnection());
+    // A report reads the shared connection's database. When that is a
+    // database file that cannot be opened, the user hears why here, rather
+    // than of a report that could not be loaded.
+    AdoConnection *shared = ADOConnection();
+    if (!shared->isOpen()
+        && ConnectionString(shared->connectionString())
+                   .value(QStringLiteral("Provider"))
+                   .compare(QLatin1String("SQLite"), Qt::CaseInsensitive)
+               == 0
+        && !shared->open()) {
+        showWarning(QStringLiteral("The database could not be opened.") + QLatin1Char('\r')
+                    + shared->lastError().description);
+        return;
+    }
+
+    auto *form = new TqvPreviewForm(shared);
     if (!form->preview()->control()) {
         const QString message = form->preview()->creationError().description;
         delete form;

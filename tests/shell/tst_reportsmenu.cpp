@@ -12,6 +12,7 @@
 #include "tarpreview.h"
 #include "tqvmainform.h"
 #include "tqvpreviewform.h"
+#include "trainingdatabase.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -70,6 +71,8 @@ private slots:
     void previewReceivesPropertiesInOrder();
     void secondClickRaisesTheWindow();
     void failedReportStaysAndIsFound();
+    void databaseThatCannotOpenIsNamed_data();
+    void databaseThatCannotOpenIsNamed();
     void closedPreviewIsFreed();
     void listObjectMissing();
     void viewerControlMissing();
@@ -129,9 +132,12 @@ void TestReportsMenu::menuListsReports()
 void TestReportsMenu::previewReceivesPropertiesInOrder()
 {
     MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TrainingDatabase.db"));
+    QVERIFY(TrainingDatabase::create(file));
     TqvMainForm form;
     form.show();
-    form.ADOConnection()->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=/tmp/none.db"));
+    form.ADOConnection()->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
     BarItem *command = reportItem(form, QStringLiteral("Payment Status"));
     QVERIFY(command);
     command->click();
@@ -168,6 +174,44 @@ void TestReportsMenu::secondClickRaisesTheWindow()
     QCOMPARE(previews(form).size(), 2);
     QVERIFY(!budgetWindow->isMinimized());
     QCOMPARE(form.mdiArea()->activeSubWindow(), budgetWindow);
+}
+
+void TestReportsMenu::databaseThatCannotOpenIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file that is not a database") << QByteArray("These are notes, not a database.\n")
+                                                   << QStringLiteral("is not a readable database");
+    QTest::newRow("no such file") << QByteArray() << QStringLiteral("Could not find file");
+}
+
+// The shared connection names a database file that cannot be opened: a
+// report says why, and opens no preview that could only fail.
+void TestReportsMenu::databaseThatCannotOpenIsNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Notes.db"));
+    if (!content.isEmpty()) {
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(content);
+    }
+    TqvMainForm form;
+    form.show();
+    form.ADOConnection()->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    BarItem *report = reportItem(form, QStringLiteral("Payment Status"));
+    QVERIFY(report);
+    report->click();
+    QCOMPARE(recorder.messages().size(), 1);
+    const QString text = recorder.messages().at(0).text;
+    QVERIFY2(text.startsWith(QStringLiteral("The database could not be opened.\r")), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(text.contains(file), qPrintable(text));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+    QCOMPARE(previews(form).size(), 0);
 }
 
 void TestReportsMenu::failedReportStaysAndIsFound()
