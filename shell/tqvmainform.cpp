@@ -351,6 +351,11 @@ void TqvMainForm::bindPropStore()
                 Protect::unprotectConnectionString(value.toString(), &error);
             if (!clear)
                 throw QvException(QStringLiteral("EPropertyError"), error);
+            // An open connection is closed before it takes another text (an
+            // imported design), so that it never reads as open on the old
+            // database; the connected state, restored next, reopens it.
+            if (ADOConnection()->isOpen() && ADOConnection()->connectionString() != *clear)
+                ADOConnection()->close();
             ADOConnection()->setConnectionString(*clear);
         });
     m_propStore.bind(
@@ -378,13 +383,17 @@ void TqvMainForm::bindPropStore()
         [this](const QVariant &value) { move(x(), value.toInt()); });
 }
 
+QString TqvMainForm::storedPackageList() const
+{
+    return Registry::instance().stringValue(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath),
+                                            QStringLiteral("Packages"));
+}
+
 void TqvMainForm::FormCreate()
 {
     // 1. Designs, settings and the property store live under the design store key.
     m_propStore.setStoreKey(storeKeyOf(DesignerRegistryPath));
-    m_packageList = Registry::instance().stringValue(Hive::CurrentUser,
-                                                     storeKeyOf(DesignerRegistryPath),
-                                                     QStringLiteral("Packages"));
+    m_packageList = storedPackageList();
 
     // 2. Bar layout.
     m_barManager->setRegistryPath(QString::fromLatin1(BarRegistryPath));
@@ -789,8 +798,14 @@ void TqvMainForm::mnuOpenDesignClick()
 void TqvMainForm::ImportDesign(const QString &FileName)
 {
     SetBusyCursor(QStringLiteral("Importing Design."), true);
-    auto cleanUp = qScopeGuard([this] {
+    const QString packagesBefore = storedPackageList();
+    auto cleanUp = qScopeGuard([this, packagesBefore] {
         m_propStore.restore();
+        // An imported package list is the one kept from now on; shut-down
+        // would otherwise write the old one back over it.
+        const QString packages = storedPackageList();
+        if (packages != packagesBefore)
+            m_packageList = packages;
         UnSetBusyCursor();
     });
     DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName);

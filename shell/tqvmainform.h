@@ -146,6 +146,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The "Packages" value of the design store.
+    QString storedPackageList() const;
     void FormCreate();
     void FormClose();
     void createComponents();

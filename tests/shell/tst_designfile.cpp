@@ -3,6 +3,8 @@
 #include "baritem.h"
 #include "barmanager.h"
 #include "designfile.h"
+#include "adoconnection.h"
+#include "trainingdatabase.h"
 #include "exceptionhandler.h"
 #include "filedialog.h"
 #include "propstore.h"
@@ -16,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,6 +128,8 @@ private slots:
     void openDesignCommand();
     void openDesignCancelled();
     void importAppliesWindowBoundsAtOnce();
+    void importTakesPackagesAndConnection_data();
+    void importTakesPackagesAndConnection();
     void openDesignDamagedReportsError();
     void resetDesign_data();
     void resetDesign();
@@ -655,6 +661,53 @@ void TestDesignFile::importAppliesWindowBoundsAtOnce()
     form.ImportDesign(file);
     QCOMPARE(form.size(), imported);
     QVERIFY(form.marqueeScrolling());
+}
+
+void TestDesignFile::importTakesPackagesAndConnection_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("imported connected") << true;
+    QTest::newRow("imported closed") << false;
+}
+
+// Open Design while the shared connection is open: the imported connection
+// text is the one in use afterwards, and the imported package list is the one
+// kept at shut-down.
+void TestDesignFile::importTakesPackagesAndConnection()
+{
+    QFETCH(bool, connected);
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    const QString oldDb = dir.filePath(QStringLiteral("old.db"));
+    const QString newDb = dir.filePath(QStringLiteral("new.db"));
+    QVERIFY(TrainingDatabase::create(oldDb));
+    QVERIFY(TrainingDatabase::create(newDb));
+    Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
+    {
+        TqvMainForm form;
+        QCOMPARE(form.packageList(), QStringLiteral("old"));
+        form.ADOConnection()->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + oldDb);
+        QVERIFY(form.ADOConnection()->open());
+
+        const PropStore::Values values{
+            {QStringLiteral("QuorviaADODatabase.ConnectionString"),
+             QVariant(QStringLiteral("Provider=SQLite;Data Source=") + newDb)},
+            {QStringLiteral("QuorviaADODatabase.Connected"), QVariant(connected)}};
+        const QString file = dir.filePath(QStringLiteral("moved.qvd"));
+        writeFile(file, QByteArray("[***String***Packages]\r\nnew\r\n[***Binary***MainForm]\r\n")
+                            + DesignFile::encodeHexLine(PropStore::encode(values)) + "\r\n");
+        form.ImportDesign(file);
+
+        QCOMPARE(form.packageList(), QStringLiteral("new"));
+        QVERIFY(form.ADOConnection()->connectionString().contains(newDb));
+        QCOMPARE(form.ADOConnection()->isOpen(), connected);
+        if (connected)
+            QCOMPARE(form.ADOConnection()->database().databaseName(), QFileInfo(newDb).absoluteFilePath());
+        form.close();
+    }
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")),
+             QStringLiteral("new"));
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 void TestDesignFile::openDesignDamagedReportsError()
