@@ -71,8 +71,9 @@ ScriptValue ScriptBridge::fromVariant(const QVariant &v, ScriptRegistry *registr
     case QMetaType::ULongLong:
         return ScriptValue::fromDouble(double(v.toULongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
         return ScriptValue::fromDouble(v.toDouble());
+    case QMetaType::Float:
+        return ScriptValue::fromSingle(v.toFloat());
     case QMetaType::QString:
         return ScriptValue::fromString(v.toString());
     case QMetaType::QChar:
@@ -135,6 +136,8 @@ QVariant ScriptBridge::toVariant(const ScriptValue &v)
         return QVariant(v.intValue());
     case ScriptValue::Double:
         return QVariant(v.doubleValue());
+    case ScriptValue::Single:
+        return QVariant(float(v.doubleValue()));
     case ScriptValue::Currency:
         return QVariant(double(v.currencyUnits()) / 10000.0);
     case ScriptValue::Date:

@@ -73,6 +73,8 @@ public:
     ScriptRegistry *registry() const { return m_registry; }
     ScriptHost *host() const { return m_host; }
 
+    // SetLocale / GetLocale (the engine formats as English, United States).
+    qint32 locale = 1033;
     // Rnd's generator.
     quint32 rndSeed = 0x50000;
     double lastRnd = 0;

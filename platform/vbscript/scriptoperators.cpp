@@ -26,6 +26,7 @@ int rank(const ScriptValue &v)
         return 2;
     case ScriptValue::Currency:
         return 3;
+    case ScriptValue::Single:
     case ScriptValue::Double:
     case ScriptValue::String:
         return 4;

@@ -159,6 +159,7 @@ bool ScriptValue::isNumeric() const
     case Empty:
     case Integer:
     case Long:
+    case Single:
     case Double:
     case Currency:
     case Boolean:
@@ -182,6 +183,7 @@ double ScriptValue::toDouble() const
     case Long:
     case Byte:
         return m_u.i32;
+    case Single:
     case Double:
     case Date:
         return m_u.d;
@@ -277,6 +279,13 @@ QString ScriptValue::toString() const
         return QString::number(m_u.i32);
     case Double:
         return formatDouble(m_u.d);
+    case Single: {
+        if (m_u.d == 0)
+            return QStringLiteral("0");
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.7G", m_u.d);
+        return QString::fromLatin1(buf);
+    }
     case Currency: {
         QString s = QString::number(double(m_u.i64) / 10000.0, 'f', 4);
         while (s.endsWith(QLatin1Char('0')))
@@ -356,6 +365,8 @@ QString ScriptValue::typeName() const
         return QStringLiteral("Integer");
     case Long:
         return QStringLiteral("Long");
+    case Single:
+        return QStringLiteral("Single");
     case Double:
         return QStringLiteral("Double");
     case Currency:

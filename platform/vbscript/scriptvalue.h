@@ -21,6 +21,7 @@ public:
         Null = 1,
         Integer = 2,
         Long = 3,
+        Single = 4,
         Double = 5,
         Currency = 6,
         Date = 7,
@@ -61,6 +62,8 @@ public:
     // Long when the value fits in 32 bits, else Double.
     static ScriptValue fromInt64(qint64 i);
     static ScriptValue fromDouble(double d) { ScriptValue v; v.m_type = Double; v.m_u.d = d; return v; }
+    // A single-precision number (kept as the double of the float).
+    static ScriptValue fromSingle(float f) { ScriptValue v; v.m_type = Single; v.m_u.d = double(f); return v; }
     // Currency in units of 1/10000.
     static ScriptValue fromCurrencyUnits(qint64 units) { ScriptValue v; v.m_type = Currency; v.m_u.i64 = units; return v; }
     // An automation date: days since 30 December 1899, time as the fraction.
