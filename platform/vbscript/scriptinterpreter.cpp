@@ -995,18 +995,15 @@ ScriptValue ScriptInterpreter::callRoutine(ScriptExpr *e, ScriptArgs &args)
         failNamed(ScriptErrors::TypeMismatch, e->name);
     if (args.size() != entry->parameters.size())
         failNamed(ScriptErrors::WrongNumberOfArguments, e->name);
-    QVariantList list;
-    list.reserve(args.size());
-    for (const ScriptValue &v : args.values)
-        list.append(ScriptBridge::toVariant(v));
+    QVariantList list = ScriptBridge::toRegistered(args, entry->parameters, m_registry);
     const QVariant result = scriptHostCall([entry, &list]() { return entry->function(list); });
     for (int i = 0; i < args.size() && i < list.size(); ++i) {
-        if (entry->parameters.at(i).byRef && args.refs[size_t(i)]) {
-            args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);
+        if (entry->parameters.at(i).byRef && (args.refs[size_t(i)] || args.isElement(i))) {
+            args.values[size_t(i)] = ScriptBridge::fromRegistered(list.at(i), entry->parameters.at(i).typeName, m_registry);
             args.writeBack(i);
         }
     }
-    return ScriptBridge::fromVariant(result, m_registry);
+    return ScriptBridge::fromRegistered(result, entry->resultType, m_registry);
 }
 
 ScriptValue ScriptInterpreter::evalMember(ScriptExpr *e, ScriptFrame &f)
