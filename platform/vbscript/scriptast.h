@@ -56,6 +56,7 @@ struct ScriptExpr
     IdentKind ident = IdentKind::Unresolved;
     bool hasArgs = false;       // an argument list in parentheses followed the name
     bool globalFallback = false; // Dynamic: the fallback slot is a module slot
+    bool pure = false;          // evaluating it runs no code that could change a variable
     bool leftLiteral = false;   // comparisons: an operand is a literal
     bool rightLiteral = false;
     int line = 0;
@@ -77,7 +78,8 @@ using ScriptBlock = std::vector<ScriptStmt *>;
 
 enum class StmtKind : quint8 {
     Assign,
-    Append,      // v = v & expr, appended in place
+    Append,      // v = v & a & b ..., appended in place
+    AssignVar,   // v = expr for a variable of the procedure or module
     Call,
     If,
     Select,
@@ -130,6 +132,7 @@ struct ScriptStmt
     bool hasElse = false;
     std::vector<ScriptCondBlock> branches;
     std::vector<ScriptReDimItem> items;
+    std::vector<ScriptExpr *> appended; // Append: the texts appended, in order
 };
 
 struct ScriptParam

@@ -90,18 +90,132 @@ void ScriptInterpreter::load(const QString &source)
         if (e->scope)
             resolve(e);
     }
-    // in-place appends: v = v & expr on a variable
-    for (ScriptStmt &s : m_program->stmtPool) {
-        if (s.kind == StmtKind::Assign && !s.isSet && s.target->kind == ExprKind::Ident && !s.target->hasArgs
-            && (s.target->ident == IdentKind::Local || s.target->ident == IdentKind::Global)
-            && s.value->kind == ExprKind::Binary && s.value->op == Op::Concat && s.value->a->kind == ExprKind::Ident
-            && !s.value->a->hasArgs && s.value->a->ident == s.target->ident && s.value->a->slot == s.target->slot) {
-            s.kind = StmtKind::Append;
-        }
-    }
+    optimize(m_program->stmtPool.begin(), m_program->stmtPool.end());
     m_globalRefs.clear();
     growGlobals();
     initArrays(m_program->arrays, m_globalRefs);
+}
+
+namespace {
+
+bool computePure(ScriptExpr *e, int depth = 0)
+{
+    if (depth > 400)
+        return false;
+    switch (e->kind) {
+    case ExprKind::Literal:
+        return true;
+    case ExprKind::Ident:
+        return !e->hasArgs
+            && (e->ident == IdentKind::Local || e->ident == IdentKind::Global || e->ident == IdentKind::Constant
+                || e->ident == IdentKind::Field);
+    case ExprKind::Paren:
+    case ExprKind::Unary:
+        return computePure(e->a, depth + 1);
+    case ExprKind::Binary:
+        // Is and comparisons of objects may read default properties: still no script code
+        return computePure(e->a, depth + 1) && computePure(e->b, depth + 1);
+    default:
+        return false;
+    }
+}
+
+bool isVariable(const ScriptExpr *e)
+{
+    return e->kind == ExprKind::Ident && !e->hasArgs && (e->ident == IdentKind::Local || e->ident == IdentKind::Global);
+}
+
+bool sameVariable(const ScriptExpr *a, const ScriptExpr *b)
+{
+    return isVariable(a) && isVariable(b) && a->ident == b->ident && a->slot == b->slot;
+}
+
+// Whether a procedure's code can reach the variable other than through its
+// name: a module variable, or a parameter passed by reference.
+bool reachableFromCalls(const ScriptExpr *target)
+{
+    if (target->ident == IdentKind::Global)
+        return true;
+    const ScriptProc *p = target->scope;
+    return p && size_t(target->slot) < p->params.size() && p->params[size_t(target->slot)].byRef;
+}
+
+// Whether an operand may be evaluated after the variable has been appended to:
+// it does not use the variable and cannot change it.
+bool appendable(const ScriptExpr *e, const ScriptExpr *target, bool callsReach, int depth = 0)
+{
+    if (!e || depth > 400)
+        return !e;
+    switch (e->kind) {
+    case ExprKind::Literal:
+        return true;
+    case ExprKind::Ident:
+        if ((e->ident == IdentKind::Local || e->ident == IdentKind::Global) && e->ident == target->ident
+            && e->slot == target->slot)
+            return false;
+        if (e->ident == IdentKind::Builtin) {
+            const QLatin1String name(e->builtin->name);
+            if (name == QLatin1String("execute") || name == QLatin1String("executeglobal")
+                || name == QLatin1String("eval"))
+                return false;
+        } else if (callsReach
+                   && (e->hasArgs || e->ident == IdentKind::Dynamic || e->ident == IdentKind::Member
+                       || e->ident == IdentKind::Proc || e->ident == IdentKind::Routine)) {
+            return false; // runs code that may change the variable
+        }
+        for (const ScriptExpr *a : e->args) {
+            if (!appendable(a, target, callsReach, depth + 1))
+                return false;
+        }
+        return true;
+    case ExprKind::Paren:
+    case ExprKind::Unary:
+        return appendable(e->a, target, callsReach, depth + 1);
+    case ExprKind::Binary:
+        return appendable(e->a, target, callsReach, depth + 1) && appendable(e->b, target, callsReach, depth + 1);
+    case ExprKind::Member:
+    case ExprKind::Index:
+        if (callsReach)
+            return false;
+        for (const ScriptExpr *a : e->args) {
+            if (!appendable(a, target, callsReach, depth + 1))
+                return false;
+        }
+        return appendable(e->a, target, callsReach, depth + 1);
+    default:
+        return !callsReach;
+    }
+}
+
+} // namespace
+
+template<typename It>
+void ScriptInterpreter::optimize(It begin, It end)
+{
+    for (ScriptExpr &e : m_program->exprPool)
+        e.pure = computePure(&e);
+    for (It it = begin; it != end; ++it) {
+        ScriptStmt &s = *it;
+        if (s.kind != StmtKind::Assign || s.isSet || !isVariable(s.target))
+            continue;
+        // v = v & a & b ...: appended in place, one operand after the other
+        std::vector<ScriptExpr *> parts;
+        ScriptExpr *e = s.value;
+        while (e->kind == ExprKind::Binary && e->op == Op::Concat) {
+            parts.push_back(e->b);
+            e = e->a;
+        }
+        bool ok = !parts.empty() && sameVariable(e, s.target);
+        const bool callsReach = ok && reachableFromCalls(s.target);
+        for (ScriptExpr *p : parts)
+            ok = ok && appendable(p, s.target, callsReach);
+        if (ok) {
+            s.kind = StmtKind::Append;
+            s.appended.assign(parts.rbegin(), parts.rend());
+            continue;
+        }
+        s.kind = StmtKind::AssignVar;
+    }
 }
 
 void ScriptInterpreter::growGlobals()
@@ -391,14 +505,28 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
     switch (s->kind) {
     case StmtKind::Append: {
         ScriptValue *var = variable(s->target, f, true);
-        ScriptValue rhs = eval(s->value->b, f);
-        if (var->isString() && rhs.isString()) {
-            ScriptValue::checkLength(var->stringRef().size() + rhs.stringRef().size());
-            var->stringRef().append(rhs.stringRef());
-        } else {
-            const ScriptValue left = *var;
-            *var = ScriptOperators::concat(letValue(left), letValue(rhs));
+        for (ScriptExpr *part : s->appended) {
+            ScriptValue rhs = eval(part, f);
+            if (var->isString() && rhs.isString()) {
+                ScriptValue::checkLength(var->stringRef().size() + rhs.stringRef().size());
+                var->stringRef().append(rhs.stringRef());
+            } else {
+                const ScriptValue left = *var;
+                *var = ScriptOperators::concat(letValue(left), letValue(rhs));
+            }
         }
+        return;
+    }
+    case StmtKind::AssignVar: {
+        ScriptValue v = eval(s->value, f);
+        if (v.isObject() || v.isArray()) {
+            assign(s->target, v, false, f);
+            return;
+        }
+        if (s->target->ident == IdentKind::Local)
+            *f.refs[size_t(s->target->slot)] = std::move(v);
+        else
+            m_globals[size_t(s->target->slot)] = std::move(v);
         return;
     }
     case StmtKind::Assign:
@@ -742,6 +870,17 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
             *variable(target, f, true) = value;
             return;
         }
+        if (target->ident == IdentKind::Local || target->ident == IdentKind::Global) {
+            bool simple = target->args.size() <= 4;
+            for (ScriptExpr *a : target->args)
+                simple = simple && a->pure;
+            if (simple) {
+                if (ScriptValue *item = element(target, variable(target, f, true), f, true)) {
+                    *item = value;
+                    return;
+                }
+            }
+        }
         ScriptArgs args;
         evalArgs(target->args, f, &args);
         ScriptValue *var = nullptr;
@@ -875,8 +1014,11 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
     case ExprKind::Ident:
         return evalIdent(e, f);
     case ExprKind::Binary: {
-        const ScriptValue a = eval(e->a, f);
-        const ScriptValue b = eval(e->b, f);
+        // operands that are variables are read in place; the left one only when
+        // evaluating the right one cannot change it
+        ScriptValue ta, tb;
+        const ScriptValue &a = e->b->pure ? operand(e->a, f, &ta) : (ta = eval(e->a, f));
+        const ScriptValue &b = operand(e->b, f, &tb);
         return ScriptOperators::binary(e->op, a, b, e->leftLiteral, e->rightLiteral);
     }
     case ExprKind::Unary: {
@@ -903,6 +1045,41 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
     return ScriptValue();
 }
 
+const ScriptValue &ScriptInterpreter::operand(ScriptExpr *e, ScriptFrame &f, ScriptValue *temp)
+{
+    if (e->kind == ExprKind::Literal)
+        return e->value;
+    if (e->kind == ExprKind::Ident && !e->hasArgs) {
+        switch (e->ident) {
+        case IdentKind::Local:
+            return *f.refs[size_t(e->slot)];
+        case IdentKind::Global:
+            return m_globals[size_t(e->slot)];
+        case IdentKind::Constant:
+            return e->value;
+        default:
+            break;
+        }
+    }
+    *temp = eval(e, f);
+    return *temp;
+}
+
+ScriptValue *ScriptInterpreter::element(ScriptExpr *e, ScriptValue *var, ScriptFrame &f, bool forWrite)
+{
+    // an element of an array variable, indexed without building an argument list
+    const size_t n = e->args.size();
+    if (n == 0 || n > 4 || !var->isArray())
+        return nullptr;
+    ScriptValue index[4];
+    for (size_t i = 0; i < n; ++i)
+        index[i] = eval(e->args[i], f);
+    if (!var->isArray())
+        return nullptr; // the indices changed the variable: take the general way
+    ScriptArray *arr = forWrite ? var->detachedArray() : var->array();
+    return &arr->data()[arr->position(index, int(n))];
+}
+
 ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
 {
     switch (e->ident) {
@@ -910,6 +1087,15 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
         const ScriptValue &v = *f.refs[size_t(e->slot)];
         if (!e->hasArgs)
             return v;
+        if (e->args.size() <= 4 && v.isArray()) {
+            bool simple = true;
+            for (ScriptExpr *a : e->args)
+                simple = simple && a->pure;
+            if (simple) {
+                if (ScriptValue *item = element(e, f.refs[size_t(e->slot)], f, false))
+                    return *item;
+            }
+        }
         ScriptArgs args;
         evalArgs(e->args, f, &args);
         return indexValue(*f.refs[size_t(e->slot)], args);

@@ -112,6 +112,11 @@ private:
     void assign(ScriptExpr *target, const ScriptValue &value, bool isSet, ScriptFrame &f);
     ScriptValue eval(ScriptExpr *e, ScriptFrame &f);
     ScriptValue evalIdent(ScriptExpr *e, ScriptFrame &f);
+    // A variable or literal operand read in place; anything else evaluated into temp.
+    const ScriptValue &operand(ScriptExpr *e, ScriptFrame &f, ScriptValue *temp);
+    ScriptValue *element(ScriptExpr *e, ScriptValue *var, ScriptFrame &f, bool forWrite);
+    template<typename It>
+    void optimize(It begin, It end);
     ScriptValue evalMember(ScriptExpr *e, ScriptFrame &f);
     ScriptValue callRoutine(ScriptExpr *e, ScriptArgs &args);
     void evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptFrame &f, ScriptArgs *out);

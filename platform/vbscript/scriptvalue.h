@@ -33,12 +33,27 @@ public:
     };
 
     ScriptValue() noexcept : m_type(Empty) { m_u.i64 = 0; }
-    ScriptValue(const ScriptValue &other) noexcept { copyFrom(other); }
+    ScriptValue(const ScriptValue &other) noexcept
+    {
+        if (other.holdsReference()) {
+            copyFrom(other);
+        } else {
+            m_type = other.m_type;
+            m_u.i64 = other.m_u.i64;
+        }
+    }
     ScriptValue(ScriptValue &&other) noexcept { moveFrom(std::move(other)); }
-    ~ScriptValue() { clear(); }
+    ~ScriptValue()
+    {
+        if (holdsReference())
+            clear();
+    }
     ScriptValue &operator=(const ScriptValue &other) noexcept
     {
-        if (this != &other) {
+        if (!holdsReference() && !other.holdsReference()) {
+            m_type = other.m_type;
+            m_u.i64 = other.m_u.i64;
+        } else if (this != &other) {
             ScriptValue tmp(other);
             clear();
             moveFrom(std::move(tmp));
@@ -48,11 +63,14 @@ public:
     ScriptValue &operator=(ScriptValue &&other) noexcept
     {
         if (this != &other) {
-            clear();
+            if (holdsReference())
+                clear();
             moveFrom(std::move(other));
         }
         return *this;
     }
+    // A text, object or array (what copying must share or release).
+    bool holdsReference() const { return m_type == String || m_type == Object || m_type == Array; }
 
     static ScriptValue null() { ScriptValue v; v.m_type = Null; return v; }
     static ScriptValue fromBool(bool b) { ScriptValue v; v.m_type = Boolean; v.m_u.b = b; return v; }
@@ -139,13 +157,16 @@ private:
         if (m_type == String) {
             new (&m_u.str) QString(std::move(other.m_u.str));
             other.m_u.str.~QString();
+            other.m_type = Empty;
+            other.m_u.i64 = 0;
         } else {
             m_u.i64 = other.m_u.i64;
-            if (m_type == Object || m_type == Array)
+            if (m_type == Object || m_type == Array) {
                 m_u.ptr = other.m_u.ptr;
+                other.m_type = Empty;
+                other.m_u.i64 = 0;
+            }
         }
-        other.m_type = Empty;
-        other.m_u.i64 = 0;
     }
 
     Type m_type;
