@@ -118,6 +118,25 @@ void ScriptValue::clear() noexcept
     m_u.i64 = 0;
 }
 
+void ScriptValue::moveShared(ScriptValue &&other) noexcept
+{
+    if (m_type == String) {
+        new (&m_u.str) QString(std::move(other.m_u.str));
+        other.m_u.str.~QString();
+    } else {
+        m_u.ptr = other.m_u.ptr;
+    }
+    other.m_type = Empty;
+    other.m_u.i64 = 0;
+}
+
+void ScriptValue::assignShared(const ScriptValue &other) noexcept
+{
+    ScriptValue tmp(other);
+    clear();
+    moveFrom(std::move(tmp));
+}
+
 void ScriptValue::copyFrom(const ScriptValue &other) noexcept
 {
     m_type = other.m_type;

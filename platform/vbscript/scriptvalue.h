@@ -54,9 +54,7 @@ public:
             m_type = other.m_type;
             m_u.i64 = other.m_u.i64;
         } else if (this != &other) {
-            ScriptValue tmp(other);
-            clear();
-            moveFrom(std::move(tmp));
+            assignShared(other);
         }
         return *this;
     }
@@ -148,26 +146,23 @@ public:
     // Throws ScriptError 14 when a text of that length may not be built.
     static void checkLength(qsizetype length);
 
+    // Integer, Long or Double: the numbers the operators take a short way with.
+    bool isPlainNumber() const { return m_type == Integer || m_type == Long || m_type == Double; }
+    double plainNumber() const { return m_type == Double ? m_u.d : double(m_u.i32); }
+
 private:
+    void assignShared(const ScriptValue &other) noexcept;
     void clear() noexcept;
     void copyFrom(const ScriptValue &other) noexcept;
     void moveFrom(ScriptValue &&other) noexcept
     {
         m_type = other.m_type;
-        if (m_type == String) {
-            new (&m_u.str) QString(std::move(other.m_u.str));
-            other.m_u.str.~QString();
-            other.m_type = Empty;
-            other.m_u.i64 = 0;
-        } else {
+        if (other.holdsReference())
+            moveShared(std::move(other));
+        else
             m_u.i64 = other.m_u.i64;
-            if (m_type == Object || m_type == Array) {
-                m_u.ptr = other.m_u.ptr;
-                other.m_type = Empty;
-                other.m_u.i64 = 0;
-            }
-        }
     }
+    void moveShared(ScriptValue &&other) noexcept;
 
     Type m_type;
     union U {
