@@ -71,6 +71,13 @@ struct ScriptExpr
     ScriptProc *proc = nullptr;
     const ScriptBuiltin *builtin = nullptr;
     ScriptProc *scope = nullptr; // procedure the name appears in (nullptr: module level)
+
+    // Look-up caches of the running code: a named object (valid for the host's
+    // generation) and the Qt property a member name reads on a class.
+    ScriptValue cachedObject;
+    quint64 cachedGeneration = 0;
+    const void *cachedMeta = nullptr;
+    int cachedProperty = -1;
 };
 
 struct ScriptStmt;

@@ -10,6 +10,7 @@
 #include "scriptlexer.h"
 #include "scriptoperators.h"
 #include "scriptparser.h"
+#include "scriptqobject.h"
 #include "scriptregistry.h"
 
 namespace {
@@ -1142,6 +1143,21 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
         return callRoutine(e, args);
     }
     case IdentKind::Dynamic: {
+        if (m_host) {
+            // named objects stay the same until the host's generation changes
+            const quint64 generation = m_host->generation();
+            if (generation && e->cachedGeneration == generation) {
+                if (!e->hasArgs)
+                    return e->cachedObject;
+            } else if (generation && m_host->namedObject(e->key, &e->cachedObject)) {
+                e->cachedGeneration = generation;
+                if (!e->hasArgs)
+                    return e->cachedObject;
+            } else {
+                e->cachedGeneration = 0;
+                e->cachedObject = ScriptValue();
+            }
+        }
         ScriptValue named;
         if (m_host && m_host->namedValue(e->key, &named)) {
             if (!e->hasArgs)
@@ -1197,9 +1213,21 @@ ScriptValue ScriptInterpreter::evalMember(ScriptExpr *e, ScriptFrame &f)
     const ScriptValue base = eval(e->a, f);
     if (!base.isObject() || !base.object())
         failNamed(ScriptErrors::ObjectRequired, e->a->kind == ExprKind::Ident ? e->a->name : e->name);
+    ScriptObject *obj = base.object();
+    if (e->args.empty()) {
+        if (QObject *qo = obj->qobject()) {
+            // a plain Qt property: the index is looked up once per class
+            const QMetaObject *mo = qo->metaObject();
+            if (e->cachedMeta != mo) {
+                e->cachedProperty = static_cast<ScriptQObject *>(obj)->plainPropertyIndex(e->key);
+                e->cachedMeta = mo;
+            }
+            if (e->cachedProperty >= 0)
+                return ScriptQObject::readProperty(qo, e->cachedProperty, m_registry);
+        }
+    }
     ScriptArgs args;
     evalArgs(e->args, f, &args);
-    ScriptObject *obj = base.object();
     if (f.self && obj == f.self)
         return getMember(f.self, e->key, args, true);
     return obj->get(e->name, args);

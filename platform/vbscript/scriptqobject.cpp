@@ -85,6 +85,21 @@ const void *ScriptQObject::identity() const
     return m_identity;
 }
 
+int ScriptQObject::plainPropertyIndex(const QString &key) const
+{
+    QObject *o = m_object.data();
+    if (!o || (m_registry && m_registry->member(o, key)))
+        return -1;
+    const MetaInfo &info = metaInfo(o->metaObject());
+    return info.properties.value(key, -1);
+}
+
+ScriptValue ScriptQObject::readProperty(QObject *object, int index, ScriptRegistry *registry)
+{
+    const QMetaProperty prop = object->metaObject()->property(index);
+    return ScriptBridge::fromVariant(scriptHostCall([&prop, object]() { return prop.read(object); }), registry);
+}
+
 QObject *ScriptQObject::live() const
 {
     QObject *o = m_object.data();

@@ -33,7 +33,7 @@ public:
     };
 
     ScriptValue() noexcept : m_type(Empty) { m_u.i64 = 0; }
-    ScriptValue(const ScriptValue &other) noexcept
+    Q_ALWAYS_INLINE ScriptValue(const ScriptValue &other) noexcept
     {
         if (other.holdsReference()) {
             copyFrom(other);
@@ -42,13 +42,13 @@ public:
             m_u.i64 = other.m_u.i64;
         }
     }
-    ScriptValue(ScriptValue &&other) noexcept { moveFrom(std::move(other)); }
-    ~ScriptValue()
+    Q_ALWAYS_INLINE ScriptValue(ScriptValue &&other) noexcept { moveFrom(std::move(other)); }
+    Q_ALWAYS_INLINE ~ScriptValue()
     {
         if (holdsReference())
             clear();
     }
-    ScriptValue &operator=(const ScriptValue &other) noexcept
+    Q_ALWAYS_INLINE ScriptValue &operator=(const ScriptValue &other) noexcept
     {
         if (!holdsReference() && !other.holdsReference()) {
             m_type = other.m_type;
@@ -58,7 +58,7 @@ public:
         }
         return *this;
     }
-    ScriptValue &operator=(ScriptValue &&other) noexcept
+    Q_ALWAYS_INLINE ScriptValue &operator=(ScriptValue &&other) noexcept
     {
         if (this != &other) {
             if (holdsReference())
@@ -154,7 +154,7 @@ private:
     void assignShared(const ScriptValue &other) noexcept;
     void clear() noexcept;
     void copyFrom(const ScriptValue &other) noexcept;
-    void moveFrom(ScriptValue &&other) noexcept
+    Q_ALWAYS_INLINE void moveFrom(ScriptValue &&other) noexcept
     {
         m_type = other.m_type;
         if (other.holdsReference())
