@@ -1072,11 +1072,19 @@ ScriptValue *ScriptInterpreter::element(ScriptExpr *e, ScriptValue *var, ScriptF
     const size_t n = e->args.size();
     if (n == 0 || n > 4 || !var->isArray())
         return nullptr;
+    if (n == 1) {
+        ScriptValue temp;
+        const ScriptValue &index = operand(e->args[0], f, &temp);
+        if (!var->isArray())
+            return nullptr; // the index changed the variable: take the general way
+        ScriptArray *arr = forWrite ? var->detachedArray() : var->array();
+        return &arr->data()[arr->position(&index, 1)];
+    }
     ScriptValue index[4];
     for (size_t i = 0; i < n; ++i)
         index[i] = eval(e->args[i], f);
     if (!var->isArray())
-        return nullptr; // the indices changed the variable: take the general way
+        return nullptr;
     ScriptArray *arr = forWrite ? var->detachedArray() : var->array();
     return &arr->data()[arr->position(index, int(n))];
 }

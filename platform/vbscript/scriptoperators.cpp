@@ -104,6 +104,13 @@ ScriptValue ScriptOperators::add(const ScriptValue &a0, const ScriptValue &b0)
 
 ScriptValue ScriptOperators::arith(Op op, const ScriptValue &a0, const ScriptValue &b0)
 {
+    if ((op == Op::Mod || op == Op::IntDiv) && (a0.type() == ScriptValue::Integer || a0.type() == ScriptValue::Long)
+        && (b0.type() == ScriptValue::Integer || b0.type() == ScriptValue::Long)) {
+        const qint64 x = a0.intValue(), y = b0.intValue();
+        if (y == 0)
+            fail(ScriptErrors::DivisionByZero);
+        return intResult(op == Op::IntDiv ? x / y : x % y, std::max(rank(a0), rank(b0)));
+    }
     if (a0.isPlainNumber() && b0.isPlainNumber() && (op == Op::Add || op == Op::Sub || op == Op::Mul)) {
         if (a0.type() != ScriptValue::Double && b0.type() != ScriptValue::Double) {
             const qint64 x = a0.intValue(), y = b0.intValue();
