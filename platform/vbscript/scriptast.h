@@ -57,6 +57,7 @@ struct ScriptExpr
     bool hasArgs = false;       // an argument list in parentheses followed the name
     bool globalFallback = false; // Dynamic: the fallback slot is a module slot
     bool pure = false;          // evaluating it runs no code that could change a variable
+    bool simpleArgs = false;    // one to four arguments, all pure (array elements indexed in place)
     bool leftLiteral = false;   // comparisons: an operand is a literal
     bool rightLiteral = false;
     int line = 0;
@@ -87,6 +88,7 @@ enum class StmtKind : quint8 {
     Assign,
     Append,      // v = v & a & b ..., appended in place
     AssignVar,   // v = expr for a variable of the procedure or module
+    AssignElement, // v(i) = expr for such a variable, i pure
     Call,
     If,
     Select,

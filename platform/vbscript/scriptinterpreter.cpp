@@ -195,8 +195,19 @@ void ScriptInterpreter::optimize(It begin, It end)
 {
     for (ScriptExpr &e : m_program->exprPool)
         e.pure = computePure(&e);
+    for (ScriptExpr &e : m_program->exprPool) {
+        e.simpleArgs = !e.args.empty() && e.args.size() <= 4;
+        for (const ScriptExpr *a : e.args)
+            e.simpleArgs = e.simpleArgs && a->pure;
+    }
     for (It it = begin; it != end; ++it) {
         ScriptStmt &s = *it;
+        if (s.kind == StmtKind::Assign && !s.isSet && s.target->kind == ExprKind::Ident && s.target->hasArgs
+            && s.target->simpleArgs
+            && (s.target->ident == IdentKind::Local || s.target->ident == IdentKind::Global)) {
+            s.kind = StmtKind::AssignElement;
+            continue;
+        }
         if (s.kind != StmtKind::Assign || s.isSet || !isVariable(s.target))
             continue;
         // v = v & a & b ...: appended in place, one operand after the other
@@ -516,6 +527,17 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
                 *var = ScriptOperators::concat(letValue(left), letValue(rhs));
             }
         }
+        return;
+    }
+    case StmtKind::AssignElement: {
+        ScriptValue v = eval(s->value, f);
+        ScriptValue *var = s->target->ident == IdentKind::Local ? f.refs[size_t(s->target->slot)]
+                                                                 : &m_globals[size_t(s->target->slot)];
+        ScriptValue *item = v.isObject() || v.isArray() ? nullptr : element(s->target, var, f, true);
+        if (item)
+            *item = std::move(v);
+        else
+            assign(s->target, v, false, f);
         return;
     }
     case StmtKind::AssignVar: {
@@ -871,15 +893,10 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
             *variable(target, f, true) = value;
             return;
         }
-        if (target->ident == IdentKind::Local || target->ident == IdentKind::Global) {
-            bool simple = target->args.size() <= 4;
-            for (ScriptExpr *a : target->args)
-                simple = simple && a->pure;
-            if (simple) {
-                if (ScriptValue *item = element(target, variable(target, f, true), f, true)) {
-                    *item = value;
-                    return;
-                }
+        if ((target->ident == IdentKind::Local || target->ident == IdentKind::Global) && target->simpleArgs) {
+            if (ScriptValue *item = element(target, variable(target, f, true), f, true)) {
+                *item = value;
+                return;
             }
         }
         ScriptArgs args;
@@ -1046,26 +1063,6 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
     return ScriptValue();
 }
 
-const ScriptValue &ScriptInterpreter::operand(ScriptExpr *e, ScriptFrame &f, ScriptValue *temp)
-{
-    if (e->kind == ExprKind::Literal)
-        return e->value;
-    if (e->kind == ExprKind::Ident && !e->hasArgs) {
-        switch (e->ident) {
-        case IdentKind::Local:
-            return *f.refs[size_t(e->slot)];
-        case IdentKind::Global:
-            return m_globals[size_t(e->slot)];
-        case IdentKind::Constant:
-            return e->value;
-        default:
-            break;
-        }
-    }
-    *temp = eval(e, f);
-    return *temp;
-}
-
 ScriptValue *ScriptInterpreter::element(ScriptExpr *e, ScriptValue *var, ScriptFrame &f, bool forWrite)
 {
     // an element of an array variable, indexed without building an argument list
@@ -1096,14 +1093,9 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
         const ScriptValue &v = *f.refs[size_t(e->slot)];
         if (!e->hasArgs)
             return v;
-        if (e->args.size() <= 4 && v.isArray()) {
-            bool simple = true;
-            for (ScriptExpr *a : e->args)
-                simple = simple && a->pure;
-            if (simple) {
-                if (ScriptValue *item = element(e, f.refs[size_t(e->slot)], f, false))
-                    return *item;
-            }
+        if (e->simpleArgs && v.isArray()) {
+            if (ScriptValue *item = element(e, f.refs[size_t(e->slot)], f, false))
+                return *item;
         }
         ScriptArgs args;
         evalArgs(e->args, f, &args);
@@ -1112,6 +1104,10 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
     case IdentKind::Global: {
         if (!e->hasArgs)
             return m_globals[size_t(e->slot)];
+        if (e->simpleArgs && m_globals[size_t(e->slot)].isArray()) {
+            if (ScriptValue *item = element(e, &m_globals[size_t(e->slot)], f, false))
+                return *item;
+        }
         ScriptArgs args;
         evalArgs(e->args, f, &args);
         return indexValue(m_globals[size_t(e->slot)], args);

@@ -113,7 +113,21 @@ private:
     ScriptValue eval(ScriptExpr *e, ScriptFrame &f);
     ScriptValue evalIdent(ScriptExpr *e, ScriptFrame &f);
     // A variable or literal operand read in place; anything else evaluated into temp.
-    const ScriptValue &operand(ScriptExpr *e, ScriptFrame &f, ScriptValue *temp);
+    const ScriptValue &operand(ScriptExpr *e, ScriptFrame &f, ScriptValue *temp)
+    {
+        if (e->kind == ExprKind::Literal)
+            return e->value;
+        if (e->kind == ExprKind::Ident && !e->hasArgs) {
+            if (e->ident == IdentKind::Local)
+                return *f.refs[size_t(e->slot)];
+            if (e->ident == IdentKind::Global)
+                return m_globals[size_t(e->slot)];
+            if (e->ident == IdentKind::Constant)
+                return e->value;
+        }
+        *temp = eval(e, f);
+        return *temp;
+    }
     ScriptValue *element(ScriptExpr *e, ScriptValue *var, ScriptFrame &f, bool forWrite);
     template<typename It>
     void optimize(It begin, It end);

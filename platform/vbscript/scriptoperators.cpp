@@ -80,7 +80,7 @@ ScriptValue ScriptOperators::add(const ScriptValue &a0, const ScriptValue &b0)
     if ((a0.type() == ScriptValue::Long || a0.type() == ScriptValue::Integer)
         && (b0.type() == ScriptValue::Long || b0.type() == ScriptValue::Integer)) {
         const qint64 r = qint64(a0.intValue()) + b0.intValue();
-        return intResult(r, std::max(rank(a0), rank(b0)));
+        return intResult(r, a0.type() == ScriptValue::Long || b0.type() == ScriptValue::Long ? 2 : 1);
     }
     if (a0.isPlainNumber() && b0.isPlainNumber())
         return checked(a0.plainNumber() + b0.plainNumber()); // one of them is a Double
@@ -109,13 +109,14 @@ ScriptValue ScriptOperators::arith(Op op, const ScriptValue &a0, const ScriptVal
         const qint64 x = a0.intValue(), y = b0.intValue();
         if (y == 0)
             fail(ScriptErrors::DivisionByZero);
-        return intResult(op == Op::IntDiv ? x / y : x % y, std::max(rank(a0), rank(b0)));
+        const int rk = a0.type() == ScriptValue::Long || b0.type() == ScriptValue::Long ? 2 : 1;
+        return intResult(op == Op::IntDiv ? x / y : x % y, rk);
     }
     if (a0.isPlainNumber() && b0.isPlainNumber() && (op == Op::Add || op == Op::Sub || op == Op::Mul)) {
         if (a0.type() != ScriptValue::Double && b0.type() != ScriptValue::Double) {
             const qint64 x = a0.intValue(), y = b0.intValue();
             const qint64 r = op == Op::Add ? x + y : (op == Op::Sub ? x - y : x * y);
-            return intResult(r, std::max(rank(a0), rank(b0)));
+            return intResult(r, a0.type() == ScriptValue::Long || b0.type() == ScriptValue::Long ? 2 : 1);
         }
         const double x = a0.plainNumber(), y = b0.plainNumber();
         return checked(op == Op::Add ? x + y : (op == Op::Sub ? x - y : x * y));

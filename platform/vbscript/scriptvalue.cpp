@@ -72,13 +72,6 @@ void ScriptValue::release(ScriptObject *obj)
         drainReleases();
 }
 
-ScriptValue ScriptValue::fromInt64(qint64 i)
-{
-    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
-        return fromLong(qint32(i));
-    return fromDouble(double(i));
-}
-
 ScriptValue ScriptValue::fromObject(ScriptObject *obj)
 {
     ScriptValue v;

@@ -76,7 +76,12 @@ public:
     static ScriptValue fromByte(quint8 i) { ScriptValue v; v.m_type = Byte; v.m_u.i32 = i; return v; }
     static ScriptValue fromLong(qint32 i) { ScriptValue v; v.m_type = Long; v.m_u.i32 = i; return v; }
     // Long when the value fits in 32 bits, else Double.
-    static ScriptValue fromInt64(qint64 i);
+    static ScriptValue fromInt64(qint64 i)
+    {
+        if (i >= -2147483647LL - 1 && i <= 2147483647LL)
+            return fromLong(qint32(i));
+        return fromDouble(double(i));
+    }
     static ScriptValue fromDouble(double d) { ScriptValue v; v.m_type = Double; v.m_u.d = d; return v; }
     // A single-precision number (kept as the double of the float).
     static ScriptValue fromSingle(float f) { ScriptValue v; v.m_type = Single; v.m_u.d = double(f); return v; }
