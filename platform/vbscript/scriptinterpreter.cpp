@@ -1037,6 +1037,35 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
         ScriptValue ta, tb;
         const ScriptValue &a = e->b->pure ? operand(e->a, f, &ta) : (ta = eval(e->a, f));
         const ScriptValue &b = operand(e->b, f, &tb);
+        if ((a.type() == ScriptValue::Integer || a.type() == ScriptValue::Long)
+            && (b.type() == ScriptValue::Integer || b.type() == ScriptValue::Long)) {
+            // the commonest case, Integer and Long operands, without further calls
+            const qint64 x = a.intValue(), y = b.intValue();
+            const bool isLong = a.type() == ScriptValue::Long || b.type() == ScriptValue::Long;
+            qint64 r = 0;
+            switch (e->op) {
+            case Op::Add: r = x + y; break;
+            case Op::Sub: r = x - y; break;
+            case Op::Mul: r = x * y; break;
+            case Op::Mod:
+            case Op::IntDiv:
+                if (y == 0)
+                    fail(ScriptErrors::DivisionByZero);
+                r = e->op == Op::Mod ? x % y : x / y;
+                break;
+            case Op::Eq: return ScriptValue::fromBool(x == y);
+            case Op::Ne: return ScriptValue::fromBool(x != y);
+            case Op::Lt: return ScriptValue::fromBool(x < y);
+            case Op::Gt: return ScriptValue::fromBool(x > y);
+            case Op::Le: return ScriptValue::fromBool(x <= y);
+            case Op::Ge: return ScriptValue::fromBool(x >= y);
+            default:
+                return ScriptOperators::binary(e->op, a, b, e->leftLiteral, e->rightLiteral);
+            }
+            if (!isLong && r >= -32768 && r <= 32767)
+                return ScriptValue::fromInteger(qint16(r));
+            return ScriptValue::fromInt64(r);
+        }
         return ScriptOperators::binary(e->op, a, b, e->leftLiteral, e->rightLiteral);
     }
     case ExprKind::Unary: {
