@@ -59,6 +59,7 @@ ScriptInterpreter::~ScriptInterpreter()
 {
     // no script code runs while the engine goes away (Class_Terminate included)
     m_tearingDown = true;
+    m_terminating.clear();
     m_globals.clear();
     m_snippets.clear();
     m_program.reset();
@@ -77,6 +78,7 @@ void ScriptInterpreter::load(const QString &source)
     parser.parse();
     // objects of the script loaded before are freed while their classes exist
     m_tearingDown = true;
+    m_terminating.clear();
     m_globals.clear();
     m_snippets.clear();
     m_tearingDown = false;
@@ -399,6 +401,7 @@ void ScriptInterpreter::runModule()
     m_flow = Normal;
     execBlock(m_program->body, f);
     m_flow = Normal;
+    runTerminators();
 }
 
 ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptClassInstance *self)
@@ -443,6 +446,8 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptCl
             args.writeBack(e.arg);
         }
     }
+    if (!m_terminating.empty() && m_depth == 1)
+        runTerminators(); // the host's call is about to return
     if (proc->isFunction)
         return std::move(f.storage[size_t(proc->returnSlot)]);
     return ScriptValue();
@@ -453,6 +458,8 @@ void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
     for (ScriptStmt *s : block) {
         if (m_stop.load(std::memory_order_relaxed))
             fail(ScriptErrors::Stopped);
+        if (!m_terminating.empty())
+            runTerminators();
         m_line = s->line;
         if (!f.resumeNext) {
             exec(s, f);
@@ -1284,6 +1291,24 @@ ScriptValue ScriptInterpreter::newInstance(ScriptExpr *e)
     return v;
 }
 
+void ScriptInterpreter::terminateLater(ScriptClassInstance *self)
+{
+    if (m_tearingDown || !self->scriptClass()->terminate)
+        return;
+    m_terminating.push_back(ScriptValue::fromObject(self));
+}
+
+void ScriptInterpreter::runTerminators()
+{
+    // terminators may release more objects: bounded so that no script can loop here
+    for (int round = 0; round < 1000 && !m_terminating.empty(); ++round) {
+        std::vector<ScriptValue> due;
+        due.swap(m_terminating);
+        for (ScriptValue &v : due)
+            terminate(static_cast<ScriptClassInstance *>(v.object()));
+    }
+}
+
 void ScriptInterpreter::terminate(ScriptClassInstance *self)
 {
     ScriptProc *proc = self->scriptClass()->terminate;
@@ -1418,6 +1443,20 @@ std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(co
 
 void ScriptInterpreter::execute(const QString &code, bool global)
 {
+    ScriptDepthCounter depth(this); // Execute inside Execute nests like a call
+    const int outerLine = m_line;
+    try {
+        runText(code, global);
+    } catch (ScriptError &e) {
+        e.line = outerLine; // errors of the text belong to the statement that ran it
+        m_line = outerLine;
+        throw;
+    }
+    m_line = outerLine;
+}
+
+void ScriptInterpreter::runText(const QString &code, bool global)
+{
     const std::shared_ptr<Snippet> snippet = compileSnippet(code, false, global);
     if (global || !m_frame) {
         ScriptFrame f;
@@ -1430,12 +1469,9 @@ void ScriptInterpreter::execute(const QString &code, bool global)
             ~Restore() { frame = saved; }
         } restore{m_frame, outer};
         m_frame = &f;
-        const int savedLine = m_line;
         execBlock(snippet->body, f);
-        m_line = savedLine;
         return;
     }
-    const int savedLine = m_line;
     const bool savedResume = m_frame->resumeNext;
     m_frame->resumeNext = false;
     struct Restore
@@ -1445,15 +1481,21 @@ void ScriptInterpreter::execute(const QString &code, bool global)
         ~Restore() { frame->resumeNext = resume; }
     } restore{m_frame, savedResume};
     execBlock(snippet->body, *m_frame);
-    m_line = savedLine;
 }
 
 ScriptValue ScriptInterpreter::evaluate(const QString &code)
 {
-    const std::shared_ptr<Snippet> snippet = compileSnippet(code, true, false);
-    if (m_frame)
-        return eval(snippet->expr, *m_frame);
-    ScriptFrame f;
-    f.refs = m_globalRefs;
-    return eval(snippet->expr, f);
+    ScriptDepthCounter depth(this);
+    const int outerLine = m_line;
+    try {
+        const std::shared_ptr<Snippet> snippet = compileSnippet(code, true, false);
+        if (m_frame)
+            return eval(snippet->expr, *m_frame);
+        ScriptFrame f;
+        f.refs = m_globalRefs;
+        return eval(snippet->expr, f);
+    } catch (ScriptError &e) {
+        e.line = outerLine;
+        throw;
+    }
 }

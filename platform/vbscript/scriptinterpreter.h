@@ -53,8 +53,11 @@ public:
     ScriptValue getMember(ScriptClassInstance *self, const QString &key, ScriptArgs &args, bool inside);
     void setMember(ScriptClassInstance *self, const QString &key, ScriptArgs &args, const ScriptValue &value,
                    bool isSet, bool inside);
-    // Runs Class_Terminate of an object that is being freed.
-    void terminate(ScriptClassInstance *self);
+    // Class_Terminate of an object whose last reference went: it runs at the
+    // next safe point (before the next statement), never in the middle of
+    // changing a variable or array; the object lives until then.
+    void terminateLater(ScriptClassInstance *self);
+    void runTerminators();
 
     // Execute / ExecuteGlobal: runs code in the running procedure's scope or
     // at module level. Eval: the value of an expression there.
@@ -86,6 +89,7 @@ private:
     enum Flow : quint8 { Normal, ExitDo, ExitFor, ExitProc };
 
     void resolve(ScriptExpr *e, bool snippet = false);
+    void terminate(ScriptClassInstance *self);
     ScriptValue newInstance(ScriptExpr *e);
     struct Snippet
     {
@@ -94,6 +98,7 @@ private:
     };
     std::shared_ptr<Snippet> compileSnippet(const QString &code, bool expression, bool global);
     void growGlobals();
+    void runText(const QString &code, bool global);
     void checkStop();
     void execBlock(const ScriptBlock &block, ScriptFrame &f);
     void exec(ScriptStmt *s, ScriptFrame &f);
@@ -145,6 +150,7 @@ private:
     ScriptFrame *m_frame = nullptr;    // the running procedure's frame
     QHash<QString, std::shared_ptr<Snippet>> m_snippets;
     bool m_tearingDown = false;
+    std::vector<ScriptValue> m_terminating; // objects waiting for Class_Terminate
     std::vector<ScriptValue *> m_globalRefs;
     ScriptErrObject *m_err;
     std::atomic<bool> m_stop{false};

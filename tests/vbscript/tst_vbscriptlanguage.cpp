@@ -505,6 +505,14 @@ void TestVbscriptLanguage::classes_data()
         "Class Bag\nPublic Items(2)\nPublic Count\nSub Add(v)\nItems(Count) = v\nCount = Count + 1\nEnd Sub\nEnd Class\n"
         "Set b = New Bag\nb.Add \"x\"\nb.Add \"y\"\nOut b.Count & b.Items(1)\nb.Items(2) = \"z\"\nOut UBound(b.Items) & b.Items(2)",
         "2y|2z");
+    row("terminate that changes the array holding the object",
+        "ReDim a(1)\nClass T\nSub Class_Terminate()\nReDim Preserve a(5)\na(5) = \"t\"\nEnd Sub\nEnd Class\n"
+        "Set a(0) = New T\na(0) = 1\nOut UBound(a) & a(5) & a(0)",
+        "5t1");
+    row("terminate that makes more objects",
+        "n = 0\nClass T\nSub Class_Terminate()\nn = n + 1\nIf n < 5 Then Set x = New T\nEnd Sub\nEnd Class\n"
+        "Set o = New T\nSet o = Nothing\nOut n",
+        "5");
     row("class not defined", "Set x = New Missing", "", 506, 1);
     row("class names are unique", "Class A\nEnd Class\nClass A\nEnd Class", "", 1041, 3);
     row("property let needs its value", "Class A\nProperty Let P()\nEnd Property\nEnd Class", "", 1002, 2);
@@ -547,6 +555,8 @@ void TestVbscriptLanguage::runningText_data()
     row("same text again", "For i = 1 To 3\nExecute \"n = n + i\"\nNext\nOut n", "6");
     row("syntax error resumed", "On Error Resume Next\nOut Eval(\"1 +\")\nOut Err.Number", "1023");
     row("run-time error in evaluated text", "Out Eval(\"1 / 0\")", "", 11, 1);
+    row("execute nested without end", "s = \"Execute s\"\nExecute s", "", 28, 2);
+    row("eval nested without end", "s = \"Eval(s)\"\nOut Eval(s)", "", 28, 2);
     row("createobject without a factory", "Set o = CreateObject(\"No.Such\")", "", 429, 1);
     row("getobject is not supported", "Set o = GetObject(\"x\")", "", 429, 1);
 }
