@@ -76,6 +76,12 @@ size_t ScriptArray::position(const ScriptValue *indices, int count) const
 {
     if (count == 0 || count != int(m_upper.size()))
         throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+    if (count == 1 && (indices[0].type() == ScriptValue::Integer || indices[0].type() == ScriptValue::Long)) {
+        const qint64 i = indices[0].intValue();
+        if (i < 0 || i > m_upper[0])
+            throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+        return size_t(i);
+    }
     size_t pos = 0;
     size_t stride = 1;
     for (int d = 0; d < count; ++d) {

@@ -56,6 +56,8 @@ struct ScriptExpr
     IdentKind ident = IdentKind::Unresolved;
     bool hasArgs = false;       // an argument list in parentheses followed the name
     bool globalFallback = false; // Dynamic: the fallback slot is a module slot
+    bool pure = false;          // evaluating it runs no code that could change a variable
+    bool simpleArgs = false;    // one to four arguments, all pure (array elements indexed in place)
     bool leftLiteral = false;   // comparisons: an operand is a literal
     bool rightLiteral = false;
     int line = 0;
@@ -70,6 +72,13 @@ struct ScriptExpr
     ScriptProc *proc = nullptr;
     const ScriptBuiltin *builtin = nullptr;
     ScriptProc *scope = nullptr; // procedure the name appears in (nullptr: module level)
+
+    // Look-up caches of the running code: a named object (valid for the host's
+    // generation) and the Qt property a member name reads on a class.
+    ScriptValue cachedObject;
+    quint64 cachedGeneration = 0;
+    const void *cachedMeta = nullptr;
+    int cachedProperty = -1;
 };
 
 struct ScriptStmt;
@@ -77,7 +86,9 @@ using ScriptBlock = std::vector<ScriptStmt *>;
 
 enum class StmtKind : quint8 {
     Assign,
-    Append,      // v = v & expr, appended in place
+    Append,      // v = v & a & b ..., appended in place
+    AssignVar,   // v = expr for a variable of the procedure or module
+    AssignElement, // v(i) = expr for such a variable, i pure
     Call,
     If,
     Select,
@@ -130,6 +141,7 @@ struct ScriptStmt
     bool hasElse = false;
     std::vector<ScriptCondBlock> branches;
     std::vector<ScriptReDimItem> items;
+    std::vector<ScriptExpr *> appended; // Append: the texts appended, in order
 };
 
 struct ScriptParam

@@ -4,15 +4,70 @@
 #include "scripterror.h"
 #include "scriptobject.h"
 #include "scriptqobject.h"
+#include "scriptregistry.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMetaMethod>
 #include <QObject>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 const QDate OleEpoch(1899, 12, 30);
+
+enum class RegisteredType { Natural, Integer, Long, Byte, Word, Boolean, Single, Double, Currency, String, Date, Object };
+
+RegisteredType registeredType(const QString &typeName, ScriptRegistry *registry)
+{
+    QString t = typeName.trimmed().toLower();
+    for (const char *qualifier : {"read-only ", "const ", "var ", "out "}) {
+        if (t.startsWith(QLatin1String(qualifier)))
+            t = t.mid(qsizetype(std::strlen(qualifier)));
+    }
+    t.remove(QLatin1String(" by reference"));
+    while (t.endsWith(QLatin1Char('&')) || t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    static const QHash<QString, RegisteredType> names = {
+        {QStringLiteral("integer"), RegisteredType::Integer}, {QStringLiteral("smallint"), RegisteredType::Integer},
+        {QStringLiteral("16-bit integer"), RegisteredType::Integer}, {QStringLiteral("short"), RegisteredType::Integer},
+        {QStringLiteral("qint16"), RegisteredType::Integer},
+        {QStringLiteral("long"), RegisteredType::Long}, {QStringLiteral("longint"), RegisteredType::Long},
+        {QStringLiteral("32-bit integer"), RegisteredType::Long}, {QStringLiteral("int"), RegisteredType::Long},
+        {QStringLiteral("qint32"), RegisteredType::Long},
+        {QStringLiteral("byte"), RegisteredType::Byte}, {QStringLiteral("quint8"), RegisteredType::Byte},
+        {QStringLiteral("uchar"), RegisteredType::Byte},
+        {QStringLiteral("word"), RegisteredType::Word}, {QStringLiteral("unsigned 16-bit integer"), RegisteredType::Word},
+        {QStringLiteral("quint16"), RegisteredType::Word}, {QStringLiteral("ushort"), RegisteredType::Word},
+        {QStringLiteral("boolean"), RegisteredType::Boolean}, {QStringLiteral("bool"), RegisteredType::Boolean},
+        {QStringLiteral("single"), RegisteredType::Single}, {QStringLiteral("float"), RegisteredType::Single},
+        {QStringLiteral("double"), RegisteredType::Double}, {QStringLiteral("real"), RegisteredType::Double},
+        {QStringLiteral("extended"), RegisteredType::Double},
+        {QStringLiteral("currency"), RegisteredType::Currency},
+        {QStringLiteral("string"), RegisteredType::String}, {QStringLiteral("text"), RegisteredType::String},
+        {QStringLiteral("widestring"), RegisteredType::String}, {QStringLiteral("qstring"), RegisteredType::String},
+        {QStringLiteral("date"), RegisteredType::Date}, {QStringLiteral("tdatetime"), RegisteredType::Date},
+        {QStringLiteral("datetime"), RegisteredType::Date}, {QStringLiteral("qdatetime"), RegisteredType::Date},
+        {QStringLiteral("object"), RegisteredType::Object}, {QStringLiteral("tobject"), RegisteredType::Object},
+        {QStringLiteral("tcomponent"), RegisteredType::Object}, {QStringLiteral("qobject"), RegisteredType::Object},
+        {QStringLiteral("qobject*"), RegisteredType::Object}, {QStringLiteral("idispatch"), RegisteredType::Object},
+    };
+    auto it = names.constFind(t);
+    if (it != names.constEnd())
+        return it.value();
+    if (registry && registry->classEntry(t))
+        return RegisteredType::Object;
+    return RegisteredType::Natural;
+}
+
+double inRange(const ScriptValue &v, double low, double high)
+{
+    const double r = v.isIntegral() ? double(v.toLong()) : ScriptValue::roundBankers(v.toDouble());
+    if (!(r >= low && r <= high))
+        throw ScriptError::runtime(ScriptErrors::Overflow);
+    return r;
+}
 
 ScriptValue arrayOf(std::vector<ScriptValue> &&items)
 {
@@ -71,8 +126,9 @@ ScriptValue ScriptBridge::fromVariant(const QVariant &v, ScriptRegistry *registr
     case QMetaType::ULongLong:
         return ScriptValue::fromDouble(double(v.toULongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
         return ScriptValue::fromDouble(v.toDouble());
+    case QMetaType::Float:
+        return ScriptValue::fromSingle(v.toFloat());
     case QMetaType::QString:
         return ScriptValue::fromString(v.toString());
     case QMetaType::QChar:
@@ -130,11 +186,15 @@ QVariant ScriptBridge::toVariant(const ScriptValue &v)
     case ScriptValue::Boolean:
         return QVariant(v.boolValue());
     case ScriptValue::Integer:
-    case ScriptValue::Long:
+        return QVariant::fromValue(qint16(v.intValue()));
     case ScriptValue::Byte:
+        return QVariant::fromValue(quint8(v.intValue()));
+    case ScriptValue::Long:
         return QVariant(v.intValue());
     case ScriptValue::Double:
         return QVariant(v.doubleValue());
+    case ScriptValue::Single:
+        return QVariant(float(v.doubleValue()));
     case ScriptValue::Currency:
         return QVariant(double(v.currencyUnits()) / 10000.0);
     case ScriptValue::Date:
@@ -252,6 +312,95 @@ QVariant ScriptBridge::toVariant(const ScriptValue &v, QMetaType target)
     if (!out.convert(target))
         throw ScriptError::runtime(ScriptErrors::TypeMismatch);
     return out;
+}
+
+QVariant ScriptBridge::toRegistered(const ScriptValue &value, const QString &typeName, ScriptRegistry *registry)
+{
+    const RegisteredType type = registeredType(typeName, registry);
+    if (type == RegisteredType::Natural)
+        return toVariant(value);
+    if (type == RegisteredType::Object) {
+        if (!value.isObject())
+            throw ScriptError::runtime(ScriptErrors::TypeMismatch);
+        QObject *o = value.object() ? value.object()->qobject() : nullptr;
+        if (value.object() && !o)
+            throw ScriptError::runtime(ScriptErrors::TypeMismatch); // an object of the script's own classes
+        return QVariant::fromValue(o);
+    }
+    const ScriptValue v = value.isObject() ? value.primitive() : value;
+    if (v.isArray())
+        throw ScriptError::runtime(ScriptErrors::TypeMismatch);
+    switch (type) {
+    case RegisteredType::Integer:
+        return QVariant::fromValue(qint16(inRange(v, -32768, 32767)));
+    case RegisteredType::Long:
+        return QVariant::fromValue(qint32(inRange(v, -2147483648.0, 2147483647.0)));
+    case RegisteredType::Byte:
+        return QVariant::fromValue(quint8(inRange(v, 0, 255)));
+    case RegisteredType::Word:
+        return QVariant::fromValue(quint16(inRange(v, 0, 65535)));
+    case RegisteredType::Boolean:
+        return QVariant(v.toBool());
+    case RegisteredType::Single: {
+        const double d = v.toDouble();
+        if (std::fabs(d) > 3.402823466e38)
+            throw ScriptError::runtime(ScriptErrors::Overflow);
+        return QVariant(float(d));
+    }
+    case RegisteredType::Double:
+        return QVariant(v.toDouble());
+    case RegisteredType::Currency:
+        return QVariant(double(v.toCurrencyUnits()) / 10000.0);
+    case RegisteredType::String:
+        return QVariant(v.isEmpty() ? QString() : v.toString());
+    case RegisteredType::Date:
+        return QVariant(oleToDateTime(v.toDate()));
+    default:
+        return toVariant(v);
+    }
+}
+
+ScriptValue ScriptBridge::fromRegistered(const QVariant &value, const QString &typeName, ScriptRegistry *registry)
+{
+    const ScriptValue v = fromVariant(value, registry);
+    if (v.isEmpty() || v.isNull() || v.isObject() || v.isArray())
+        return v;
+    switch (registeredType(typeName, registry)) {
+    case RegisteredType::Integer:
+        return ScriptValue::fromInteger(v.toInteger());
+    case RegisteredType::Long:
+        return ScriptValue::fromLong(v.toLong());
+    case RegisteredType::Byte:
+        return ScriptValue::fromByte(quint8(inRange(v, 0, 255)));
+    case RegisteredType::Word:
+        return ScriptValue::fromLong(qint32(inRange(v, 0, 65535)));
+    case RegisteredType::Boolean:
+        return ScriptValue::fromBool(v.toBool());
+    case RegisteredType::Single:
+        return ScriptValue::fromSingle(float(v.toDouble()));
+    case RegisteredType::Double:
+        return ScriptValue::fromDouble(v.toDouble());
+    case RegisteredType::Currency:
+        return ScriptValue::fromCurrencyUnits(v.toCurrencyUnits());
+    case RegisteredType::String:
+        return ScriptValue::fromString(v.toString());
+    case RegisteredType::Date:
+        return ScriptValue::fromDate(v.toDate());
+    default:
+        return v;
+    }
+}
+
+QVariantList ScriptBridge::toRegistered(const ScriptArgs &args, const QList<ScriptParameter> &parameters,
+                                        ScriptRegistry *registry)
+{
+    QVariantList list;
+    list.reserve(args.size());
+    for (int i = 0; i < args.size(); ++i) {
+        const QString type = i < parameters.size() ? parameters.at(i).typeName : QString();
+        list.append(toRegistered(args.values[size_t(i)], type, registry));
+    }
+    return list;
 }
 
 QMetaType ScriptBridge::parameterType(const QMetaMethod &method, int index, bool *byRef)

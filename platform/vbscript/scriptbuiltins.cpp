@@ -7,6 +7,7 @@
 #include "scripthost.h"
 #include "scriptinterpreter.h"
 #include "scriptoperators.h"
+#include "scriptprocref.h"
 #include "scriptqobject.h"
 
 #include "messageservice.h"
@@ -16,6 +17,8 @@
 #include <QInputDialog>
 #include <QLocale>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -545,19 +548,23 @@ V fnFormatDateTime(ScriptInterpreter &, Args &a)
     }
 }
 
-V fnFormatNumber(ScriptInterpreter &, Args &a)
+// FormatNumber, FormatCurrency and FormatPercent: the number and the four
+// options from argument 1 on; prefix/suffix go inside a minus sign or parentheses.
+V formatted(Args &a, double scaleBy, const QString &prefix, const QString &suffix, qint32 defaultParens)
 {
     const V v = prim(arg(a, 0));
     if (v.isNull())
         fail(ScriptErrors::TypeMismatch);
-    const double x = v.toDouble();
+    const double x = v.toDouble() * scaleBy;
     qint32 digits = has(a, 1) ? lng(arg(a, 1)) : -1;
     if (digits == -1)
         digits = 2;
     if (digits < 0 || digits > 20)
         fail(ScriptErrors::InvalidProcedureCall);
     const qint32 leading = has(a, 2) ? lng(arg(a, 2)) : -2;
-    const qint32 parens = has(a, 3) ? lng(arg(a, 3)) : -2;
+    qint32 parens = has(a, 3) ? lng(arg(a, 3)) : -2;
+    if (parens == -2)
+        parens = defaultParens;
     const qint32 group = has(a, 4) ? lng(arg(a, 4)) : -2;
     // round half away from zero at the requested digits
     const double scale = std::pow(10.0, digits);
@@ -575,10 +582,516 @@ V fnFormatNumber(ScriptInterpreter &, Args &a)
     }
     if (leading == 0 && intPart == QLatin1String("0") && !frac.isEmpty())
         intPart.clear();
-    body = intPart + frac;
+    body = prefix + intPart + frac + suffix;
     if (negative)
         body = parens == -1 ? QString(QLatin1Char('(') + body + QLatin1Char(')')) : QString(QLatin1Char('-') + body);
     return V::fromString(body);
+}
+
+V fnFormatNumber(ScriptInterpreter &, Args &a) { return formatted(a, 1, QString(), QString(), 0); }
+// US conventions, as the other formats: $ before the number, negatives in parentheses
+V fnFormatCurrency(ScriptInterpreter &, Args &a) { return formatted(a, 1, QStringLiteral("$"), QString(), -1); }
+V fnFormatPercent(ScriptInterpreter &, Args &a) { return formatted(a, 100, QString(), QStringLiteral("%"), 0); }
+
+// ---- more dates
+int weekdayOf(const QDate &d, int firstDay)
+{
+    // 1..7 counted from firstDay (1 = Sunday)
+    const int sundayBased = d.dayOfWeek() % 7 + 1; // Sunday 1 .. Saturday 7
+    return (sundayBased - firstDay + 7) % 7 + 1;
+}
+
+int firstDayArg(const Args &a, int i)
+{
+    const qint32 fd = has(a, i) ? lng(arg(a, i)) : 1;
+    if (fd < 0 || fd > 7)
+        fail(ScriptErrors::InvalidProcedureCall);
+    return fd == 0 ? 1 : fd; // the system's first day: Sunday
+}
+
+QDate dateArg(const V &v)
+{
+    return ScriptBridge::oleToDateTime(prim(v).toDate()).date();
+}
+
+V fnWeekday(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    const int fd = firstDayArg(a, 1);
+    if (v.isNull())
+        return v;
+    return V::fromInteger(qint16(weekdayOf(dateArg(v), fd)));
+}
+
+QString dayName(int sundayBased, bool abbreviate)
+{
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const int qtDay = sundayBased == 1 ? 7 : sundayBased - 1;
+    return en.dayName(qtDay, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat);
+}
+
+V fnWeekdayName(ScriptInterpreter &, Args &a)
+{
+    const qint32 day = lng(arg(a, 0));
+    const bool abbreviate = has(a, 1) && prim(arg(a, 1)).toBool();
+    const int fd = firstDayArg(a, 2);
+    if (day < 1 || day > 7)
+        fail(ScriptErrors::InvalidProcedureCall);
+    return V::fromString(dayName((day - 1 + fd - 1) % 7 + 1, abbreviate));
+}
+
+V fnMonthName(ScriptInterpreter &, Args &a)
+{
+    const qint32 month = lng(arg(a, 0));
+    const bool abbreviate = has(a, 1) && prim(arg(a, 1)).toBool();
+    if (month < 1 || month > 12)
+        fail(ScriptErrors::InvalidProcedureCall);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    return V::fromString(en.monthName(month, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+}
+
+// The first day of week 1 of a year.
+QDate firstWeekStart(int year, int firstDay, int firstWeek)
+{
+    const QDate jan1(year, 1, 1);
+    const int w1 = weekdayOf(jan1, firstDay);
+    switch (firstWeek) {
+    case 2: // the first week with at least four days in the year
+        return 8 - w1 >= 4 ? jan1.addDays(1 - w1) : jan1.addDays(8 - w1);
+    case 3: // the first full week
+        return w1 == 1 ? jan1 : jan1.addDays(8 - w1);
+    default: // the week of 1 January
+        return jan1.addDays(1 - w1);
+    }
+}
+
+int weekOfYear(const QDate &d, int firstDay, int firstWeek)
+{
+    QDate start = firstWeekStart(d.year(), firstDay, firstWeek);
+    if (d < start)
+        start = firstWeekStart(d.year() - 1, firstDay, firstWeek);
+    return int(start.daysTo(d) / 7) + 1;
+}
+
+V fnDatePart(ScriptInterpreter &, Args &a)
+{
+    const QString interval = str(arg(a, 0)).toLower();
+    const V v = prim(arg(a, 1));
+    const int fd = firstDayArg(a, 2);
+    const qint32 fw = has(a, 3) ? lng(arg(a, 3)) : 1;
+    if (fw < 0 || fw > 3)
+        fail(ScriptErrors::InvalidProcedureCall);
+    static const QStringList valid = {QStringLiteral("yyyy"), QStringLiteral("q"), QStringLiteral("m"),
+                                      QStringLiteral("y"), QStringLiteral("d"), QStringLiteral("w"),
+                                      QStringLiteral("ww"), QStringLiteral("h"), QStringLiteral("n"),
+                                      QStringLiteral("s")};
+    if (!valid.contains(interval))
+        fail(ScriptErrors::InvalidProcedureCall);
+    if (v.isNull())
+        return v;
+    const QDateTime dt = ScriptBridge::oleToDateTime(v.toDate());
+    const QDate d = dt.date();
+    int r = 0;
+    if (interval == QLatin1String("yyyy"))
+        r = d.year();
+    else if (interval == QLatin1String("q"))
+        r = (d.month() - 1) / 3 + 1;
+    else if (interval == QLatin1String("m"))
+        r = d.month();
+    else if (interval == QLatin1String("y"))
+        r = d.dayOfYear();
+    else if (interval == QLatin1String("d"))
+        r = d.day();
+    else if (interval == QLatin1String("w"))
+        r = weekdayOf(d, fd);
+    else if (interval == QLatin1String("ww"))
+        r = weekOfYear(d, fd, fw == 0 ? 1 : fw);
+    else if (interval == QLatin1String("h"))
+        r = dt.time().hour();
+    else if (interval == QLatin1String("n"))
+        r = dt.time().minute();
+    else
+        r = dt.time().second();
+    return V::fromInteger(qint16(r));
+}
+
+V fnDateValue(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        return v;
+    const double d = v.toDate();
+    return V::fromDate(d < 0 ? std::ceil(d) : std::floor(d));
+}
+
+V fnTimeValue(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        return v;
+    const double d = v.toDate();
+    return V::fromDate(std::fabs(d - std::trunc(d)));
+}
+
+V fnTimeSerial(ScriptInterpreter &, Args &a)
+{
+    const double seconds = double(lng(arg(a, 0))) * 3600 + double(lng(arg(a, 1))) * 60 + double(lng(arg(a, 2)));
+    const double days = seconds / 86400.0;
+    double ole = days;
+    if (days < 0) {
+        // before 30 December 1899 the day counts down and the time of day stays a positive fraction
+        const double whole = std::floor(days);
+        const double frac = days - whole;
+        ole = whole - frac;
+    }
+    if (!(ole > -657435.0 && ole < 2958466.0))
+        fail(ScriptErrors::Overflow);
+    return V::fromDate(ole);
+}
+
+V fnTimer(ScriptInterpreter &, Args &)
+{
+    const QTime t = QTime::currentTime();
+    return V::fromSingle(float(t.msecsSinceStartOfDay() / 10) / 100.0f);
+}
+
+// ---- numbers
+V radix(Args &a, int base)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        return v;
+    const qint32 n = v.toLong();
+    quint32 u = quint32(n);
+    if (n < 0 && n >= -32768 && (v.type() == V::Integer || v.type() == V::Byte || v.type() == V::Boolean
+                                 || v.type() == V::Empty))
+        u &= 0xFFFFu; // an Integer shows its 16 bits
+    return V::fromString(QString::number(u, base).toUpper());
+}
+V fnHex(ScriptInterpreter &, Args &a) { return radix(a, 16); }
+V fnOct(ScriptInterpreter &, Args &a) { return radix(a, 8); }
+
+V fnSgn(ScriptInterpreter &, Args &a)
+{
+    const double d = prim(arg(a, 0)).toDouble();
+    return V::fromInteger(qint16(d > 0 ? 1 : (d < 0 ? -1 : 0)));
+}
+
+template<double (*F)(double)>
+V mathFn(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    const double r = F(v.toDouble());
+    if (!std::isfinite(r))
+        fail(ScriptErrors::Overflow);
+    return V::fromDouble(r);
+}
+double expFn(double d) { return std::exp(d); }
+double sinFn(double d) { return std::sin(d); }
+double cosFn(double d) { return std::cos(d); }
+double tanFn(double d) { return std::tan(d); }
+double atnFn(double d) { return std::atan(d); }
+
+V fnLog(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    const double d = v.toDouble();
+    if (!(d > 0))
+        fail(ScriptErrors::InvalidProcedureCall);
+    return V::fromDouble(std::log(d));
+}
+
+V fnCByte(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    const double r = v.isIntegral() ? double(v.toLong()) : V::roundBankers(v.toDouble());
+    if (!(r >= 0 && r <= 255))
+        fail(ScriptErrors::Overflow);
+    return V::fromByte(quint8(r));
+}
+
+V fnCSng(ScriptInterpreter &, Args &a)
+{
+    const double d = prim(arg(a, 0)).toDouble();
+    if (std::fabs(d) > 3.402823466e38)
+        fail(ScriptErrors::Overflow);
+    return V::fromSingle(float(d));
+}
+
+V fnRGB(ScriptInterpreter &, Args &a)
+{
+    qint32 c[3];
+    for (int i = 0; i < 3; ++i) {
+        c[i] = lng(arg(a, i));
+        if (c[i] < 0)
+            fail(ScriptErrors::InvalidProcedureCall);
+        if (c[i] > 255)
+            c[i] = 255;
+    }
+    return V::fromLong(c[0] + c[1] * 256 + c[2] * 65536);
+}
+
+// ---- more text
+V fnStrReverse(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    QString s = v.toString();
+    std::reverse(s.begin(), s.end());
+    return V::fromString(std::move(s));
+}
+
+V fnFilter(ScriptInterpreter &, Args &a)
+{
+    const V list = arg(a, 0);
+    if (list.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    if (!list.isArray() || list.array()->dimensions() != 1)
+        fail(ScriptErrors::TypeMismatch);
+    const V what = prim(arg(a, 1));
+    if (what.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    const QString value = what.toString();
+    const bool include = !has(a, 2) || prim(arg(a, 2)).toBool();
+    const Qt::CaseSensitivity cs = compareMode(a, 3);
+    QStringList hits;
+    for (const V &item : list.array()->data()) {
+        const V p = prim(item);
+        if (p.isNull())
+            fail(ScriptErrors::InvalidUseOfNull);
+        const QString s = p.toString();
+        if (s.contains(value, cs) == include)
+            hits.append(s);
+    }
+    return makeArray(hits);
+}
+
+V fnAscW(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    const QString s = v.toString();
+    if (s.isEmpty())
+        fail(ScriptErrors::InvalidProcedureCall);
+    return V::fromInteger(qint16(s.at(0).unicode()));
+}
+
+V fnChrW(ScriptInterpreter &, Args &a)
+{
+    const qint32 c = lng(arg(a, 0));
+    if (c < -32768 || c > 65535)
+        fail(ScriptErrors::InvalidProcedureCall);
+    return V::fromString(QString(QChar(char16_t(c < 0 ? c + 65536 : c))));
+}
+
+// The byte functions see a text as its UTF-16 (little-endian) bytes; a result
+// with an odd number of bytes is completed with a zero byte.
+QByteArray bytesOf(const V &v)
+{
+    const QString s = v.toString();
+    QByteArray b;
+    b.reserve(s.size() * 2);
+    for (QChar c : s) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    return b;
+}
+
+V fromBytes(QByteArray b)
+{
+    if (b.size() % 2)
+        b.append('\0');
+    QString s;
+    s.reserve(b.size() / 2);
+    for (qsizetype i = 0; i < b.size(); i += 2)
+        s.append(QChar(char16_t(quint8(b.at(i)) | (quint8(b.at(i + 1)) << 8))));
+    return V::fromString(std::move(s));
+}
+
+V fnLenB(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        return v;
+    return V::fromLong(qint32(v.toString().size() * 2));
+}
+
+V fnAscB(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        fail(ScriptErrors::InvalidUseOfNull);
+    const QByteArray b = bytesOf(v);
+    if (b.isEmpty())
+        fail(ScriptErrors::InvalidProcedureCall);
+    return V::fromInteger(qint16(quint8(b.at(0))));
+}
+
+V fnChrB(ScriptInterpreter &, Args &a)
+{
+    const qint32 c = lng(arg(a, 0));
+    if (c < 0 || c > 255)
+        fail(ScriptErrors::InvalidProcedureCall);
+    return fromBytes(QByteArray(1, char(c)));
+}
+
+V fnLeftB(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    const qint32 n = lng(arg(a, 1));
+    if (n < 0)
+        fail(ScriptErrors::InvalidProcedureCall);
+    if (v.isNull())
+        return v;
+    return fromBytes(bytesOf(v).left(n));
+}
+
+V fnRightB(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    const qint32 n = lng(arg(a, 1));
+    if (n < 0)
+        fail(ScriptErrors::InvalidProcedureCall);
+    if (v.isNull())
+        return v;
+    return fromBytes(bytesOf(v).right(n));
+}
+
+V fnMidB(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    const qint32 start = lng(arg(a, 1));
+    if (start < 1)
+        fail(ScriptErrors::InvalidProcedureCall);
+    qint32 len = -1;
+    if (has(a, 2)) {
+        len = lng(arg(a, 2));
+        if (len < 0)
+            fail(ScriptErrors::InvalidProcedureCall);
+    }
+    if (v.isNull())
+        return v;
+    return fromBytes(bytesOf(v).mid(start - 1, len));
+}
+
+V fnInStrB(ScriptInterpreter &, Args &a)
+{
+    int i = 0;
+    qint32 start = 1;
+    if (a.size() >= 3) {
+        start = lng(arg(a, 0));
+        if (start < 1)
+            fail(ScriptErrors::InvalidProcedureCall);
+        i = 1;
+    }
+    const V s1 = prim(arg(a, i)), s2 = prim(arg(a, i + 1));
+    if (s1.isNull() || s2.isNull())
+        return V::null();
+    const QByteArray hay = bytesOf(s1), needle = bytesOf(s2);
+    if (start > hay.size())
+        return V::fromLong(0);
+    if (needle.isEmpty())
+        return V::fromLong(start);
+    return V::fromLong(qint32(hay.indexOf(needle, start - 1) + 1));
+}
+
+V fnEscape(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        return v;
+    static const QString plain = QStringLiteral("@*_+-./");
+    QString out;
+    for (QChar c : v.toString()) {
+        const char16_t u = c.unicode();
+        if ((u < 128 && (std::isalnum(int(u)) != 0)) || plain.contains(c))
+            out += c;
+        else if (u < 256)
+            out += QLatin1Char('%') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            out += QStringLiteral("%u") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    }
+    V::checkLength(out.size());
+    return V::fromString(std::move(out));
+}
+
+V fnUnescape(ScriptInterpreter &, Args &a)
+{
+    const V v = prim(arg(a, 0));
+    if (v.isNull())
+        return v;
+    const QString s = v.toString();
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('%')) {
+            bool ok = false;
+            if (i + 5 < s.size() + 0 && s.at(i + 1).toLower() == QLatin1Char('u')) {
+                const ushort u = s.mid(i + 2, 4).toUShort(&ok, 16);
+                if (ok && s.mid(i + 2, 4).size() == 4) {
+                    out += QChar(char16_t(u));
+                    i += 5;
+                    continue;
+                }
+            }
+            if (i + 2 < s.size()) {
+                const ushort u = s.mid(i + 1, 2).toUShort(&ok, 16);
+                if (ok) {
+                    out += QChar(char16_t(u));
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        out += s.at(i);
+    }
+    return V::fromString(std::move(out));
+}
+
+// ---- the engine itself
+V fnGetRef(ScriptInterpreter &in, Args &a)
+{
+    ScriptProc *proc = in.findProc(str(arg(a, 0)));
+    if (!proc)
+        fail(ScriptErrors::InvalidProcedureCall);
+    return V::fromObject(new ScriptProcRef(&in, proc));
+}
+V fnScriptEngine(ScriptInterpreter &, Args &) { return V::fromString(QStringLiteral("VBScript")); }
+V fnScriptEngineMajor(ScriptInterpreter &, Args &) { return V::fromLong(5); }
+V fnScriptEngineMinor(ScriptInterpreter &, Args &) { return V::fromLong(8); }
+V fnScriptEngineBuild(ScriptInterpreter &, Args &) { return V::fromLong(16384); }
+
+V fnGetLocale(ScriptInterpreter &in, Args &) { return V::fromLong(in.locale); }
+
+V fnSetLocale(ScriptInterpreter &in, Args &a)
+{
+    const qint32 previous = in.locale;
+    if (!has(a, 0)) {
+        in.locale = 1033;
+        return V::fromLong(previous);
+    }
+    const V v = prim(arg(a, 0));
+    qint32 lcid = 0;
+    if (v.isString()) {
+        // a locale name: only English (United States) is known, as the engine formats that way
+        const QString name = v.stringRef().trimmed().toLower();
+        if (name != QLatin1String("en-us") && name != QLatin1String("en_us"))
+            fail(ScriptErrors::InvalidProcedureCall);
+        lcid = 1033;
+    } else {
+        lcid = v.toLong();
+        if (lcid != 0 && lcid != 1033 && lcid != 1024 && lcid != 2048)
+            fail(ScriptErrors::InvalidProcedureCall);
+        lcid = 1033;
+    }
+    in.locale = lcid;
+    return V::fromLong(previous);
 }
 
 // ---- inspection
@@ -898,6 +1411,20 @@ const ScriptBuiltin Table[] = {
     {"abs", 1, 1, fnAbs}, {"int", 1, 1, fnInt}, {"fix", 1, 1, fnFix}, {"round", 1, 2, fnRound},
     {"rnd", 0, 1, fnRnd}, {"randomize", 0, 1, fnRandomize}, {"sqr", 1, 1, fnSqr},
     {"msgbox", 1, 5, fnMsgBox}, {"inputbox", 1, 7, fnInputBox}, {"err", 0, 0, fnErr},
+    {"weekday", 1, 2, fnWeekday}, {"weekdayname", 1, 3, fnWeekdayName}, {"monthname", 1, 2, fnMonthName},
+    {"datepart", 2, 4, fnDatePart}, {"datevalue", 1, 1, fnDateValue}, {"timevalue", 1, 1, fnTimeValue},
+    {"timeserial", 3, 3, fnTimeSerial}, {"timer", 0, 0, fnTimer}, {"hex", 1, 1, fnHex}, {"oct", 1, 1, fnOct},
+    {"sgn", 1, 1, fnSgn}, {"exp", 1, 1, mathFn<expFn>}, {"log", 1, 1, fnLog}, {"sin", 1, 1, mathFn<sinFn>},
+    {"cos", 1, 1, mathFn<cosFn>}, {"tan", 1, 1, mathFn<tanFn>}, {"atn", 1, 1, mathFn<atnFn>},
+    {"cbyte", 1, 1, fnCByte}, {"csng", 1, 1, fnCSng}, {"rgb", 3, 3, fnRGB},
+    {"formatcurrency", 1, 5, fnFormatCurrency}, {"formatpercent", 1, 5, fnFormatPercent},
+    {"strreverse", 1, 1, fnStrReverse}, {"filter", 2, 4, fnFilter}, {"ascw", 1, 1, fnAscW}, {"chrw", 1, 1, fnChrW},
+    {"ascb", 1, 1, fnAscB}, {"chrb", 1, 1, fnChrB}, {"lenb", 1, 1, fnLenB}, {"leftb", 2, 2, fnLeftB},
+    {"midb", 2, 3, fnMidB}, {"rightb", 2, 2, fnRightB}, {"instrb", 2, 4, fnInStrB},
+    {"escape", 1, 1, fnEscape}, {"unescape", 1, 1, fnUnescape}, {"getref", 1, 1, fnGetRef},
+    {"scriptengine", 0, 0, fnScriptEngine}, {"scriptenginemajorversion", 0, 0, fnScriptEngineMajor},
+    {"scriptengineminorversion", 0, 0, fnScriptEngineMinor}, {"scriptenginebuildversion", 0, 0, fnScriptEngineBuild},
+    {"getlocale", 0, 0, fnGetLocale}, {"setlocale", 0, 1, fnSetLocale},
     {"execute", 1, 1, fnExecute}, {"executeglobal", 1, 1, fnExecuteGlobal}, {"eval", 1, 1, fnEval},
     {"createobject", 1, 2, fnCreateObject}, {"getobject", 0, 2, fnGetObject}, {"loadpicture", 1, 1, fnLoadPicture},
 };
@@ -948,6 +1475,14 @@ bool ScriptBuiltins::constant(const QString &lowerName, ScriptValue *out)
         i("vbsunday", 1); i("vbmonday", 2); i("vbtuesday", 3); i("vbwednesday", 4); i("vbthursday", 5);
         i("vbfriday", 6); i("vbsaturday", 7);
         i("vbobjecterror", qint32(0x80040000u));
+        i("vbblack", 0); i("vbred", 0xFF); i("vbgreen", 0xFF00); i("vbyellow", 0xFFFF); i("vbblue", 0xFF0000);
+        i("vbmagenta", 0xFF00FF); i("vbcyan", 0xFFFF00); i("vbwhite", 0xFFFFFF);
+        i("vbusesystem", 0); i("vbusesystemdayofweek", 0); i("vbfirstjan1", 1); i("vbfirstfourdays", 2);
+        i("vbfirstfullweek", 3);
+        i("vbdefaultbutton4", 768); i("vbapplicationmodal", 0); i("vbsystemmodal", 4096);
+        i("vbmsgboxhelpbutton", 16384); i("vbmsgboxsetforeground", 65536); i("vbmsgboxright", 524288);
+        i("vbmsgboxrtlreading", 1048576);
+        i("vbdatabasecompare", 2); i("vbdecimal", 14);
         return h;
     }();
     auto it = constants.constFind(lowerName);

@@ -28,5 +28,5 @@ void ScriptClassInstance::released()
     if (m_terminated)
         return;
     m_terminated = true;
-    m_interpreter->terminate(this);
+    m_interpreter->terminateLater(this);
 }

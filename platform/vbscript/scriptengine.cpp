@@ -16,6 +16,17 @@ class ScriptEngine::Host : public ScriptHost
 public:
     explicit Host(ScriptEngine *engine) : m_engine(engine) {}
 
+    bool namedObject(const QString &key, ScriptValue *out) override
+    {
+        auto it = m_engine->m_objects.constFind(key);
+        if (it == m_engine->m_objects.constEnd() || !it.value())
+            return false;
+        *out = ScriptQObject::wrap(it.value().data(), m_engine->m_registry);
+        return true;
+    }
+
+    quint64 generation() const override { return m_engine->m_generation; }
+
     bool namedValue(const QString &key, ScriptValue *out) override
     {
         auto it = m_engine->m_objects.constFind(key);
@@ -73,6 +84,7 @@ ScriptEngine::~ScriptEngine()
 void ScriptEngine::setRegistry(ScriptRegistry *registry)
 {
     m_registry = registry;
+    ++m_generation;
 }
 
 ScriptBuiltins::InputBoxHandler ScriptEngine::setInputBoxHandler(ScriptBuiltins::InputBoxHandler handler)
@@ -94,6 +106,8 @@ void ScriptEngine::addObject(const QString &name, QObject *object)
         return;
     m_objects.insert(key, object);
     m_objectNames.insert(key, name);
+    ++m_generation;
+    QObject::connect(object, &QObject::destroyed, this, [this]() { ++m_generation; });
     if (m_interp)
         connectEvents(key);
 }
@@ -104,6 +118,7 @@ void ScriptEngine::removeObject(const QString &name)
     m_sink->unbind(key);
     m_objects.remove(key);
     m_objectNames.remove(key);
+    ++m_generation;
 }
 
 QObject *ScriptEngine::object(const QString &name) const

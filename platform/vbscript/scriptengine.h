@@ -100,4 +100,5 @@ private:
     ScriptError m_lastError;
     QString m_title = QStringLiteral("Quorvia");
     std::atomic<int> m_active{0};
+    quint64 m_generation = 1; // changes with the named objects (look-up caches)
 };

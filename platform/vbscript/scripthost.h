@@ -12,6 +12,15 @@ public:
     virtual ~ScriptHost() = default;
     // A named object or host global variable with that lower-case name.
     virtual bool namedValue(const QString &key, ScriptValue *out) = 0;
+    // A named object (not a host variable) with that lower-case name.
+    virtual bool namedObject(const QString &key, ScriptValue *out)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(out);
+        return false;
+    }
+    // Changes whenever the named objects change; 0 when they cannot be cached.
+    virtual quint64 generation() const { return 0; }
     // Whether a named object or host global variable has that lower-case name.
     virtual bool hasNamedValue(const QString &key)
     {

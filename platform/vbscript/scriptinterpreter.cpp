@@ -10,6 +10,7 @@
 #include "scriptlexer.h"
 #include "scriptoperators.h"
 #include "scriptparser.h"
+#include "scriptqobject.h"
 #include "scriptregistry.h"
 
 namespace {
@@ -58,6 +59,7 @@ ScriptInterpreter::~ScriptInterpreter()
 {
     // no script code runs while the engine goes away (Class_Terminate included)
     m_tearingDown = true;
+    m_terminating.clear();
     m_globals.clear();
     m_snippets.clear();
     m_program.reset();
@@ -76,6 +78,7 @@ void ScriptInterpreter::load(const QString &source)
     parser.parse();
     // objects of the script loaded before are freed while their classes exist
     m_tearingDown = true;
+    m_terminating.clear();
     m_globals.clear();
     m_snippets.clear();
     m_tearingDown = false;
@@ -90,18 +93,143 @@ void ScriptInterpreter::load(const QString &source)
         if (e->scope)
             resolve(e);
     }
-    // in-place appends: v = v & expr on a variable
-    for (ScriptStmt &s : m_program->stmtPool) {
-        if (s.kind == StmtKind::Assign && !s.isSet && s.target->kind == ExprKind::Ident && !s.target->hasArgs
-            && (s.target->ident == IdentKind::Local || s.target->ident == IdentKind::Global)
-            && s.value->kind == ExprKind::Binary && s.value->op == Op::Concat && s.value->a->kind == ExprKind::Ident
-            && !s.value->a->hasArgs && s.value->a->ident == s.target->ident && s.value->a->slot == s.target->slot) {
-            s.kind = StmtKind::Append;
-        }
-    }
+    optimize(m_program->stmtPool.begin(), m_program->stmtPool.end());
     m_globalRefs.clear();
     growGlobals();
     initArrays(m_program->arrays, m_globalRefs);
+}
+
+namespace {
+
+bool computePure(ScriptExpr *e, int depth = 0)
+{
+    if (depth > 400)
+        return false;
+    switch (e->kind) {
+    case ExprKind::Literal:
+        return true;
+    case ExprKind::Ident:
+        return !e->hasArgs
+            && (e->ident == IdentKind::Local || e->ident == IdentKind::Global || e->ident == IdentKind::Constant
+                || e->ident == IdentKind::Field);
+    case ExprKind::Paren:
+    case ExprKind::Unary:
+        return computePure(e->a, depth + 1);
+    case ExprKind::Binary:
+        // Is and comparisons of objects may read default properties: still no script code
+        return computePure(e->a, depth + 1) && computePure(e->b, depth + 1);
+    default:
+        return false;
+    }
+}
+
+bool isVariable(const ScriptExpr *e)
+{
+    return e->kind == ExprKind::Ident && !e->hasArgs && (e->ident == IdentKind::Local || e->ident == IdentKind::Global);
+}
+
+bool sameVariable(const ScriptExpr *a, const ScriptExpr *b)
+{
+    return isVariable(a) && isVariable(b) && a->ident == b->ident && a->slot == b->slot;
+}
+
+// Whether a procedure's code can reach the variable other than through its
+// name: a module variable, or a parameter passed by reference.
+bool reachableFromCalls(const ScriptExpr *target)
+{
+    if (target->ident == IdentKind::Global)
+        return true;
+    const ScriptProc *p = target->scope;
+    return p && size_t(target->slot) < p->params.size() && p->params[size_t(target->slot)].byRef;
+}
+
+// Whether an operand may be evaluated after the variable has been appended to:
+// it does not use the variable and cannot change it.
+bool appendable(const ScriptExpr *e, const ScriptExpr *target, bool callsReach, int depth = 0)
+{
+    if (!e || depth > 400)
+        return !e;
+    switch (e->kind) {
+    case ExprKind::Literal:
+        return true;
+    case ExprKind::Ident:
+        if ((e->ident == IdentKind::Local || e->ident == IdentKind::Global) && e->ident == target->ident
+            && e->slot == target->slot)
+            return false;
+        if (e->ident == IdentKind::Builtin) {
+            const QLatin1String name(e->builtin->name);
+            if (name == QLatin1String("execute") || name == QLatin1String("executeglobal")
+                || name == QLatin1String("eval"))
+                return false;
+        } else if (callsReach
+                   && (e->hasArgs || e->ident == IdentKind::Dynamic || e->ident == IdentKind::Member
+                       || e->ident == IdentKind::Proc || e->ident == IdentKind::Routine)) {
+            return false; // runs code that may change the variable
+        }
+        for (const ScriptExpr *a : e->args) {
+            if (!appendable(a, target, callsReach, depth + 1))
+                return false;
+        }
+        return true;
+    case ExprKind::Paren:
+    case ExprKind::Unary:
+        return appendable(e->a, target, callsReach, depth + 1);
+    case ExprKind::Binary:
+        return appendable(e->a, target, callsReach, depth + 1) && appendable(e->b, target, callsReach, depth + 1);
+    case ExprKind::Member:
+    case ExprKind::Index:
+        if (callsReach)
+            return false;
+        for (const ScriptExpr *a : e->args) {
+            if (!appendable(a, target, callsReach, depth + 1))
+                return false;
+        }
+        return appendable(e->a, target, callsReach, depth + 1);
+    default:
+        return !callsReach;
+    }
+}
+
+} // namespace
+
+template<typename It>
+void ScriptInterpreter::optimize(It begin, It end)
+{
+    for (ScriptExpr &e : m_program->exprPool)
+        e.pure = computePure(&e);
+    for (ScriptExpr &e : m_program->exprPool) {
+        e.simpleArgs = !e.args.empty() && e.args.size() <= 4;
+        for (const ScriptExpr *a : e.args)
+            e.simpleArgs = e.simpleArgs && a->pure;
+    }
+    for (It it = begin; it != end; ++it) {
+        ScriptStmt &s = *it;
+        if (s.kind == StmtKind::Assign && !s.isSet && s.target->kind == ExprKind::Ident && s.target->hasArgs
+            && s.target->simpleArgs
+            && (s.target->ident == IdentKind::Local || s.target->ident == IdentKind::Global)) {
+            s.kind = StmtKind::AssignElement;
+            continue;
+        }
+        if (s.kind != StmtKind::Assign || s.isSet || !isVariable(s.target))
+            continue;
+        // v = v & a & b ...: appended in place, one operand after the other
+        std::vector<ScriptExpr *> parts;
+        ScriptExpr *e = s.value;
+        while (e->kind == ExprKind::Binary && e->op == Op::Concat) {
+            parts.push_back(e->b);
+            e = e->a;
+        }
+        bool ok = !parts.empty() && sameVariable(e, s.target);
+        const bool callsReach = ok && reachableFromCalls(s.target);
+        for (ScriptExpr *p : parts)
+            ok = ok && appendable(p, s.target, callsReach);
+        if (ok) {
+            s.kind = StmtKind::Append;
+            s.appended.assign(parts.rbegin(), parts.rend());
+            continue;
+        }
+        s.kind = StmtKind::AssignVar;
+    }
 }
 
 void ScriptInterpreter::growGlobals()
@@ -273,6 +401,7 @@ void ScriptInterpreter::runModule()
     m_flow = Normal;
     execBlock(m_program->body, f);
     m_flow = Normal;
+    runTerminators();
 }
 
 ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptClassInstance *self)
@@ -317,6 +446,8 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptCl
             args.writeBack(e.arg);
         }
     }
+    if (!m_terminating.empty() && m_depth == 1)
+        runTerminators(); // the host's call is about to return
     if (proc->isFunction)
         return std::move(f.storage[size_t(proc->returnSlot)]);
     return ScriptValue();
@@ -327,6 +458,8 @@ void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
     for (ScriptStmt *s : block) {
         if (m_stop.load(std::memory_order_relaxed))
             fail(ScriptErrors::Stopped);
+        if (!m_terminating.empty())
+            runTerminators();
         m_line = s->line;
         if (!f.resumeNext) {
             exec(s, f);
@@ -391,14 +524,39 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
     switch (s->kind) {
     case StmtKind::Append: {
         ScriptValue *var = variable(s->target, f, true);
-        ScriptValue rhs = eval(s->value->b, f);
-        if (var->isString() && rhs.isString()) {
-            ScriptValue::checkLength(var->stringRef().size() + rhs.stringRef().size());
-            var->stringRef().append(rhs.stringRef());
-        } else {
-            const ScriptValue left = *var;
-            *var = ScriptOperators::concat(letValue(left), letValue(rhs));
+        for (ScriptExpr *part : s->appended) {
+            ScriptValue rhs = eval(part, f);
+            if (var->isString() && rhs.isString()) {
+                ScriptValue::checkLength(var->stringRef().size() + rhs.stringRef().size());
+                var->stringRef().append(rhs.stringRef());
+            } else {
+                const ScriptValue left = *var;
+                *var = ScriptOperators::concat(letValue(left), letValue(rhs));
+            }
         }
+        return;
+    }
+    case StmtKind::AssignElement: {
+        ScriptValue v = eval(s->value, f);
+        ScriptValue *var = s->target->ident == IdentKind::Local ? f.refs[size_t(s->target->slot)]
+                                                                 : &m_globals[size_t(s->target->slot)];
+        ScriptValue *item = v.isObject() || v.isArray() ? nullptr : element(s->target, var, f, true);
+        if (item)
+            *item = std::move(v);
+        else
+            assign(s->target, v, false, f);
+        return;
+    }
+    case StmtKind::AssignVar: {
+        ScriptValue v = eval(s->value, f);
+        if (v.isObject() || v.isArray()) {
+            assign(s->target, v, false, f);
+            return;
+        }
+        if (s->target->ident == IdentKind::Local)
+            *f.refs[size_t(s->target->slot)] = std::move(v);
+        else
+            m_globals[size_t(s->target->slot)] = std::move(v);
         return;
     }
     case StmtKind::Assign:
@@ -742,6 +900,12 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
             *variable(target, f, true) = value;
             return;
         }
+        if ((target->ident == IdentKind::Local || target->ident == IdentKind::Global) && target->simpleArgs) {
+            if (ScriptValue *item = element(target, variable(target, f, true), f, true)) {
+                *item = value;
+                return;
+            }
+        }
         ScriptArgs args;
         evalArgs(target->args, f, &args);
         ScriptValue *var = nullptr;
@@ -875,8 +1039,40 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
     case ExprKind::Ident:
         return evalIdent(e, f);
     case ExprKind::Binary: {
-        const ScriptValue a = eval(e->a, f);
-        const ScriptValue b = eval(e->b, f);
+        // operands that are variables are read in place; the left one only when
+        // evaluating the right one cannot change it
+        ScriptValue ta, tb;
+        const ScriptValue &a = e->b->pure ? operand(e->a, f, &ta) : (ta = eval(e->a, f));
+        const ScriptValue &b = operand(e->b, f, &tb);
+        if ((a.type() == ScriptValue::Integer || a.type() == ScriptValue::Long)
+            && (b.type() == ScriptValue::Integer || b.type() == ScriptValue::Long)) {
+            // the commonest case, Integer and Long operands, without further calls
+            const qint64 x = a.intValue(), y = b.intValue();
+            const bool isLong = a.type() == ScriptValue::Long || b.type() == ScriptValue::Long;
+            qint64 r = 0;
+            switch (e->op) {
+            case Op::Add: r = x + y; break;
+            case Op::Sub: r = x - y; break;
+            case Op::Mul: r = x * y; break;
+            case Op::Mod:
+            case Op::IntDiv:
+                if (y == 0)
+                    fail(ScriptErrors::DivisionByZero);
+                r = e->op == Op::Mod ? x % y : x / y;
+                break;
+            case Op::Eq: return ScriptValue::fromBool(x == y);
+            case Op::Ne: return ScriptValue::fromBool(x != y);
+            case Op::Lt: return ScriptValue::fromBool(x < y);
+            case Op::Gt: return ScriptValue::fromBool(x > y);
+            case Op::Le: return ScriptValue::fromBool(x <= y);
+            case Op::Ge: return ScriptValue::fromBool(x >= y);
+            default:
+                return ScriptOperators::binary(e->op, a, b, e->leftLiteral, e->rightLiteral);
+            }
+            if (!isLong && r >= -32768 && r <= 32767)
+                return ScriptValue::fromInteger(qint16(r));
+            return ScriptValue::fromInt64(r);
+        }
         return ScriptOperators::binary(e->op, a, b, e->leftLiteral, e->rightLiteral);
     }
     case ExprKind::Unary: {
@@ -903,6 +1099,29 @@ ScriptValue ScriptInterpreter::eval(ScriptExpr *e, ScriptFrame &f)
     return ScriptValue();
 }
 
+ScriptValue *ScriptInterpreter::element(ScriptExpr *e, ScriptValue *var, ScriptFrame &f, bool forWrite)
+{
+    // an element of an array variable, indexed without building an argument list
+    const size_t n = e->args.size();
+    if (n == 0 || n > 4 || !var->isArray())
+        return nullptr;
+    if (n == 1) {
+        ScriptValue temp;
+        const ScriptValue &index = operand(e->args[0], f, &temp);
+        if (!var->isArray())
+            return nullptr; // the index changed the variable: take the general way
+        ScriptArray *arr = forWrite ? var->detachedArray() : var->array();
+        return &arr->data()[arr->position(&index, 1)];
+    }
+    ScriptValue index[4];
+    for (size_t i = 0; i < n; ++i)
+        index[i] = eval(e->args[i], f);
+    if (!var->isArray())
+        return nullptr;
+    ScriptArray *arr = forWrite ? var->detachedArray() : var->array();
+    return &arr->data()[arr->position(index, int(n))];
+}
+
 ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
 {
     switch (e->ident) {
@@ -910,6 +1129,10 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
         const ScriptValue &v = *f.refs[size_t(e->slot)];
         if (!e->hasArgs)
             return v;
+        if (e->simpleArgs && v.isArray()) {
+            if (ScriptValue *item = element(e, f.refs[size_t(e->slot)], f, false))
+                return *item;
+        }
         ScriptArgs args;
         evalArgs(e->args, f, &args);
         return indexValue(*f.refs[size_t(e->slot)], args);
@@ -917,6 +1140,10 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
     case IdentKind::Global: {
         if (!e->hasArgs)
             return m_globals[size_t(e->slot)];
+        if (e->simpleArgs && m_globals[size_t(e->slot)].isArray()) {
+            if (ScriptValue *item = element(e, &m_globals[size_t(e->slot)], f, false))
+                return *item;
+        }
         ScriptArgs args;
         evalArgs(e->args, f, &args);
         return indexValue(m_globals[size_t(e->slot)], args);
@@ -956,6 +1183,21 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
         return callRoutine(e, args);
     }
     case IdentKind::Dynamic: {
+        if (m_host) {
+            // named objects stay the same until the host's generation changes
+            const quint64 generation = m_host->generation();
+            if (generation && e->cachedGeneration == generation) {
+                if (!e->hasArgs)
+                    return e->cachedObject;
+            } else if (generation && m_host->namedObject(e->key, &e->cachedObject)) {
+                e->cachedGeneration = generation;
+                if (!e->hasArgs)
+                    return e->cachedObject;
+            } else {
+                e->cachedGeneration = 0;
+                e->cachedObject = ScriptValue();
+            }
+        }
         ScriptValue named;
         if (m_host && m_host->namedValue(e->key, &named)) {
             if (!e->hasArgs)
@@ -995,18 +1237,15 @@ ScriptValue ScriptInterpreter::callRoutine(ScriptExpr *e, ScriptArgs &args)
         failNamed(ScriptErrors::TypeMismatch, e->name);
     if (args.size() != entry->parameters.size())
         failNamed(ScriptErrors::WrongNumberOfArguments, e->name);
-    QVariantList list;
-    list.reserve(args.size());
-    for (const ScriptValue &v : args.values)
-        list.append(ScriptBridge::toVariant(v));
+    QVariantList list = ScriptBridge::toRegistered(args, entry->parameters, m_registry);
     const QVariant result = scriptHostCall([entry, &list]() { return entry->function(list); });
     for (int i = 0; i < args.size() && i < list.size(); ++i) {
-        if (entry->parameters.at(i).byRef && args.refs[size_t(i)]) {
-            args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);
+        if (entry->parameters.at(i).byRef && (args.refs[size_t(i)] || args.isElement(i))) {
+            args.values[size_t(i)] = ScriptBridge::fromRegistered(list.at(i), entry->parameters.at(i).typeName, m_registry);
             args.writeBack(i);
         }
     }
-    return ScriptBridge::fromVariant(result, m_registry);
+    return ScriptBridge::fromRegistered(result, entry->resultType, m_registry);
 }
 
 ScriptValue ScriptInterpreter::evalMember(ScriptExpr *e, ScriptFrame &f)
@@ -1014,9 +1253,21 @@ ScriptValue ScriptInterpreter::evalMember(ScriptExpr *e, ScriptFrame &f)
     const ScriptValue base = eval(e->a, f);
     if (!base.isObject() || !base.object())
         failNamed(ScriptErrors::ObjectRequired, e->a->kind == ExprKind::Ident ? e->a->name : e->name);
+    ScriptObject *obj = base.object();
+    if (e->args.empty()) {
+        if (QObject *qo = obj->qobject()) {
+            // a plain Qt property: the index is looked up once per class
+            const QMetaObject *mo = qo->metaObject();
+            if (e->cachedMeta != mo) {
+                e->cachedProperty = static_cast<ScriptQObject *>(obj)->plainPropertyIndex(e->key);
+                e->cachedMeta = mo;
+            }
+            if (e->cachedProperty >= 0)
+                return ScriptQObject::readProperty(qo, e->cachedProperty, m_registry);
+        }
+    }
     ScriptArgs args;
     evalArgs(e->args, f, &args);
-    ScriptObject *obj = base.object();
     if (f.self && obj == f.self)
         return getMember(f.self, e->key, args, true);
     return obj->get(e->name, args);
@@ -1038,6 +1289,24 @@ ScriptValue ScriptInterpreter::newInstance(ScriptExpr *e)
         call(cls->initialize, none, instance);
     }
     return v;
+}
+
+void ScriptInterpreter::terminateLater(ScriptClassInstance *self)
+{
+    if (m_tearingDown || !self->scriptClass()->terminate)
+        return;
+    m_terminating.push_back(ScriptValue::fromObject(self));
+}
+
+void ScriptInterpreter::runTerminators()
+{
+    // terminators may release more objects: bounded so that no script can loop here
+    for (int round = 0; round < 1000 && !m_terminating.empty(); ++round) {
+        std::vector<ScriptValue> due;
+        due.swap(m_terminating);
+        for (ScriptValue &v : due)
+            terminate(static_cast<ScriptClassInstance *>(v.object()));
+    }
 }
 
 void ScriptInterpreter::terminate(ScriptClassInstance *self)
@@ -1174,6 +1443,20 @@ std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(co
 
 void ScriptInterpreter::execute(const QString &code, bool global)
 {
+    ScriptDepthCounter depth(this); // Execute inside Execute nests like a call
+    const int outerLine = m_line;
+    try {
+        runText(code, global);
+    } catch (ScriptError &e) {
+        e.line = outerLine; // errors of the text belong to the statement that ran it
+        m_line = outerLine;
+        throw;
+    }
+    m_line = outerLine;
+}
+
+void ScriptInterpreter::runText(const QString &code, bool global)
+{
     const std::shared_ptr<Snippet> snippet = compileSnippet(code, false, global);
     if (global || !m_frame) {
         ScriptFrame f;
@@ -1186,12 +1469,9 @@ void ScriptInterpreter::execute(const QString &code, bool global)
             ~Restore() { frame = saved; }
         } restore{m_frame, outer};
         m_frame = &f;
-        const int savedLine = m_line;
         execBlock(snippet->body, f);
-        m_line = savedLine;
         return;
     }
-    const int savedLine = m_line;
     const bool savedResume = m_frame->resumeNext;
     m_frame->resumeNext = false;
     struct Restore
@@ -1201,15 +1481,21 @@ void ScriptInterpreter::execute(const QString &code, bool global)
         ~Restore() { frame->resumeNext = resume; }
     } restore{m_frame, savedResume};
     execBlock(snippet->body, *m_frame);
-    m_line = savedLine;
 }
 
 ScriptValue ScriptInterpreter::evaluate(const QString &code)
 {
-    const std::shared_ptr<Snippet> snippet = compileSnippet(code, true, false);
-    if (m_frame)
-        return eval(snippet->expr, *m_frame);
-    ScriptFrame f;
-    f.refs = m_globalRefs;
-    return eval(snippet->expr, f);
+    ScriptDepthCounter depth(this);
+    const int outerLine = m_line;
+    try {
+        const std::shared_ptr<Snippet> snippet = compileSnippet(code, true, false);
+        if (m_frame)
+            return eval(snippet->expr, *m_frame);
+        ScriptFrame f;
+        f.refs = m_globalRefs;
+        return eval(snippet->expr, f);
+    } catch (ScriptError &e) {
+        e.line = outerLine;
+        throw;
+    }
 }

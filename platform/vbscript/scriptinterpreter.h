@@ -53,8 +53,11 @@ public:
     ScriptValue getMember(ScriptClassInstance *self, const QString &key, ScriptArgs &args, bool inside);
     void setMember(ScriptClassInstance *self, const QString &key, ScriptArgs &args, const ScriptValue &value,
                    bool isSet, bool inside);
-    // Runs Class_Terminate of an object that is being freed.
-    void terminate(ScriptClassInstance *self);
+    // Class_Terminate of an object whose last reference went: it runs at the
+    // next safe point (before the next statement), never in the middle of
+    // changing a variable or array; the object lives until then.
+    void terminateLater(ScriptClassInstance *self);
+    void runTerminators();
 
     // Execute / ExecuteGlobal: runs code in the running procedure's scope or
     // at module level. Eval: the value of an expression there.
@@ -73,6 +76,8 @@ public:
     ScriptRegistry *registry() const { return m_registry; }
     ScriptHost *host() const { return m_host; }
 
+    // SetLocale / GetLocale (the engine formats as English, United States).
+    qint32 locale = 1033;
     // Rnd's generator.
     quint32 rndSeed = 0x50000;
     double lastRnd = 0;
@@ -84,6 +89,7 @@ private:
     enum Flow : quint8 { Normal, ExitDo, ExitFor, ExitProc };
 
     void resolve(ScriptExpr *e, bool snippet = false);
+    void terminate(ScriptClassInstance *self);
     ScriptValue newInstance(ScriptExpr *e);
     struct Snippet
     {
@@ -92,6 +98,7 @@ private:
     };
     std::shared_ptr<Snippet> compileSnippet(const QString &code, bool expression, bool global);
     void growGlobals();
+    void runText(const QString &code, bool global);
     void checkStop();
     void execBlock(const ScriptBlock &block, ScriptFrame &f);
     void exec(ScriptStmt *s, ScriptFrame &f);
@@ -110,6 +117,25 @@ private:
     void assign(ScriptExpr *target, const ScriptValue &value, bool isSet, ScriptFrame &f);
     ScriptValue eval(ScriptExpr *e, ScriptFrame &f);
     ScriptValue evalIdent(ScriptExpr *e, ScriptFrame &f);
+    // A variable or literal operand read in place; anything else evaluated into temp.
+    const ScriptValue &operand(ScriptExpr *e, ScriptFrame &f, ScriptValue *temp)
+    {
+        if (e->kind == ExprKind::Literal)
+            return e->value;
+        if (e->kind == ExprKind::Ident && !e->hasArgs) {
+            if (e->ident == IdentKind::Local)
+                return *f.refs[size_t(e->slot)];
+            if (e->ident == IdentKind::Global)
+                return m_globals[size_t(e->slot)];
+            if (e->ident == IdentKind::Constant)
+                return e->value;
+        }
+        *temp = eval(e, f);
+        return *temp;
+    }
+    ScriptValue *element(ScriptExpr *e, ScriptValue *var, ScriptFrame &f, bool forWrite);
+    template<typename It>
+    void optimize(It begin, It end);
     ScriptValue evalMember(ScriptExpr *e, ScriptFrame &f);
     ScriptValue callRoutine(ScriptExpr *e, ScriptArgs &args);
     void evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptFrame &f, ScriptArgs *out);
@@ -124,6 +150,7 @@ private:
     ScriptFrame *m_frame = nullptr;    // the running procedure's frame
     QHash<QString, std::shared_ptr<Snippet>> m_snippets;
     bool m_tearingDown = false;
+    std::vector<ScriptValue> m_terminating; // objects waiting for Class_Terminate
     std::vector<ScriptValue *> m_globalRefs;
     ScriptErrObject *m_err;
     std::atomic<bool> m_stop{false};

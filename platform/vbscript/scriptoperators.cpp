@@ -26,6 +26,7 @@ int rank(const ScriptValue &v)
         return 2;
     case ScriptValue::Currency:
         return 3;
+    case ScriptValue::Single:
     case ScriptValue::Double:
     case ScriptValue::String:
         return 4;
@@ -79,10 +80,10 @@ ScriptValue ScriptOperators::add(const ScriptValue &a0, const ScriptValue &b0)
     if ((a0.type() == ScriptValue::Long || a0.type() == ScriptValue::Integer)
         && (b0.type() == ScriptValue::Long || b0.type() == ScriptValue::Integer)) {
         const qint64 r = qint64(a0.intValue()) + b0.intValue();
-        return intResult(r, std::max(rank(a0), rank(b0)));
+        return intResult(r, a0.type() == ScriptValue::Long || b0.type() == ScriptValue::Long ? 2 : 1);
     }
-    if (a0.type() == ScriptValue::Double && b0.type() == ScriptValue::Double)
-        return checked(a0.doubleValue() + b0.doubleValue());
+    if (a0.isPlainNumber() && b0.isPlainNumber())
+        return checked(a0.plainNumber() + b0.plainNumber()); // one of them is a Double
     if (a0.isNull() || b0.isNull())
         return ScriptValue::null();
     const ScriptValue a = a0.primitive();
@@ -103,10 +104,27 @@ ScriptValue ScriptOperators::add(const ScriptValue &a0, const ScriptValue &b0)
 
 ScriptValue ScriptOperators::arith(Op op, const ScriptValue &a0, const ScriptValue &b0)
 {
+    if ((op == Op::Mod || op == Op::IntDiv) && (a0.type() == ScriptValue::Integer || a0.type() == ScriptValue::Long)
+        && (b0.type() == ScriptValue::Integer || b0.type() == ScriptValue::Long)) {
+        const qint64 x = a0.intValue(), y = b0.intValue();
+        if (y == 0)
+            fail(ScriptErrors::DivisionByZero);
+        const int rk = a0.type() == ScriptValue::Long || b0.type() == ScriptValue::Long ? 2 : 1;
+        return intResult(op == Op::IntDiv ? x / y : x % y, rk);
+    }
+    if (a0.isPlainNumber() && b0.isPlainNumber() && (op == Op::Add || op == Op::Sub || op == Op::Mul)) {
+        if (a0.type() != ScriptValue::Double && b0.type() != ScriptValue::Double) {
+            const qint64 x = a0.intValue(), y = b0.intValue();
+            const qint64 r = op == Op::Add ? x + y : (op == Op::Sub ? x - y : x * y);
+            return intResult(r, a0.type() == ScriptValue::Long || b0.type() == ScriptValue::Long ? 2 : 1);
+        }
+        const double x = a0.plainNumber(), y = b0.plainNumber();
+        return checked(op == Op::Add ? x + y : (op == Op::Sub ? x - y : x * y));
+    }
     if (a0.isNull() || b0.isNull())
         return ScriptValue::null();
-    const ScriptValue a = a0.primitive();
-    const ScriptValue b = b0.primitive();
+    const ScriptValue a = a0.isObject() ? a0.primitive() : a0;
+    const ScriptValue b = b0.isObject() ? b0.primitive() : b0;
     if (a.isNull() || b.isNull())
         return ScriptValue::null();
     const int ra = rank(a), rb = rank(b);
@@ -307,10 +325,16 @@ ScriptValue ScriptOperators::logical(Op op, const ScriptValue &a0, const ScriptV
 
 int ScriptOperators::compare(const ScriptValue &a0, const ScriptValue &b0, bool leftLiteral, bool rightLiteral)
 {
+    if (a0.isPlainNumber() && b0.isPlainNumber()) {
+        if (a0.type() != ScriptValue::Double && b0.type() != ScriptValue::Double)
+            return a0.intValue() < b0.intValue() ? -1 : (a0.intValue() > b0.intValue() ? 1 : 0);
+        const double x = a0.plainNumber(), y = b0.plainNumber();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     if (a0.isNull() || b0.isNull())
         return 2;
-    const ScriptValue a = a0.primitive();
-    const ScriptValue b = b0.primitive();
+    const ScriptValue a = a0.isObject() ? a0.primitive() : a0;
+    const ScriptValue b = b0.isObject() ? b0.primitive() : b0;
     if (a.isNull() || b.isNull())
         return 2;
     if (a.isArray() || b.isArray())

@@ -45,15 +45,6 @@ const MetaInfo &metaInfo(const QMetaObject *mo)
     return cache.emplace(mo, std::move(info)).first->second;
 }
 
-QVariantList naturalArgs(const ScriptArgs &args)
-{
-    QVariantList list;
-    list.reserve(args.size());
-    for (const ScriptValue &v : args.values)
-        list.append(ScriptBridge::toVariant(v));
-    return list;
-}
-
 } // namespace
 
 ScriptQObject::ScriptQObject(QObject *object, ScriptRegistry *registry)
@@ -92,6 +83,21 @@ QString ScriptQObject::typeName() const
 const void *ScriptQObject::identity() const
 {
     return m_identity;
+}
+
+int ScriptQObject::plainPropertyIndex(const QString &key) const
+{
+    QObject *o = m_object.data();
+    if (!o || (m_registry && m_registry->member(o, key)))
+        return -1;
+    const MetaInfo &info = metaInfo(o->metaObject());
+    return info.properties.value(key, -1);
+}
+
+ScriptValue ScriptQObject::readProperty(QObject *object, int index, ScriptRegistry *registry)
+{
+    const QMetaProperty prop = object->metaObject()->property(index);
+    return ScriptBridge::fromVariant(scriptHostCall([&prop, object]() { return prop.read(object); }), registry);
 }
 
 QObject *ScriptQObject::live() const
@@ -149,20 +155,22 @@ ScriptValue ScriptQObject::get(const QString &name, ScriptArgs &args)
             if (e->kind == ScriptRegistry::Kind::Property) {
                 if (args.size() != e->parameters.size())
                     throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-                const QVariantList index = naturalArgs(args);
-                return ScriptBridge::fromVariant(scriptHostCall([e, o, &index]() { return e->getter(o, index); }), m_registry);
+                const QVariantList index = ScriptBridge::toRegistered(args, e->parameters, m_registry);
+                return ScriptBridge::fromRegistered(scriptHostCall([e, o, &index]() { return e->getter(o, index); }),
+                                                    e->resultType, m_registry);
             }
             if (args.size() != e->parameters.size())
                 throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-            QVariantList list = naturalArgs(args);
+            QVariantList list = ScriptBridge::toRegistered(args, e->parameters, m_registry);
             const QVariant result = scriptHostCall([e, o, &list]() { return e->method(o, list); });
             for (int i = 0; i < args.size() && i < list.size(); ++i) {
-                if (e->parameters.at(i).byRef && args.refs[size_t(i)]) {
-                    args.values[size_t(i)] = ScriptBridge::fromVariant(list.at(i), m_registry);
+                if (e->parameters.at(i).byRef && (args.refs[size_t(i)] || args.isElement(i))) {
+                    args.values[size_t(i)] =
+                        ScriptBridge::fromRegistered(list.at(i), e->parameters.at(i).typeName, m_registry);
                     args.writeBack(i);
                 }
             }
-            return ScriptBridge::fromVariant(result, m_registry);
+            return ScriptBridge::fromRegistered(result, e->resultType, m_registry);
         }
     }
     const QString k = name.toLower();
@@ -194,9 +202,9 @@ ScriptValue ScriptQObject::get(const QString &name, ScriptArgs &args)
     }
     if (child)
         return indexInto(wrap(child, m_registry), args);
-    throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport,
-                               ScriptError::standardDescription(ScriptErrors::ObjectDoesNotSupport)
-                                   + QStringLiteral(": '") + name + QLatin1Char('\''));
+    ScriptError error = ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);
+    error.name = name;
+    throw error;
 }
 
 void ScriptQObject::set(const QString &name, ScriptArgs &args, const ScriptValue &value)
@@ -221,8 +229,8 @@ void ScriptQObject::set(const QString &name, ScriptArgs &args, const ScriptValue
             if (e->kind != ScriptRegistry::Kind::Property || !e->setter
                 || args.size() != e->parameters.size())
                 throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-            const QVariantList index = naturalArgs(args);
-            const QVariant v = ScriptBridge::toVariant(value);
+            const QVariantList index = ScriptBridge::toRegistered(args, e->parameters, m_registry);
+            const QVariant v = ScriptBridge::toRegistered(value, e->resultType, m_registry);
             scriptHostCall([e, o, &index, &v]() { e->setter(o, index, v); });
             return;
         }
@@ -254,9 +262,9 @@ void ScriptQObject::set(const QString &name, ScriptArgs &args, const ScriptValue
     }
     if (p != info.properties.constEnd())
         throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-    throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport,
-                               ScriptError::standardDescription(ScriptErrors::ObjectDoesNotSupport)
-                                   + QStringLiteral(": '") + name + QLatin1Char('\''));
+    ScriptError error = ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);
+    error.name = name;
+    throw error;
 }
 
 bool ScriptQObject::elements(std::vector<ScriptValue> *out)

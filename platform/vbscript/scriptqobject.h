@@ -35,6 +35,11 @@ public:
     void set(const QString &name, ScriptArgs &args, const ScriptValue &value) override;
     bool elements(std::vector<ScriptValue> *out) override;
 
+    // The index of the Qt property a member name reads, when nothing registered
+    // for the class answers to that name first; -1 otherwise.
+    int plainPropertyIndex(const QString &key) const;
+    static ScriptValue readProperty(QObject *object, int index, ScriptRegistry *registry);
+
     // Calls a method of a Qt object with script arguments (used for signals
     // connected to script procedures too).
     static ScriptValue invoke(QObject *object, int methodIndex, ScriptArgs &args, ScriptRegistry *registry);

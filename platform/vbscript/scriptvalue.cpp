@@ -72,13 +72,6 @@ void ScriptValue::release(ScriptObject *obj)
         drainReleases();
 }
 
-ScriptValue ScriptValue::fromInt64(qint64 i)
-{
-    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
-        return fromLong(qint32(i));
-    return fromDouble(double(i));
-}
-
 ScriptValue ScriptValue::fromObject(ScriptObject *obj)
 {
     ScriptValue v;
@@ -116,6 +109,25 @@ void ScriptValue::clear() noexcept
     }
     m_type = Empty;
     m_u.i64 = 0;
+}
+
+void ScriptValue::moveShared(ScriptValue &&other) noexcept
+{
+    if (m_type == String) {
+        new (&m_u.str) QString(std::move(other.m_u.str));
+        other.m_u.str.~QString();
+    } else {
+        m_u.ptr = other.m_u.ptr;
+    }
+    other.m_type = Empty;
+    other.m_u.i64 = 0;
+}
+
+void ScriptValue::assignShared(const ScriptValue &other) noexcept
+{
+    ScriptValue tmp(other);
+    clear();
+    moveFrom(std::move(tmp));
 }
 
 void ScriptValue::copyFrom(const ScriptValue &other) noexcept
@@ -159,6 +171,7 @@ bool ScriptValue::isNumeric() const
     case Empty:
     case Integer:
     case Long:
+    case Single:
     case Double:
     case Currency:
     case Boolean:
@@ -182,6 +195,7 @@ double ScriptValue::toDouble() const
     case Long:
     case Byte:
         return m_u.i32;
+    case Single:
     case Double:
     case Date:
         return m_u.d;
@@ -277,6 +291,13 @@ QString ScriptValue::toString() const
         return QString::number(m_u.i32);
     case Double:
         return formatDouble(m_u.d);
+    case Single: {
+        if (m_u.d == 0)
+            return QStringLiteral("0");
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.7G", m_u.d);
+        return QString::fromLatin1(buf);
+    }
     case Currency: {
         QString s = QString::number(double(m_u.i64) / 10000.0, 'f', 4);
         while (s.endsWith(QLatin1Char('0')))
@@ -356,6 +377,8 @@ QString ScriptValue::typeName() const
         return QStringLiteral("Integer");
     case Long:
         return QStringLiteral("Long");
+    case Single:
+        return QStringLiteral("Single");
     case Double:
         return QStringLiteral("Double");
     case Currency:

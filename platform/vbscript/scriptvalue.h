@@ -21,6 +21,7 @@ public:
         Null = 1,
         Integer = 2,
         Long = 3,
+        Single = 4,
         Double = 5,
         Currency = 6,
         Date = 7,
@@ -32,26 +33,42 @@ public:
     };
 
     ScriptValue() noexcept : m_type(Empty) { m_u.i64 = 0; }
-    ScriptValue(const ScriptValue &other) noexcept { copyFrom(other); }
-    ScriptValue(ScriptValue &&other) noexcept { moveFrom(std::move(other)); }
-    ~ScriptValue() { clear(); }
-    ScriptValue &operator=(const ScriptValue &other) noexcept
+    Q_ALWAYS_INLINE ScriptValue(const ScriptValue &other) noexcept
     {
-        if (this != &other) {
-            ScriptValue tmp(other);
+        if (other.holdsReference()) {
+            copyFrom(other);
+        } else {
+            m_type = other.m_type;
+            m_u.i64 = other.m_u.i64;
+        }
+    }
+    Q_ALWAYS_INLINE ScriptValue(ScriptValue &&other) noexcept { moveFrom(std::move(other)); }
+    Q_ALWAYS_INLINE ~ScriptValue()
+    {
+        if (holdsReference())
             clear();
-            moveFrom(std::move(tmp));
+    }
+    Q_ALWAYS_INLINE ScriptValue &operator=(const ScriptValue &other) noexcept
+    {
+        if (!holdsReference() && !other.holdsReference()) {
+            m_type = other.m_type;
+            m_u.i64 = other.m_u.i64;
+        } else if (this != &other) {
+            assignShared(other);
         }
         return *this;
     }
-    ScriptValue &operator=(ScriptValue &&other) noexcept
+    Q_ALWAYS_INLINE ScriptValue &operator=(ScriptValue &&other) noexcept
     {
         if (this != &other) {
-            clear();
+            if (holdsReference())
+                clear();
             moveFrom(std::move(other));
         }
         return *this;
     }
+    // A text, object or array (what copying must share or release).
+    bool holdsReference() const { return m_type == String || m_type == Object || m_type == Array; }
 
     static ScriptValue null() { ScriptValue v; v.m_type = Null; return v; }
     static ScriptValue fromBool(bool b) { ScriptValue v; v.m_type = Boolean; v.m_u.b = b; return v; }
@@ -59,8 +76,15 @@ public:
     static ScriptValue fromByte(quint8 i) { ScriptValue v; v.m_type = Byte; v.m_u.i32 = i; return v; }
     static ScriptValue fromLong(qint32 i) { ScriptValue v; v.m_type = Long; v.m_u.i32 = i; return v; }
     // Long when the value fits in 32 bits, else Double.
-    static ScriptValue fromInt64(qint64 i);
+    static ScriptValue fromInt64(qint64 i)
+    {
+        if (i >= -2147483647LL - 1 && i <= 2147483647LL)
+            return fromLong(qint32(i));
+        return fromDouble(double(i));
+    }
     static ScriptValue fromDouble(double d) { ScriptValue v; v.m_type = Double; v.m_u.d = d; return v; }
+    // A single-precision number (kept as the double of the float).
+    static ScriptValue fromSingle(float f) { ScriptValue v; v.m_type = Single; v.m_u.d = double(f); return v; }
     // Currency in units of 1/10000.
     static ScriptValue fromCurrencyUnits(qint64 units) { ScriptValue v; v.m_type = Currency; v.m_u.i64 = units; return v; }
     // An automation date: days since 30 December 1899, time as the fraction.
@@ -127,23 +151,23 @@ public:
     // Throws ScriptError 14 when a text of that length may not be built.
     static void checkLength(qsizetype length);
 
+    // Integer, Long or Double: the numbers the operators take a short way with.
+    bool isPlainNumber() const { return m_type == Integer || m_type == Long || m_type == Double; }
+    double plainNumber() const { return m_type == Double ? m_u.d : double(m_u.i32); }
+
 private:
+    void assignShared(const ScriptValue &other) noexcept;
     void clear() noexcept;
     void copyFrom(const ScriptValue &other) noexcept;
-    void moveFrom(ScriptValue &&other) noexcept
+    Q_ALWAYS_INLINE void moveFrom(ScriptValue &&other) noexcept
     {
         m_type = other.m_type;
-        if (m_type == String) {
-            new (&m_u.str) QString(std::move(other.m_u.str));
-            other.m_u.str.~QString();
-        } else {
+        if (other.holdsReference())
+            moveShared(std::move(other));
+        else
             m_u.i64 = other.m_u.i64;
-            if (m_type == Object || m_type == Array)
-                m_u.ptr = other.m_u.ptr;
-        }
-        other.m_type = Empty;
-        other.m_u.i64 = 0;
     }
+    void moveShared(ScriptValue &&other) noexcept;
 
     Type m_type;
     union U {

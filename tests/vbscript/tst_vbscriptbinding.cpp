@@ -115,6 +115,10 @@ private slots:
     void stopWhenIdleDoesNotAffectTheNextRun();
     void registryEntries_data();
     void registryEntries();
+    void registeredParameterTypes_data();
+    void registeredParameterTypes();
+    void registeredTypesComeBack_data();
+    void registeredTypesComeBack();
     void globalVariableRoundTrip();
     void registryListsClassesAndMembers();
     void msgBoxGoesThroughTheMessageService_data();
@@ -416,6 +420,98 @@ void TestVbscriptBinding::registryEntries()
         QStringLiteral("qvInfoGridForm"), [&infoForm]() { return QVariant::fromValue(infoForm.data()); },
         [&infoForm](const QVariant &v) { infoForm = v.value<QObject *>(); });
     QVERIFY(load(script));
+    QVERIFY2(m_engine->run(), qPrintable(m_engine->lastError().description));
+    QCOMPARE(m_out->text(), output);
+}
+
+void TestVbscriptBinding::registeredParameterTypes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("received"); // the Qt type and value the routine gets
+    QTest::addColumn<int>("error");
+    QTest::newRow("Integer") << "Integer" << "5" << "short 5" << 0;
+    QTest::newRow("Integer from text") << "Integer" << "\"12\"" << "short 12" << 0;
+    QTest::newRow("Integer rounds to even") << "Integer" << "2.5" << "short 2" << 0;
+    QTest::newRow("Integer overflow") << "Integer" << "40000" << "" << 6;
+    QTest::newRow("Integer from no number") << "Integer" << "\"x\"" << "" << 13;
+    QTest::newRow("Integer from Null") << "Integer" << "Null" << "" << 94;
+    QTest::newRow("16-bit integer") << "16-bit integer" << "-7" << "short -7" << 0;
+    QTest::newRow("Long") << "Long" << "5" << "int 5" << 0;
+    QTest::newRow("32-bit integer") << "32-bit integer" << "100000" << "int 100000" << 0;
+    QTest::newRow("Long overflow") << "Long" << "3000000000" << "" << 6;
+    QTest::newRow("Byte") << "Byte" << "255" << "uchar 255" << 0;
+    QTest::newRow("Byte overflow") << "Byte" << "256" << "" << 6;
+    QTest::newRow("Byte below zero") << "Byte" << "-1" << "" << 6;
+    QTest::newRow("unsigned 16-bit integer") << "unsigned 16-bit integer" << "65535" << "ushort 65535" << 0;
+    QTest::newRow("Boolean") << "Boolean" << "1" << "bool true" << 0;
+    QTest::newRow("Boolean from text") << "boolean" << "\"False\"" << "bool false" << 0;
+    QTest::newRow("Boolean from no truth") << "Boolean" << "\"x\"" << "" << 13;
+    QTest::newRow("text") << "text" << "12" << "QString 12" << 0;
+    QTest::newRow("read-only text") << "read-only text" << "True" << "QString True" << 0;
+    QTest::newRow("text from Null") << "String" << "Null" << "" << 94;
+    QTest::newRow("Double") << "Double" << "\"1.5\"" << "double 1.5" << 0;
+    QTest::newRow("Currency") << "Currency" << "1.23456" << "double 1.2346" << 0;
+    QTest::newRow("Date") << "Date" << "\"1/2/2026\"" << "QDateTime 2026-01-02T00:00:00.000" << 0;
+    QTest::newRow("Date from no date") << "Date" << "\"x\"" << "" << 13;
+    QTest::newRow("object") << "TObject" << "Obj" << "QObject* Obj" << 0;
+    QTest::newRow("Nothing as object") << "TObject" << "Nothing" << "QObject* null" << 0;
+    QTest::newRow("number as object") << "TObject" << "5" << "" << 13;
+    QTest::newRow("Variant keeps Integer") << "Variant" << "CInt(5)" << "short 5" << 0;
+    QTest::newRow("Variant keeps Long") << "Variant" << "100000" << "int 100000" << 0;
+    QTest::newRow("Variant keeps Byte") << "Variant" << "CByte(3)" << "uchar 3" << 0;
+}
+
+void TestVbscriptBinding::registeredParameterTypes()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, argument);
+    QFETCH(QString, received);
+    QFETCH(int, error);
+    QString got;
+    m_registry->addRoutine(QStringLiteral("Probe"), {ScriptParameter{type}}, QString(), [&got](QVariantList &args) {
+        const QVariant v = args.at(0);
+        QString value = v.toString();
+        if (v.metaType().flags() & QMetaType::PointerToQObject) {
+            QObject *o = v.value<QObject *>();
+            value = o ? o->objectName() : QStringLiteral("null");
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            value = v.toDateTime().toString(Qt::ISODateWithMs);
+        } else if (v.typeId() == QMetaType::UChar) {
+            value = QString::number(v.toUInt());
+        }
+        got = QString::fromLatin1(v.metaType().name()) + QLatin1Char(' ') + value;
+        return QVariant();
+    });
+    m_gadget->setObjectName(QStringLiteral("Obj"));
+    QVERIFY(load(QStringLiteral("Probe ") + argument));
+    QCOMPARE(m_engine->run(), error == 0);
+    QCOMPARE(m_engine->lastError().number, error);
+    QCOMPARE(got, received);
+}
+
+void TestVbscriptBinding::registeredTypesComeBack_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("output"); // TypeName of the result, then of the by-reference argument
+    QTest::newRow("Integer") << "Integer" << "Integer|Integer|41";
+    QTest::newRow("Long") << "Long" << "Long|Long|41";
+    QTest::newRow("Byte") << "Byte" << "Byte|Byte|41";
+    QTest::newRow("Currency") << "Currency" << "Currency|Currency|41";
+    QTest::newRow("text") << "text" << "String|String|41";
+    QTest::newRow("Variant") << "Variant" << "Long|Long|41";
+}
+
+void TestVbscriptBinding::registeredTypesComeBack()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, output);
+    // the host answers with plain ints; the script sees the registered types
+    m_registry->addRoutine(QStringLiteral("Answer"), {ScriptParameter{type, true}}, type, [](QVariantList &args) {
+        args[0] = QVariant(int(41));
+        return QVariant(int(40));
+    });
+    QVERIFY(load(QStringLiteral("Dim a(0)\nr = Answer(a(0))\nOut TypeName(r)\nOut TypeName(a(0))\nOut a(0)")));
     QVERIFY2(m_engine->run(), qPrintable(m_engine->lastError().description));
     QCOMPARE(m_out->text(), output);
 }

@@ -61,6 +61,8 @@ private slots:
     void statementForms() { check(); }
     void runningText_data();
     void runningText() { check(); }
+    void moreBuiltins_data();
+    void moreBuiltins() { check(); }
     void deepStructures_data();
     void deepStructures() { check(); }
 
@@ -503,6 +505,14 @@ void TestVbscriptLanguage::classes_data()
         "Class Bag\nPublic Items(2)\nPublic Count\nSub Add(v)\nItems(Count) = v\nCount = Count + 1\nEnd Sub\nEnd Class\n"
         "Set b = New Bag\nb.Add \"x\"\nb.Add \"y\"\nOut b.Count & b.Items(1)\nb.Items(2) = \"z\"\nOut UBound(b.Items) & b.Items(2)",
         "2y|2z");
+    row("terminate that changes the array holding the object",
+        "ReDim a(1)\nClass T\nSub Class_Terminate()\nReDim Preserve a(5)\na(5) = \"t\"\nEnd Sub\nEnd Class\n"
+        "Set a(0) = New T\na(0) = 1\nOut UBound(a) & a(5) & a(0)",
+        "5t1");
+    row("terminate that makes more objects",
+        "n = 0\nClass T\nSub Class_Terminate()\nn = n + 1\nIf n < 5 Then Set x = New T\nEnd Sub\nEnd Class\n"
+        "Set o = New T\nSet o = Nothing\nOut n",
+        "5");
     row("class not defined", "Set x = New Missing", "", 506, 1);
     row("class names are unique", "Class A\nEnd Class\nClass A\nEnd Class", "", 1041, 3);
     row("property let needs its value", "Class A\nProperty Let P()\nEnd Property\nEnd Class", "", 1002, 2);
@@ -545,8 +555,83 @@ void TestVbscriptLanguage::runningText_data()
     row("same text again", "For i = 1 To 3\nExecute \"n = n + i\"\nNext\nOut n", "6");
     row("syntax error resumed", "On Error Resume Next\nOut Eval(\"1 +\")\nOut Err.Number", "1023");
     row("run-time error in evaluated text", "Out Eval(\"1 / 0\")", "", 11, 1);
+    row("execute nested without end", "s = \"Execute s\"\nExecute s", "", 28, 2);
+    row("eval nested without end", "s = \"Eval(s)\"\nOut Eval(s)", "", 28, 2);
     row("createobject without a factory", "Set o = CreateObject(\"No.Such\")", "", 429, 1);
     row("getobject is not supported", "Set o = GetObject(\"x\")", "", 429, 1);
+}
+
+void TestVbscriptLanguage::moreBuiltins_data()
+{
+    columns();
+    row("weekdays and months",
+        "d = #12/14/2026#\nOut Weekday(d)\nOut Weekday(d, vbMonday)\nOut WeekdayName(1)\nOut WeekdayName(1, True, vbMonday)\n"
+        "Out MonthName(12)\nOut MonthName(2, True)\nOut IsNull(Weekday(Null))",
+        "2|1|Sunday|Mon|December|Feb|True");
+    row("weekday name out of range", "Out WeekdayName(8)", "", 5, 1);
+    row("month name out of range", "Out MonthName(0)", "", 5, 1);
+    row("date parts",
+        "Out DatePart(\"q\", #8/1/2026#)\nOut DatePart(\"y\", #2/1/2026#)\nOut DatePart(\"w\", #12/14/2026#)\n"
+        "Out DatePart(\"ww\", #1/1/2026#)\nOut DatePart(\"ww\", #12/31/2026#)\nOut DatePart(\"ww\", #1/1/2026#, vbSunday, vbFirstFullWeek)\n"
+        "Out DatePart(\"yyyy\", #12/31/2026#) & DatePart(\"h\", #3:04:05 PM#) & DatePart(\"n\", #3:04:05 PM#)",
+        "3|32|2|1|53|52|2026154");
+    row("bad date part", "Out DatePart(\"x\", Now)", "", 5, 1);
+    row("date and time values",
+        "Out DateValue(\"12/14/2026 3:00 PM\")\nOut TimeValue(\"12/14/2026 3:00 PM\")\nOut TimeSerial(14, 30, 0)\n"
+        "Out TimeSerial(0, 90, 0)\nOut TimeSerial(25, 0, 0)\nOut TypeName(TimeSerial(1, 2, 3))",
+        "12/14/2026|3:00:00 PM|2:30:00 PM|1:30:00 AM|12/31/1899 1:00:00 AM|Date");
+    row("timer", "t = Timer\nOut TypeName(t)\nOut t >= 0 And t < 86400", "Single|True");
+    row("hex and octal",
+        "Out Hex(255)\nOut Hex(-1)\nOut Hex(CLng(-1))\nOut Hex(65536)\nOut Hex(-32769)\nOut Oct(8)\nOut Oct(-1)\nOut IsNull(Hex(Null))",
+        "FF|FFFF|FFFFFFFF|10000|FFFF7FFF|10|177777|True");
+    row("signs and functions",
+        "Out Sgn(-2.5) & Sgn(0) & Sgn(3)\nOut Exp(0)\nOut Log(Exp(2))\nOut Sin(0) & Cos(0) & Tan(0)\nOut Atn(1) * 4\nOut TypeName(Sgn(1))",
+        "-101|1|2|010|3.14159265358979|Integer");
+    row("logarithm of zero", "Out Log(0)", "", 5, 1);
+    row("exponent overflow", "Out Exp(1000)", "", 6, 1);
+    row("byte and single",
+        "Out CByte(254.5) & TypeName(CByte(1))\nOut CSng(1.1) & TypeName(CSng(1))\nOut CSng(1 / 3)\nOut VarType(CSng(2)) & VarType(CByte(2))",
+        "254Byte|1.1Single|0.3333333|417");
+    row("byte overflow", "Out CByte(255.5)", "", 6, 1);
+    row("byte below zero", "Out CByte(-1)", "", 6, 1);
+    row("colours",
+        "Out RGB(255, 0, 0)\nOut RGB(0, 255, 0)\nOut RGB(300, 0, 1)\nOut vbRed = RGB(255, 0, 0)\n"
+        "Out vbBlack & \",\" & vbBlue & \",\" & vbMagenta & \",\" & vbCyan & \",\" & vbYellow & \",\" & vbWhite",
+        "255|65280|65791|True|0,16711680,16711935,16776960,65535,16777215");
+    row("negative colour", "Out RGB(-1, 0, 0)", "", 5, 1);
+    row("currency and percent formats",
+        "Out FormatCurrency(1234.5)\nOut FormatCurrency(-3)\nOut FormatCurrency(-3, 0, , 0)\nOut FormatPercent(0.256)\n"
+        "Out FormatPercent(0.5, 0)",
+        "$1,234.50|($3.00)|-$3|25.60%|50%");
+    row("reverse and filter",
+        "Out StrReverse(\"abc\")\nf = Array(\"apple\", \"banana\", \"cherry\")\nOut Join(Filter(f, \"an\"), \",\")\n"
+        "Out Join(Filter(f, \"an\", False), \",\")\nOut Join(Filter(Array(\"A\", \"b\"), \"a\", True, vbTextCompare), \",\")\n"
+        "Out UBound(Filter(f, \"zz\"))",
+        "cba|banana|apple,cherry|A|-1");
+    row("filter of no array", "Out Filter(\"abc\", \"a\")", "", 13, 1);
+    row("wide characters", "Out AscW(\"\u20ac\")\nOut ChrW(8364) = \"\u20ac\"\nOut AscW(ChrW(65535))\nOut AscW(ChrW(-1))",
+        "8364|True|-1|-1");
+    row("bytes",
+        "Out LenB(\"abc\")\nOut AscB(\"A\")\nOut LeftB(\"abc\", 2)\nOut MidB(\"abc\", 3, 2)\nOut RightB(\"abc\", 2)\n"
+        "Out InStrB(\"abc\", \"b\")\nOut InStrB(4, \"abcb\", \"b\")",
+        "6|65|a|b|c|3|7");
+    row("escape and unescape",
+        "Out Escape(\"a b&\u00fc\")\nOut Escape(\"\u20ac\")\nOut Escape(\"A-z_0.9@*+/\")\nOut Unescape(\"a%20b%u20AC\") = \"a b\u20ac\"",
+        "a%20b%26%FC|%u20AC|A-z_0.9@*+/|True");
+    row("references to procedures",
+        "Function Dbl(x)\nDbl = x * 2\nEnd Function\nSet f = GetRef(\"Dbl\")\nOut f(21)\nOut IsObject(f)", "42|True");
+    row("reference to no procedure", "Set f = GetRef(\"Nope\")", "", 5, 1);
+    row("engine and locale",
+        "Out ScriptEngine & \" \" & ScriptEngineMajorVersion & \".\" & ScriptEngineMinorVersion\nOut ScriptEngineBuildVersion > 0\n"
+        "Out GetLocale\nOut SetLocale(1033)\nOut SetLocale(\"en-us\")",
+        "VBScript 5.8|True|1033|1033|1033");
+    row("unknown locale", "Out SetLocale(\"xx-yy\")", "", 5, 1);
+    row("more constants",
+        "Out vbUseSystem & vbUseSystemDayOfWeek & vbFirstJan1 & vbFirstFourDays & vbFirstFullWeek\n"
+        "Out vbDefaultButton4 & \",\" & vbApplicationModal & \",\" & vbSystemModal\nOut vbDatabaseCompare & \",\" & vbDecimal\n"
+        "Out vbMsgBoxHelpButton & \",\" & vbMsgBoxSetForeground & \",\" & vbMsgBoxRight & \",\" & vbMsgBoxRtlReading",
+        "00123|768,0,4096|2,14|16384,65536,524288,1048576");
+    row("load picture is not supported", "Set p = LoadPicture(\"x.bmp\")", "", 5, 1);
 }
 
 void TestVbscriptLanguage::deepStructures_data()
