@@ -5,9 +5,6 @@
 #include "fuzzinput.h"
 #include "protect.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -15,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 64 * 1024)
         return 0;
     FuzzInput::ensureApplication();
-    static QTemporaryDir config;
     static const bool configured = [] {
-        qputenv("QUORVIA_CONFIG_DIR", QFile::encodeName(config.path()));
+        FuzzInput::temporaryConfigDir();
         return !Protect::protect(QStringLiteral("seed")).isEmpty();  // makes the key
     }();
     if (!configured)

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 // Shared set-up of the fuzz targets: one application object for the whole
 // run, and the input as bytes or as UTF-8 text.
@@ -21,6 +24,20 @@ inline void ensureApplication()
         return new QCoreApplication(argc, argv);
     }();
     Q_UNUSED(app);
+}
+
+// A configuration folder of the run's own (the registry store and the
+// protection key live there); its path.
+inline QString temporaryConfigDir()
+{
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        qputenv("QUORVIA_CONFIG_DIR", QFile::encodeName(dir.path()));
+        return dir.isValid();
+    }();
+    if (!set)
+        std::abort();
+    return dir.path();
 }
 
 inline QByteArray bytes(const uint8_t *data, size_t size)

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -29,16 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 256 * 1024)
         return 0;
     FuzzInput::ensureApplication();
-    static QTemporaryDir config;
-    static const bool configured = [] {
-        qputenv("QUORVIA_CONFIG_DIR", QFile::encodeName(config.path()));
-        return config.isValid();
-    }();
-    if (!configured)
-        std::abort();
-    QDir dir(config.path());
+    static const QString config = FuzzInput::temporaryConfigDir();
+    QDir dir(config);
     dir.removeRecursively();
-    QDir().mkpath(config.path());
+    QDir().mkpath(config);
     QFile file(dir.filePath(QStringLiteral("HKCU.json")));
     if (!file.open(QIODevice::WriteOnly) || file.write(FuzzInput::bytes(data, size)) != qint64(size))
         std::abort();
