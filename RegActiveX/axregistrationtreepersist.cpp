@@ -213,28 +213,11 @@ bool AXRegistrationTree::UserControl_ReadProperties(const PropertyBag &bag, QStr
     // A protected password comes back in the clear; one that cannot be read
     // back is left empty, never guessed.
     QVariant &connection = values.front();
-    QString text = connection.toString();
-    ConnectionString parsed(text);
-    bool protectedItem = false;
-    for (const auto &item : parsed.items()) {
-        if (ConnectionString::isPasswordItem(item.first) && Protect::isProtected(item.second))
-            protectedItem = true;
-    }
-    if (protectedItem) {
-        QString why;
-        const std::optional<QString> clear = Protect::unprotectConnectionString(text, &why);
-        if (clear) {
-            text = *clear;
-        } else {
-            ConnectionString emptied;
-            for (const auto &item : parsed.items())
-                emptied.append(item.first, ConnectionString::isPasswordItem(item.first) ? QString() : item.second);
-            text = emptied.toString();
-            warn(QStringLiteral("The saved password of the connection could not be read, so it has been left empty.")
-                 + QLatin1Char('\r') + why);
-        }
-        connection = QVariant(text);
-    }
+    QString why;
+    connection = QVariant(Protect::connectionStringFromStore(connection.toString(), &why));
+    if (!why.isEmpty())
+        warn(QStringLiteral("The saved password of the connection could not be read, so it has been left empty.")
+             + QLatin1Char('\r') + why);
 
     const std::vector<PersistItem> &table = persistTable();
     for (size_t i = 0; i < table.size(); ++i)
@@ -249,23 +232,13 @@ void AXRegistrationTree::UserControl_WriteProperties(PropertyBag &bag) const
     for (const PersistItem &item : persistTable()) {
         QVariant value = property(item.key.toLatin1().constData());
         if (item.key == QLatin1String("ConnectionString")) {
-            const QString text = value.toString();
+            // When the key cannot be used the password is left out rather
+            // than stored in the clear.
             QString why;
-            QString stored = Protect::protectConnectionString(text, &why);
-            if (stored.isEmpty() && !text.isEmpty()) {
-                // The key cannot be used: the password is left out rather
-                // than stored in the clear.
-                ConnectionString withoutPassword;
-                const ConnectionString original(text);
-                for (const auto &entry : original.items()) {
-                    if (!ConnectionString::isPasswordItem(entry.first))
-                        withoutPassword.append(entry.first, entry.second);
-                }
-                stored = withoutPassword.toString();
+            value = QVariant(Protect::connectionStringToStore(value.toString(), &why));
+            if (!why.isEmpty())
                 warn(QStringLiteral("The password of the connection could not be protected and was not saved.")
                      + QLatin1Char('\r') + why);
-            }
-            value = QVariant(stored);
         }
         bag.write(item.key, value, bagDefault(item.key, item.newValue()));
     }

@@ -11,6 +11,7 @@
 #include "mousepointer.h"
 #include "objectbroker.h"
 #include "propertybag.h"
+#include "protect.h"
 #include "automation.h"
 #include "reportviewer.h"
 #include "viewerprinter.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <exception>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -97,23 +99,53 @@ void Preview::InitProperties()
     m_ReportLoaded = false;
 }
 
-void Preview::ReadProperties(const PropertyBag &bag)
+bool Preview::ReadProperties(const PropertyBag &bag, QString *error)
 {
+    // An entry that cannot be read ends the reading; the container is told.
+    auto read = [&](const char *key, const QVariant &defaultValue) {
+        return bag.value(QString::fromLatin1(key), defaultValue, error);
+    };
     // The flag is only stored: the host puts it again to load.
-    m_ReportLoaded = Automation::toBool(bag.read(QStringLiteral("ReportLoaded"), false));
-    m_ReportName = bag.read(QStringLiteral("ReportName"), QString()).toString();
-    m_ReportCaption = bag.read(QStringLiteral("ReportCaption"), QString()).toString();
-    m_Provider = bag.read(QStringLiteral("Provider"), QString()).toString();
-    m_ConnectionString = bag.read(QStringLiteral("ConnectionString"), QString()).toString();
+    const auto loaded = read("ReportLoaded", false);
+    if (!loaded)
+        return false;
+    m_ReportLoaded = Automation::toBool(*loaded);
+    QString *const targets[] = {&m_ReportName, &m_ReportCaption, &m_Provider, &m_ConnectionString};
+    const char *const keys[] = {"ReportName", "ReportCaption", "Provider", "ConnectionString"};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const auto text = read(keys[i], QString());
+        if (!text)
+            return false;
+        *targets[i] = text->toString();
+    }
+    // The password comes back in the clear; one that cannot be read back is
+    // left empty, never guessed.
+    QString why;
+    m_ConnectionString = Protect::connectionStringFromStore(m_ConnectionString, &why);
+    if (!why.isEmpty())
+        MessageService::show(applicationTitle(),
+                             QStringLiteral("The saved password of the connection could not be read, so it has been left empty.")
+                                 + QLatin1Char('\r') + why,
+                             MessageService::Exclamation);
+    return true;
 }
 
 void Preview::WriteProperties(PropertyBag &bag) const
 {
+    // The password is never handed to the bag in the clear: when it cannot
+    // be protected it is left out.
+    QString why;
+    const QString connection = Protect::connectionStringToStore(m_ConnectionString, &why);
+    if (!why.isEmpty())
+        MessageService::show(applicationTitle(),
+                             QStringLiteral("The password of the connection could not be protected and was not saved.")
+                                 + QLatin1Char('\r') + why,
+                             MessageService::Exclamation);
     bag.write(QStringLiteral("ReportLoaded"), m_ReportLoaded, false);
     bag.write(QStringLiteral("Provider"), m_Provider, QString());
     bag.write(QStringLiteral("ReportCaption"), m_ReportCaption, QString());
     bag.write(QStringLiteral("ReportName"), m_ReportName, QString());
-    bag.write(QStringLiteral("ConnectionString"), m_ConnectionString, QString());
+    bag.write(QStringLiteral("ConnectionString"), connection, QString());
 }
 
 void Preview::setReportLoaded(bool value)

@@ -56,9 +56,11 @@ public:
     void setReportCaption(const QString &value) { m_ReportCaption = value; }
 
     // The container's notifications: a new control, reading and writing the
-    // stored properties.
+    // stored properties. The password inside ConnectionString is stored
+    // protected. Reading ends at an entry of the bag that cannot be read
+    // (false, *error says why).
     void InitProperties();
-    void ReadProperties(const PropertyBag &bag);
+    bool ReadProperties(const PropertyBag &bag, QString *error = nullptr);
     void WriteProperties(PropertyBag &bag) const;
 
     // Inside the control's library.

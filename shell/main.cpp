@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
 
     // Stored connection, connected state and window bounds; anything that
     // cannot be restored is skipped.
+    mainForm.ShowSettingsLoadError();
     mainForm.MainPropStore().restore();
     mainForm.UseEmbeddedDatabase(TrainingDatabase::defaultFile());
 

@@ -319,6 +319,15 @@ void TqvMainForm::createBarItems()
     bars.markDefaultLayout();
 }
 
+void TqvMainForm::ShowSettingsLoadError()
+{
+    const QString error = Registry::instance().loadError();
+    if (error.isEmpty())
+        return;
+    showWarning(QStringLiteral("The stored settings could not be read and were set aside; ") + windowTitle()
+                + QStringLiteral(" starts without them.") + QLatin1Char('\r') + error);
+}
+
 bool TqvMainForm::UseEmbeddedDatabase(const QString &file)
 {
     if (!ADOConnection()->connectionString().isEmpty() || !QFileInfo(file).isFile())
@@ -344,19 +353,30 @@ void TqvMainForm::bindPropStore()
 {
     m_propStore.bind(
         QStringLiteral("QuorviaADODatabase.ConnectionString"),
-        [this] { return QVariant(Protect::protectConnectionString(ADOConnection()->connectionString())); },
+        [this] {
+            // Never stored in the clear, never dropped: when the password
+            // cannot be protected it alone is left out, and the user is told.
+            QString why;
+            const QString stored = Protect::connectionStringToStore(ADOConnection()->connectionString(), &why);
+            if (!why.isEmpty())
+                showWarning(QStringLiteral("The password of the database connection could not be protected and was not saved.")
+                            + QLatin1Char('\r') + why);
+            return QVariant(stored);
+        },
         [this](const QVariant &value) {
-            QString error;
-            const std::optional<QString> clear =
-                Protect::unprotectConnectionString(value.toString(), &error);
-            if (!clear)
-                throw QvException(QStringLiteral("EPropertyError"), error);
+            // A password that cannot be read back is left empty (the login
+            // asks for it), the rest of the connection is kept.
+            QString why;
+            const QString clear = Protect::connectionStringFromStore(value.toString(), &why);
+            if (!why.isEmpty())
+                showWarning(QStringLiteral("The saved password of the database connection could not be read, so it has been left empty.")
+                            + QLatin1Char('\r') + why);
             // An open connection is closed before it takes another text (an
             // imported design), so that it never reads as open on the old
             // database; the connected state, restored next, reopens it.
-            if (ADOConnection()->isOpen() && ADOConnection()->connectionString() != *clear)
+            if (ADOConnection()->isOpen() && ADOConnection()->connectionString() != clear)
                 ADOConnection()->close();
-            ADOConnection()->setConnectionString(*clear);
+            ADOConnection()->setConnectionString(clear);
         });
     m_propStore.bind(
         QStringLiteral("QuorviaADODatabase.Connected"),

@@ -57,6 +57,9 @@ public:
     // database (when it exists) becomes the shared connection and is opened.
     // True when it was opened.
     bool UseEmbeddedDatabase(const QString &file);
+    // Tells the user when the stored settings could not be read and were
+    // moved aside (nothing when they were read fine).
+    void ShowSettingsLoadError();
 
     // Child windows of the workspace.
     // The window's own caption, the application title. The title bar may

@@ -1,7 +1,11 @@
 #include "tqvpreviewform.h"
 
 #include "adoconnection.h"
+#include "messageservice.h"
+#include "protect.h"
 #include "tarpreview.h"
+
+#include <QCoreApplication>
 
 #include <QVBoxLayout>
 
@@ -21,6 +25,15 @@ void TqvPreviewForm::FormCreate(AdoConnection *connection)
 {
     if (!connection)
         return;
-    FPreview->setConnectionString(connection->connectionString());
+    // The control keeps its connection text in its saved state: it gets the
+    // password protected, or, when that cannot be done, not at all.
+    QString why;
+    FPreview->setConnectionString(Protect::connectionStringToStore(connection->connectionString(), &why));
     FPreview->setProvider(connection->provider());
+    if (!why.isEmpty())
+        MessageService::show(QCoreApplication::applicationName(),
+                             QStringLiteral("The password of the database connection could not be protected, so the "
+                                            "report is opened without it.")
+                                 + QLatin1Char('\r') + why,
+                             MessageService::Exclamation, MessageService::Ok);
 }

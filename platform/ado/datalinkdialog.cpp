@@ -177,8 +177,10 @@ void DataLinkDialog::setConnectionString(const QString &text)
     m_otherItems = rest.toString();
 }
 
-QString DataLinkDialog::connectionString() const
+QString DataLinkDialog::connectionString(QString *error) const
 {
+    if (error)
+        error->clear();
     ConnectionString cs;
     const bool sqlite = provider() == kSqlite;
     cs.setValue(QStringLiteral("Provider"), provider());
@@ -195,12 +197,31 @@ QString DataLinkDialog::connectionString() const
         // An unchanged password keeps its protected form, so the text stays the same.
         const bool same = !m_protectedPassword.isEmpty()
                           && Protect::unprotect(m_protectedPassword).value_or(QString()) == m_password->text();
-        cs.setValue(QStringLiteral("Password"), same ? m_protectedPassword : Protect::protect(m_password->text()));
+        const QString sealed = same ? m_protectedPassword : Protect::protect(m_password->text(), error);
+        if (!sealed.isEmpty())
+            cs.setValue(QStringLiteral("Password"), sealed);
     }
     const ConnectionString rest(m_otherItems);
     for (const auto &item : rest.items())
         cs.setValue(item.first, item.second);
     return cs.toString();
+}
+
+void DataLinkDialog::accept()
+{
+    QString why;
+    connectionString(&why);
+    if (!why.isEmpty()) {
+        MessageService::show(windowTitle(), passwordNotKeptText(why), MessageService::Exclamation);
+        return;
+    }
+    QDialog::accept();
+}
+
+QString DataLinkDialog::passwordNotKeptText(const QString &why)
+{
+    return QStringLiteral("The password could not be protected, so it cannot be kept with the connection.")
+           + QLatin1Char('\r') + why;
 }
 
 bool DataLinkDialog::testConnection()

@@ -22,8 +22,16 @@ public:
     // Fills the dialog from a connection text (a protected password is
     // unprotected for the edit box only).
     void setConnectionString(const QString &text);
-    // The connection text of the dialog's settings; the password item is protected.
-    QString connectionString() const;
+    // The connection text of the dialog's settings; the password item is
+    // protected. When it cannot be protected the password item is left out
+    // and *error says why (empty otherwise).
+    QString connectionString(QString *error = nullptr) const;
+
+    // OK closes the dialog only when the password can be kept protected;
+    // otherwise the user is told why and the dialog stays open.
+    void accept() override;
+    // The message that tells why the password cannot be kept.
+    static QString passwordNotKeptText(const QString &why);
 
     QString provider() const;
     void setProvider(const QString &provider);

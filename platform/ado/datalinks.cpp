@@ -2,6 +2,7 @@
 
 #include "adoconnection.h"
 #include "datalinkdialog.h"
+#include "messageservice.h"
 
 namespace {
 DataLinks::Hook g_hook;
@@ -9,9 +10,18 @@ DataLinks::Hook g_hook;
 
 bool DataLinks::run(DataLinkDialog &dialog)
 {
-    if (g_hook)
-        return g_hook(dialog);
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = g_hook ? g_hook(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
+        return false;
+    // A connection whose password cannot be kept protected is not taken:
+    // the caller's connection stays as it was, and the user is told why.
+    QString why;
+    dialog.connectionString(&why);
+    if (!why.isEmpty()) {
+        MessageService::show(dialog.windowTitle(), DataLinkDialog::passwordNotKeptText(why), MessageService::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 bool DataLinks::promptEdit(AdoConnection &connection, const QString &title)

@@ -307,3 +307,48 @@ std::optional<QString> Protect::unprotectConnectionString(const QString &connect
         out.append(item.first, item.second);
     return out.toString();
 }
+
+namespace {
+
+// The connection string with its password items set to `password` (or left
+// out when it is empty and `drop` is true).
+QString withPassword(const QString &connectionString, const QString &password, bool drop)
+{
+    const ConnectionString parsed(connectionString);
+    ConnectionString out;
+    for (const auto &item : parsed.items()) {
+        if (!ConnectionString::isPasswordItem(item.first))
+            out.append(item.first, item.second);
+        else if (!drop)
+            out.append(item.first, password);
+    }
+    return out.toString();
+}
+
+} // namespace
+
+QString Protect::connectionStringToStore(const QString &connectionString, QString *error)
+{
+    QString why;
+    const QString stored = protectConnectionString(connectionString, &why);
+    if (error)
+        error->clear();
+    if (!stored.isEmpty() || connectionString.isEmpty())
+        return stored;
+    if (error)
+        *error = why;
+    return withPassword(connectionString, QString(), true);
+}
+
+QString Protect::connectionStringFromStore(const QString &connectionString, QString *error)
+{
+    QString why;
+    const std::optional<QString> clear = unprotectConnectionString(connectionString, &why);
+    if (error)
+        error->clear();
+    if (clear)
+        return *clear;
+    if (error)
+        *error = why;
+    return withPassword(connectionString, QString(), false);
+}

@@ -27,6 +27,15 @@ public:
     static std::optional<QString> unprotectConnectionString(const QString &connectionString,
                                                             QString *error = nullptr);
 
+    // The connection string as it may be kept in saved state: its password
+    // protected. When the key cannot be used the password item is left out,
+    // the rest of the connection kept, and *error says why (empty otherwise).
+    static QString connectionStringToStore(const QString &connectionString, QString *error = nullptr);
+    // A saved connection string with its password in the clear. A protected
+    // password that cannot be read back is left empty, the rest kept, and
+    // *error says why (empty otherwise).
+    static QString connectionStringFromStore(const QString &connectionString, QString *error = nullptr);
+
     // Raw form: the protected value is the marker followed by base64 of nonce + ciphertext.
     // Empty text (and *error set) when the key cannot be used.
     static QString protect(const QString &clearText, QString *error = nullptr);

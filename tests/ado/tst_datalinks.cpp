@@ -27,6 +27,7 @@ private slots:
     void promptNew_data();
     void promptNew();
     void passwordNeverInClear();
+    void passwordThatCannotBeProtectedIsNotTaken();
     void testConnection_data();
     void testConnection();
     void createNewDatabase();
@@ -142,6 +143,47 @@ void TestDataLinks::passwordNeverInClear()
     QCOMPARE(Protect::unprotect(changed).value_or(QString()), QStringLiteral("new one"));
     QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("h"));
     QCOMPARE(dialog.portBox()->value(), 5432);
+}
+
+// When the key cannot be used, OK keeps the dialog open and says why, and a
+// confirmed dialog does not change the connection: the password is never
+// dropped silently.
+void TestDataLinks::passwordThatCannotBeProtectedIsNotTaken()
+{
+    MessageRecorder recorder;
+    QVERIFY(!Protect::protect(QStringLiteral("make the key")).isEmpty());
+    QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    auto restoreKey = qScopeGuard(
+        [] { QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner); });
+    DataLinkDialog dialog;
+    dialog.setConnectionString(QStringLiteral("Provider=PostgreSQL;Host=h;Database=d;User ID=u"));
+    dialog.passwordEdit()->setText(QStringLiteral("typed"));
+    QString why;
+    const QString text = dialog.connectionString(&why);
+    QVERIFY(why.contains(QLatin1String("0600")));
+    QVERIFY(!text.contains(QLatin1String("typed")));
+    dialog.open();
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY(recorder.texts().at(0).startsWith(
+        QStringLiteral("The password could not be protected, so it cannot be kept with the connection.\r")));
+    dialog.reject();
+
+    recorder.clear();
+    const DataLinks::Hook previous = DataLinks::setHook([](DataLinkDialog &d) {
+        d.passwordEdit()->setText(QStringLiteral("typed"));
+        return true;
+    });
+    auto restoreHook = qScopeGuard([&] { DataLinks::setHook(previous); });
+    AdoConnection connection;
+    const QString before = QStringLiteral("Provider=PostgreSQL;Host=h;Port=5432;Database=d;User ID=u");
+    connection.setConnectionString(before);
+    QVERIFY(!DataLinks().promptEdit(connection));
+    QCOMPARE(connection.connectionString(), before);
+    QVERIFY(!DataLinks().promptNew());
+    QCOMPARE(recorder.texts().size(), 2);
 }
 
 void TestDataLinks::testConnection_data()

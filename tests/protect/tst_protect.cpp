@@ -30,6 +30,8 @@ private slots:
     void keyFileMode();
     void widePermissionsRefused();
     void missingKeyWhenUnprotecting();
+    void connectionStringForStoring_data();
+    void connectionStringForStoring();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -255,6 +257,55 @@ void tst_Protect::missingKeyWhenUnprotecting()
     QVERIFY(!Protect::unprotect(sealed, &error).has_value());
     QVERIFY(!error.isEmpty());
     QVERIFY2(!QFile::exists(Protect::keyFilePath()), "unprotecting never makes a new key");
+}
+
+void tst_Protect::connectionStringForStoring_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keyUsable");
+    QTest::addColumn<QString>("stored");  // "protected" for the protected form
+    QTest::newRow("password protected") << "Provider=SQLite;Password=pw;Data Source=a.db" << true << "protected";
+    QTest::newRow("no password") << "Provider=SQLite;Data Source=a.db" << true << "Provider=SQLite;Data Source=a.db";
+    QTest::newRow("key unusable: password left out") << "Provider=SQLite;Pwd=pw;Data Source=a.db" << false
+                                                     << "Provider=SQLite;Data Source=a.db";
+    QTest::newRow("key unusable, no password") << "Provider=SQLite;Data Source=a.db" << false
+                                               << "Provider=SQLite;Data Source=a.db";
+}
+
+// The form kept in saved state: protected, or without the password and with
+// the reason; never the clear password and never an empty connection.
+void tst_Protect::connectionStringForStoring()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, keyUsable);
+    QFETCH(QString, stored);
+    QVERIFY(!Protect::protect(QStringLiteral("make the key")).isEmpty());
+    const QByteArray keyPath = QFile::encodeName(Protect::keyFilePath());
+    if (!keyUsable)
+        QCOMPARE(::chmod(keyPath.constData(), 0644), 0);
+    QString error = QStringLiteral("stale");
+    const QString result = Protect::connectionStringToStore(text, &error);
+    const bool passwordGiven = text.contains(QLatin1String("pw"));
+    QCOMPARE(error.isEmpty(), keyUsable || !passwordGiven);
+    if (stored == QLatin1String("protected")) {
+        QVERIFY(!result.contains(QLatin1String("=pw")));
+        QVERIFY(result.contains(QLatin1String(Protect::Marker)));
+    } else {
+        QCOMPARE(result, stored);
+    }
+    // Read back: the clear text when the key is usable; a password that
+    // cannot be read is left empty with the reason.
+    QCOMPARE(::chmod(keyPath.constData(), 0600), 0);
+    const QString back = Protect::connectionStringFromStore(result, &error);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(back, keyUsable ? text : stored);
+    if (stored == QLatin1String("protected")) {
+        QCOMPARE(::chmod(keyPath.constData(), 0644), 0);
+        QCOMPARE(Protect::connectionStringFromStore(result, &error),
+                 QStringLiteral("Provider=SQLite;Password=;Data Source=a.db"));
+        QVERIFY(error.contains(QLatin1String("0600")));
+        QCOMPARE(::chmod(keyPath.constData(), 0600), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Protect)

@@ -5,6 +5,7 @@
 #include "propertybag.h"
 #include "protect.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QTest>
@@ -25,6 +26,9 @@ private slots:
     void damagedPasswordIsLeftEmpty();
     void clearPasswordStillLoads();
     void valueOfWrongTypeLoadsNothing();
+    void farDatesComeBack_data();
+    void farDatesComeBack();
+    void unreadableEntryFailsLoadingWithItsName();
     void connectedIsAppliedLast();
 
 private:
@@ -223,6 +227,52 @@ void TestRegCtlPersist::valueOfWrongTypeLoadsNothing()
     QVERIFY(!loaded.UserControl_ReadProperties(bag, &error));
     QVERIFY(error.contains(QStringLiteral("ShowWhat")));
     QCOMPARE(loaded.subEvent(), before);
+}
+
+void TestRegCtlPersist::farDatesComeBack_data()
+{
+    QTest::addColumn<QDateTime>("date");
+    QTest::newRow("year 20000") << QDateTime(QDate(20000, 1, 1), QTime(0, 0));
+    QTest::newRow("year 10000 with a time") << QDateTime(QDate(10000, 6, 30), QTime(12, 30, 15, 250));
+    QTest::newRow("before year 1") << QDateTime(QDate(-50, 3, 1), QTime(0, 0));
+}
+
+// A date the property accepts comes back through the saved form, and the
+// other properties with it.
+void TestRegCtlPersist::farDatesComeBack()
+{
+    QFETCH(QDateTime, date);
+    MessageRecorder recorder;
+    AXRegistrationTree saved;
+    saved.UserControl_InitProperties();
+    saved.setTestCurrentDate(date);
+    saved.setSubEvent(QStringLiteral("Workshop"));
+    PropertyBag bag;
+    saved.UserControl_WriteProperties(bag);
+    const std::optional<PropertyBag> kept = PropertyBag::load(bag.save());
+    QVERIFY(kept);
+    AXRegistrationTree loaded;
+    QString error;
+    QVERIFY2(loaded.UserControl_ReadProperties(*kept, &error), qPrintable(error));
+    QCOMPARE(loaded.testCurrentDate(), date);
+    QCOMPARE(loaded.subEvent(), QStringLiteral("Workshop"));
+}
+
+// An entry the bag could not read fails the loading as a value of the wrong
+// type does, naming it.
+void TestRegCtlPersist::unreadableEntryFailsLoadingWithItsName()
+{
+    MessageRecorder recorder;
+    const std::optional<PropertyBag> bag = PropertyBag::load(
+        "{\"format\":\"quorvia-propertybag\",\"version\":1,\"entries\":["
+        "{\"key\":\"SubEvent\",\"type\":\"string\",\"value\":\"Workshop\"},"
+        "{\"key\":\"TestCurrentDate\",\"type\":\"datetime\",\"value\":\"\"}]}");
+    QVERIFY(bag);
+    QCOMPARE(bag->read(QStringLiteral("SubEvent"), QString()), QVariant(QStringLiteral("Workshop")));
+    AXRegistrationTree loaded;
+    QString error;
+    QVERIFY(!loaded.UserControl_ReadProperties(*bag, &error));
+    QVERIFY2(error.contains(QStringLiteral("TestCurrentDate")), qPrintable(error));
 }
 
 void TestRegCtlPersist::connectedIsAppliedLast()

@@ -19,6 +19,7 @@
 #include "registry.h"
 #include "scrollingpane.h"
 #include "sizepanel.h"
+#include "protect.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
 #include "trainingdatabase.h"
@@ -110,6 +111,7 @@ private slots:
     void dataSettings_data();
     void dataSettings();
     void dataSettingsThroughDataLinkDialog();
+    void dataSettingsKeepsTheConnectionWhenThePasswordCannotBeProtected();
     void embeddedDatabaseOnFirstRun_data();
     void embeddedDatabaseOnFirstRun();
 
@@ -462,6 +464,32 @@ void TestMainForm::dataSettingsThroughDataLinkDialog()
     QVERIFY(form.ADOConnection()->isOpen());
     // A database file has nothing to ask: no login box.
     QCOMPARE(logins, 0);
+}
+
+// A password that cannot be kept protected is never dropped silently: Data
+// Settings tells the user why and leaves the connection as it was.
+void TestMainForm::dataSettingsKeepsTheConnectionWhenThePasswordCannotBeProtected()
+{
+    MessageRecorder recorder;
+    QVERIFY(!Protect::protect(QStringLiteral("make the key")).isEmpty());
+    QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    auto restoreKey = qScopeGuard(
+        [] { QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner); });
+    const DataLinks::Hook previous = DataLinks::setHook([&](DataLinkDialog &dialog) {
+        dialog.fileEdit()->setText(QStringLiteral("/tmp/other.db"));
+        dialog.passwordEdit()->setText(QStringLiteral("pw"));
+        return true;
+    });
+    auto restoreHook = qScopeGuard([&] { DataLinks::setHook(previous); });
+    TqvMainForm form;
+    const QString before = QStringLiteral("Provider=SQLite;Data Source=/tmp/mine.db");
+    form.ADOConnection()->setConnectionString(before);
+    form.item(QStringLiteral("mnuDataSettings"))->click();
+    QCOMPARE(form.ADOConnection()->connectionString(), before);
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY(recorder.texts().at(0).startsWith(
+        QStringLiteral("The password could not be protected, so it cannot be kept with the connection.\r")));
+    QVERIFY(recorder.texts().at(0).contains(QLatin1String("0600")));
 }
 
 void TestMainForm::embeddedDatabaseOnFirstRun_data()

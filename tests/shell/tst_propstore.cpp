@@ -59,6 +59,8 @@ private slots:
     void connectedStateUnreachableIsSkipped();
     void firstStartWithEmptyStore();
     void storedDatabaseFileOpensWithoutLogin();
+    void keyUnusableKeepsTheConnection();
+    void damagedStoreIsReported();
 };
 
 void TestPropStore::initTestCase()
@@ -286,6 +288,66 @@ void TestPropStore::storedDatabaseFileOpensWithoutLogin()
     QVERIFY(form.ADOConnection()->isOpen());
     QVERIFY(form.ADOConnection()->loginPrompt());
     QVERIFY(recorder.messages().isEmpty());
+}
+
+// When the protection key cannot be used the connection is kept without
+// its password (never emptied, so the next start does not fall back to the
+// sample database), and the user is told why, on saving and on restoring.
+void TestPropStore::keyUnusableKeepsTheConnection()
+{
+    MessageRecorder recorder;
+    const QString connection = QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Password=S3cret");
+    {
+        TqvMainForm writer;
+        writer.ADOConnection()->setConnectionString(connection);
+        QVERIFY(writer.MainPropStore().save());  // makes the key, stores the password protected
+    }
+    QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    TqvMainForm reader;
+    reader.MainPropStore().restore();
+    QCOMPARE(reader.ADOConnection()->connectionString(),
+             QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Password="));
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY(recorder.texts().at(0).startsWith(
+        QStringLiteral("The saved password of the database connection could not be read, so it has been left empty.\r")));
+    QVERIFY(recorder.texts().at(0).contains(QLatin1String("0600")));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+
+    recorder.clear();
+    reader.ADOConnection()->setConnectionString(connection);
+    QVERIFY(reader.MainPropStore().save());
+    QCOMPARE(storedProperty(QStringLiteral("QuorviaADODatabase.ConnectionString")).toString(),
+             QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer"));
+    QVERIFY(!storedMainForm().contains("S3cret"));
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY(recorder.texts().at(0).startsWith(
+        QStringLiteral("The password of the database connection could not be protected and was not saved.\r")));
+    QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestPropStore::damagedStoreIsReported()
+{
+    MessageRecorder recorder;
+    {
+        TqvMainForm form;
+        form.ShowSettingsLoadError();
+        QVERIFY(recorder.messages().isEmpty());  // nothing to tell
+    }
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("p")));
+    QFile store(Registry::configDir() + QStringLiteral("/HKCU.json"));
+    QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write("{ damaged");
+    store.close();
+    Registry::instance().reload();
+    TqvMainForm form;
+    form.ShowSettingsLoadError();
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().at(0).startsWith(
+                 QStringLiteral("The stored settings could not be read and were set aside; Quorvia starts without them.\r")),
+             qPrintable(recorder.texts().at(0)));
+    QVERIFY(recorder.texts().at(0).contains(QLatin1String(".corrupt-")));
+    QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
 }
 
 QTEST_MAIN(TestPropStore)

@@ -10,6 +10,7 @@
 #include "objectbroker.h"
 #include "registry.h"
 #include "tarpreview.h"
+#include "protect.h"
 #include "tqvmainform.h"
 #include "tqvpreviewform.h"
 #include "trainingdatabase.h"
@@ -69,6 +70,7 @@ private slots:
     void menuListsReports_data();
     void menuListsReports();
     void previewReceivesPropertiesInOrder();
+    void previewGetsThePasswordProtected();
     void secondClickRaisesTheWindow();
     void failedReportStaysAndIsFound();
     void databaseThatCannotOpenIsNamed_data();
@@ -154,6 +156,36 @@ void TestReportsMenu::previewReceivesPropertiesInOrder()
     QCOMPARE(open.at(0)->windowTitle(), open.at(0)->preview()->reportCaption());
     QCOMPARE(open.at(0)->windowTitle(), QStringLiteral("Caption of Payment_Status"));
     QVERIFY(recorder.messages().isEmpty());
+}
+
+// The viewer control stores its connection text: it never gets the
+// password in the clear.
+void TestReportsMenu::previewGetsThePasswordProtected()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.show();
+    const QString text = QStringLiteral("Provider=PostgreSQL;Host=db;User ID=anna;Password=s3cret;Database=t");
+    form.ADOConnection()->setConnectionString(text);
+    reportItem(form, QStringLiteral("Payment Status"))->click();
+    QCOMPARE(previews(form).size(), 1);
+    const QString handed = previews(form).at(0)->preview()->connectionString();
+    QVERIFY(!handed.contains(QLatin1String("s3cret")));
+    QVERIFY(handed.contains(QLatin1String(Protect::Marker)));
+    QCOMPARE(Protect::connectionStringFromStore(handed), text);
+    QVERIFY(recorder.messages().isEmpty());
+
+    // A key that cannot be used: the control gets no password, and the user is told why.
+    form.mnuCloseAllClick();
+    QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    reportItem(form, QStringLiteral("Payment Status"))->click();
+    QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    QTRY_COMPARE(previews(form).size(), 1);
+    QCOMPARE(previews(form).at(0)->preview()->connectionString(),
+             QStringLiteral("Provider=PostgreSQL;Host=db;User ID=anna;Database=t"));
+    QCOMPARE(recorder.messages().size(), 1);
+    QVERIFY(recorder.texts().at(0).contains(QLatin1String("could not be protected")));
+    QVERIFY(recorder.texts().at(0).contains(QLatin1String("0600")));
 }
 
 void TestReportsMenu::secondClickRaisesTheWindow()

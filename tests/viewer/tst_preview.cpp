@@ -14,6 +14,7 @@
 #include "objectbroker.h"
 #include "preview.h"
 #include "propertybag.h"
+#include "protect.h"
 #include "registry.h"
 #include "reportlabel.h"
 #include "reportpageview.h"
@@ -186,6 +187,57 @@ private slots:
         other.ReadProperties(bag);
         for (const QString &member : set)
             QCOMPARE(Dispatch::get(&other, member).toString(), member + QStringLiteral(" text"));
+    }
+
+    // The password inside ConnectionString reaches the bag only protected,
+    // and comes back unchanged; a state saved in the clear still loads.
+    void passwordKeptProtectedInTheBag()
+    {
+        const QString text = QStringLiteral("Provider=PostgreSQL;Host=db;User ID=anna;Password=s3cret;Database=t");
+        m_preview->setConnectionString(text);
+        PropertyBag bag;
+        m_preview->WriteProperties(bag);
+        QVERIFY(!bag.save().contains("s3cret"));
+        QVERIFY(bag.read(QStringLiteral("ConnectionString"), QString()).toString().contains(QLatin1String(Protect::Marker)));
+        Preview loaded;
+        QVERIFY(loaded.ReadProperties(bag));
+        QCOMPARE(loaded.connectionString(), text);
+
+        PropertyBag clear;
+        clear.write(QStringLiteral("ConnectionString"), text, QString());
+        Preview fromClear;
+        QVERIFY(fromClear.ReadProperties(clear));
+        QCOMPARE(fromClear.connectionString(), text);
+        QVERIFY(m_messages->messages().isEmpty());
+
+        // A key that cannot be used: the password is left out, with the reason.
+        QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                  | QFile::ReadOther));
+        PropertyBag unprotected;
+        m_preview->WriteProperties(unprotected);
+        QVERIFY(QFile::setPermissions(Protect::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(!unprotected.save().contains("s3cret"));
+        QCOMPARE(unprotected.read(QStringLiteral("ConnectionString"), QString()).toString(),
+                 QStringLiteral("Provider=PostgreSQL;Host=db;User ID=anna;Database=t"));
+        QCOMPARE(m_messages->messages().size(), 1);
+        QCOMPARE(m_messages->messages().at(0).title, Preview::applicationTitle());
+        QVERIFY(m_messages->texts().at(0).startsWith(
+            QStringLiteral("The password of the connection could not be protected and was not saved.\r")));
+        QVERIFY(m_messages->texts().at(0).contains(QLatin1String("0600")));
+    }
+
+    // An entry of the bag that cannot be read ends the reading with its reason.
+    void unreadableEntryEndsReading()
+    {
+        const std::optional<PropertyBag> bag = PropertyBag::load(
+            "{\"format\":\"quorvia-propertybag\",\"version\":1,\"entries\":["
+            "{\"key\":\"ReportName\",\"type\":\"string\",\"value\":\"Budget_Area_Report\"},"
+            "{\"key\":\"Provider\",\"type\":\"int16\",\"value\":99999}]}");
+        QVERIFY(bag.has_value());
+        QString error;
+        QVERIFY(!m_preview->ReadProperties(*bag, &error));
+        QVERIFY2(error.contains(QLatin1String("Provider")), qPrintable(error));
+        QCOMPARE(m_preview->reportName(), QStringLiteral("Budget_Area_Report"));
     }
 
     void readingLoadedFlagLoadsNothing()

@@ -1,0 +1,1 @@
+SELECT IIf(Nz(Amount, 0) > 0, Format(PaymentDate, 'dd/mm/yyyy') & ' ' & Left(Name, 3), Mid('abc', 2)) AS x, Year(Date()) - 1, 7 Mod 3, True FROM T WHERE ((a = 1) OR (b LIKE 'Sm*'));

@@ -1,0 +1,1 @@
+SELECT * FROM `a]b` WHERE [x] = #12/31/2025 10:05:00 PM# AND Month(Now()) = 1

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW [Event].[Title], `Reg Table`.* FROM Event INNER JOIN `Reg Table` ON Event.EventID = `Reg Table`.EventID WHERE StartDate >= #07/01/25# AND [Status] <> "C" ORDER BY Title
