@@ -434,12 +434,16 @@ private:
         if (up == QLatin1String("DATE")) {
             if (!want(0, 0))
                 return std::nullopt;
-            return m_pg ? QStringLiteral("CURRENT_DATE") : QStringLiteral("qv_date()");
+            // The program's clock on both engines, as Jet reads it: never
+            // the server's, whose day may differ from the desk's.
+            return m_pg ? QStringLiteral("DATE '%1'").arg(JetSql::today().toString(Qt::ISODate))
+                        : QStringLiteral("qv_date()");
         }
         if (up == QLatin1String("NOW")) {
             if (!want(0, 0))
                 return std::nullopt;
-            return m_pg ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("qv_now()");
+            return m_pg ? QStringLiteral("TIMESTAMP '%1'").arg(JetSql::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                        : QStringLiteral("qv_now()");
         }
         if (up == QLatin1String("YEAR") || up == QLatin1String("MONTH") || up == QLatin1String("DAY")) {
             if (!want(1, 1))

@@ -234,8 +234,9 @@ void TestJetSql::postgresForms_data()
                                                       QStringLiteral("DATE '2025-07-01'")}
                                        << QStringList{QStringLiteral("["), QStringLiteral("#")};
     QTest::newRow("today and month") << "SELECT Month(Date())"
-                                     << QStringList{QStringLiteral("EXTRACT(MONTH FROM CURRENT_DATE)")}
-                                     << QStringList{QStringLiteral("qv_")};
+                                     << QStringList{QStringLiteral("EXTRACT(MONTH FROM DATE '%1')")
+                                                        .arg(JetSql::today().toString(Qt::ISODate))}
+                                     << QStringList{QStringLiteral("qv_"), QStringLiteral("CURRENT_DATE")};
     QTest::newRow("quoted name with blank") << "SELECT * FROM `Event Notes`"
                                             << QStringList{QStringLiteral("\"Event Notes\"")}
                                             << QStringList{QStringLiteral("`")};
