@@ -3,6 +3,7 @@
 #include "pgtestdatabase.h"
 #include "sampleoptions.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +18,8 @@ public:
     static bool postgres();
     // "sqlite" or "postgresql", as AdoConnection::engine() names them.
     static QString name();
+    // A key column type the database numbers itself.
+    static QString autoKey();
 };
 
 // A training database of its own on the engine in use: a SQLite file in a
@@ -35,6 +38,15 @@ public:
     // for booleans; "INTEGER PRIMARY KEY" keys become identity columns on the
     // server and move past the rows inserted).
     bool createWith(const QStringList &statements, QString *error);
+
+    // A Qt connection to the database under `name` (made when missing, and
+    // opened); for the tests' own reads and writes beside the program's.
+    QSqlDatabase qtConnection(const QString &name) const;
+    // Runs statements on that connection; false with *error at the first failure.
+    bool exec(const QStringList &statements, QString *error) const;
+    // On the server: moves every identity column past the highest key, after
+    // rows were inserted with their own keys. Nothing to do on SQLite.
+    bool moveIdentities(QString *error) const;
 
     // The connection text for AdoConnection, password included.
     QString connectionString() const;
