@@ -1,29 +1,38 @@
 # quorvia_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <k=v...>] [TIMEOUT <s>]
-#                  [POSTGRESQL])
+#                  [POSTGRESQL] [BOTH_ENGINES])
 #
 # Builds one QtTest executable and registers it with ctest. Every test runs
 # offscreen, with a config and data dir of its own and a fixed locale, so that
 # no test sees the user's registry store or another test's files.
 # POSTGRESQL: the test also needs the throw-away PostgreSQL server that the
 # suite starts (scripts/pgtestserver); QUORVIA_TEST_PG names its connection file.
+# BOTH_ENGINES: the same executable runs a second time as <name>_pg with
+# QUORVIA_TEST_ENGINE=postgresql, its databases on the test server.
 function(quorvia_add_test name)
-  cmake_parse_arguments(ARG "POSTGRESQL" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "POSTGRESQL;BOTH_ENGINES" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorvia_options Qt6::Test ${ARG_LIBRARIES})
-  set(_home ${CMAKE_BINARY_DIR}/testhome/${name})
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(_fixtures quorvia_test_home)
-  if(ARG_POSTGRESQL)
-    list(APPEND _fixtures quorvia_pg_server)
-    list(APPEND ARG_ENVIRONMENT "QUORVIA_TEST_PG=${QUORVIA_TEST_PG_STATE}/connection")
+  _quorvia_register_test(${name} ${name} ${ARG_TIMEOUT} "${ARG_POSTGRESQL}" "${ARG_ENVIRONMENT}")
+  if(ARG_BOTH_ENGINES)
+    _quorvia_register_test(${name}_pg ${name} ${ARG_TIMEOUT} TRUE "QUORVIA_TEST_ENGINE=postgresql;${ARG_ENVIRONMENT}")
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
+endfunction()
+
+function(_quorvia_register_test test executable timeout postgresql environment)
+  set(_home ${CMAKE_BINARY_DIR}/testhome/${test})
+  add_test(NAME ${test} COMMAND ${executable})
+  set(_fixtures quorvia_test_home)
+  if(postgresql)
+    list(APPEND _fixtures quorvia_pg_server)
+    list(APPEND environment "QUORVIA_TEST_PG=${QUORVIA_TEST_PG_STATE}/connection")
+  endif()
+  set_tests_properties(${test} PROPERTIES
+    TIMEOUT ${timeout}
     FIXTURES_REQUIRED "${_fixtures}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};${environment}")
 endfunction()
 
 # Each test gets a clean home: the fixture wipes the test homes before any test runs.

@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -266,6 +267,79 @@ QString quotedFor(const QString &name, bool sqlite)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+// The tables and column names of server columns, from the catalogue: the
+// relation and attribute numbers that the result reports for each column.
+void readServerOrigins(const QSqlDatabase &db, const QList<QPair<quint32, int>> &origins, QList<Column> *columns)
+{
+    QStringList oids;
+    for (const auto &origin : origins)
+        if (origin.first != 0 && origin.second > 0 && !oids.contains(QString::number(origin.first)))
+            oids.append(QString::number(origin.first));
+    if (oids.isEmpty())
+        return;
+    QSqlQuery info(db);
+    info.setForwardOnly(true);
+    if (!info.exec(QStringLiteral("SELECT c.oid, c.relname, a.attnum, a.attname FROM pg_class c JOIN pg_attribute a "
+                                  "ON a.attrelid = c.oid WHERE c.oid IN (%1) AND a.attnum > 0").arg(oids.join(QLatin1Char(',')))))
+        return;
+    QHash<QPair<quint32, int>, QPair<QString, QString>> names;
+    while (info.next())
+        names.insert({info.value(0).toUInt(), info.value(2).toInt()}, {info.value(1).toString(), info.value(3).toString()});
+    for (int i = 0; i < origins.size() && i < columns->size(); ++i) {
+        const auto found = names.constFind(origins.at(i));
+        if (found == names.cend())
+            continue;
+        (*columns)[i].table = found->first;
+        (*columns)[i].origin = found->second;
+    }
+}
+
+// Names the result columns as Jet does: a table column under its own name
+// when no other column has that name, and as "Table.Column" when two tables
+// give the same name; expressions keep the name the query gave them. On the
+// server, whose unquoted names fold to lower case, the spelling of the
+// query's own text is restored.
+void nameColumns(const QString &source, bool sqlite, QList<Column> *columns)
+{
+    QHash<QString, QString> spelling;
+    if (!sqlite) {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        for (auto it = word.globalMatch(source); it.hasNext();) {
+            const QString w = it.next().captured(0);
+            spelling.insert(w.toLower(), w);
+        }
+    }
+    auto spelled = [&spelling](const QString &name) {
+        return spelling.value(name.toLower(), name);
+    };
+    static const QRegularExpression numbered(QStringLiteral("^(.*):\\d+$"));
+    QList<QString> bases;
+    bases.reserve(columns->size());
+    for (Column &c : *columns) {
+        QString base = c.name;
+        // SQLite tells equal names apart as "Name:1".
+        const auto m = numbered.match(base);
+        if (m.hasMatch() && !c.origin.isEmpty() && m.captured(1).compare(c.origin, Qt::CaseInsensitive) == 0)
+            base = m.captured(1);
+        if (!sqlite) {
+            c.table = spelled(c.table);
+            c.origin = spelled(c.origin);
+            if (base.compare(c.origin, Qt::CaseInsensitive) == 0 && !c.origin.isEmpty())
+                base = c.origin;
+            else
+                base = spelled(base);
+        }
+        bases.append(base.toLower());
+        c.name = base;
+    }
+    for (Column &c : *columns) {
+        const QString lower = c.name.toLower();
+        if (c.table.isEmpty() || c.origin.compare(c.name, Qt::CaseInsensitive) != 0 || bases.count(lower) < 2)
+            continue;
+        c.name = c.table + QLatin1Char('.') + c.origin;
+    }
+}
+
 // The one table that a translated SELECT reads, when it reads one only and
 // returns its rows one for one; empty otherwise.
 QString singleBaseTable(const QString &sql, QString *why)
@@ -488,8 +562,6 @@ bool AdoRecordset::load()
             c.origin = origin ? QString::fromUtf8(origin) : QString();
         } else {
             const QSqlField f = rec.field(i);
-            c.table = f.tableName();
-            c.origin = c.table.isEmpty() ? QString() : c.name;
             const int id = f.metaType().id();
             c.kind = id == QMetaType::Bool ? Kind::Bool
                      : id == QMetaType::QDate ? Kind::Date
@@ -497,6 +569,20 @@ bool AdoRecordset::load()
                                                   : Kind::Plain;
         }
         columns.append(c);
+    }
+    // Where each server column comes from (table and column numbers); the
+    // names are looked up once the rows are read, the connection being busy
+    // until then.
+    QList<QPair<quint32, int>> serverOrigins;
+    if (!m_d->sqlite) {
+        const QVariant h = q.result()->handle();
+        // The driver's handle is libpq's result (struct pg_result, typedef PGresult).
+        if (h.isValid() && (qstrcmp(h.typeName(), "PGresult*") == 0 || qstrcmp(h.typeName(), "pg_result*") == 0)) {
+            if (const PGresult *result = *static_cast<PGresult *const *>(h.data())) {
+                for (int i = 0; i < n; ++i)
+                    serverOrigins.append({quint32(PQftable(result, i)), PQftablecol(result, i)});
+            }
+        }
     }
 
     QList<int> convert;
@@ -520,6 +606,9 @@ bool AdoRecordset::load()
     if (q.lastError().isValid())
         return fail(AdoError::Unspecified, driverText(q.lastError()));
     q.finish();
+    if (!serverOrigins.isEmpty())
+        readServerOrigins(db, serverOrigins, &columns);
+    nameColumns(m_source, m_d->sqlite, &columns);
 
     // Which columns can be written back, and the key that finds a row.
     if (!m_d->baseTable.isEmpty()) {
@@ -538,19 +627,26 @@ bool AdoRecordset::load()
                     key.clear();
             }
         } else {
-            const QSqlIndex pk = db.primaryIndex(m_d->baseTable);
-            if (pk.count() == 1)
-                key = pk.fieldName(0);
+            // The primary key's columns from the catalogue; the name is
+            // resolved as the server resolves it in the texts (unquoted
+            // names fold to lower case).
+            QSqlQuery info(db);
+            info.prepare(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                        "AND a.attnum = ANY (i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(?)"));
+            info.addBindValue(quotedFor(m_d->baseTable, false));
+            if (info.exec()) {
+                int keys = 0;
+                while (info.next()) {
+                    ++keys;
+                    key = info.value(0).toString();
+                }
+                if (keys != 1)
+                    key.clear();
+            }
         }
         for (int i = 0; i < n; ++i) {
             Column &c = columns[i];
-            if (stmt) {
-                c.writable = !c.origin.isEmpty() && c.table.compare(m_d->baseTable, Qt::CaseInsensitive) == 0;
-            } else {
-                c.writable = true;
-                if (c.origin.isEmpty())
-                    c.origin = c.name;
-            }
+            c.writable = !c.origin.isEmpty() && c.table.compare(m_d->baseTable, Qt::CaseInsensitive) == 0;
             if (c.writable && m_d->keyIndex < 0 && !key.isEmpty() && c.origin.compare(key, Qt::CaseInsensitive) == 0)
                 m_d->keyIndex = i;
         }
@@ -855,6 +951,12 @@ int AdoRecordset::fieldIndex(const QString &name) const
     const QString wanted = unquoteName(name);
     for (int i = 0; i < m_d->columns.size(); ++i)
         if (m_d->columns.at(i).name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    // A name two tables share ("EventID" of "Registration.EventID" and
+    // "Event.EventID") still finds the first of them.
+    for (int i = 0; i < m_d->columns.size(); ++i)
+        if (m_d->columns.at(i).origin.compare(wanted, Qt::CaseInsensitive) == 0
+            && m_d->columns.at(i).name.endsWith(QLatin1Char('.') + m_d->columns.at(i).origin, Qt::CaseInsensitive))
             return i;
     // "Table.Column" (each part possibly between brackets) finds that table's column.
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));

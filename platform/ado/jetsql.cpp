@@ -434,12 +434,16 @@ private:
         if (up == QLatin1String("DATE")) {
             if (!want(0, 0))
                 return std::nullopt;
-            return m_pg ? QStringLiteral("CURRENT_DATE") : QStringLiteral("qv_date()");
+            // The program's clock on both engines, as Jet reads it: never
+            // the server's, whose day may differ from the desk's.
+            return m_pg ? QStringLiteral("DATE '%1'").arg(JetSql::today().toString(Qt::ISODate))
+                        : QStringLiteral("qv_date()");
         }
         if (up == QLatin1String("NOW")) {
             if (!want(0, 0))
                 return std::nullopt;
-            return m_pg ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("qv_now()");
+            return m_pg ? QStringLiteral("TIMESTAMP '%1'").arg(JetSql::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                        : QStringLiteral("qv_now()");
         }
         if (up == QLatin1String("YEAR") || up == QLatin1String("MONTH") || up == QLatin1String("DAY")) {
             if (!want(1, 1))
@@ -824,6 +828,66 @@ void sqlFormat(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
+// Jet sorts empty values (Null) before every other value, as SQLite does;
+// PostgreSQL puts them last unless told. Each sort key of an ORDER BY gets
+// NULLS FIRST (ascending) or NULLS LAST (descending) on PostgreSQL.
+void orderNullsAsJet(QList<Token> *tokens)
+{
+    auto isWord = [](const Token &t, const char *word) {
+        return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    QList<Token> out;
+    out.reserve(tokens->size() + 8);
+    QList<int> orderDepths; // paren depths at which an ORDER BY is open
+    int depth = 0;
+    bool descending = false;
+    auto closeKey = [&]() {
+        // Before any trailing blanks of the key.
+        qsizetype at = out.size();
+        while (at > 0 && out.at(at - 1).kind == Tok::Space)
+            --at;
+        out.insert(at, {Tok::Word, descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"), {}});
+        descending = false;
+    };
+    for (qsizetype i = 0; i < tokens->size(); ++i) {
+        const Token &t = tokens->at(i);
+        const bool inOrder = !orderDepths.isEmpty() && orderDepths.last() == depth;
+        if (t.kind == Tok::Punct && t.text == QLatin1String("(")) {
+            ++depth;
+        } else if (t.kind == Tok::Punct && t.text == QLatin1String(")")) {
+            if (inOrder) {
+                closeKey();
+                orderDepths.removeLast();
+            }
+            --depth;
+        } else if (inOrder && t.kind == Tok::Punct && t.text == QLatin1String(",")) {
+            closeKey();
+        } else if (inOrder && (isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "UNION"))) {
+            closeKey();
+            orderDepths.removeLast();
+        } else if (inOrder && isWord(t, "DESC")) {
+            descending = true;
+        } else if (isWord(t, "ORDER")) {
+            qsizetype j = i + 1;
+            while (j < tokens->size() && tokens->at(j).kind == Tok::Space)
+                ++j;
+            if (j < tokens->size() && isWord(tokens->at(j), "BY")) {
+                out.append(t);
+                for (qsizetype k = i + 1; k <= j; ++k)
+                    out.append(tokens->at(k));
+                i = j;
+                orderDepths.append(depth);
+                descending = false;
+                continue;
+            }
+        }
+        out.append(t);
+    }
+    if (!orderDepths.isEmpty() && orderDepths.last() == depth)
+        closeKey();
+    *tokens = std::move(out);
+}
+
 } // namespace
 
 std::optional<QString> JetSql::translate(const QString &jet, const QString &engine, QString *error)
@@ -858,6 +922,8 @@ std::optional<QString> JetSql::translate(const QString &jet, const QString &engi
             return std::nullopt;
         }
     }
+    if (e == QLatin1String("postgresql"))
+        orderNullsAsJet(&tokens);
     Translator tr(tokens, e == QLatin1String("postgresql"), today.isValid() ? today : JetSql::today());
     const auto out = tr.run(&message);
     if (!out && error)

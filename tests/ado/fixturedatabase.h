@@ -8,7 +8,9 @@
 class FixtureDatabase
 {
 public:
-    // Creates the database file; false with *error on failure.
+    // Creates the database file, or on the server runs (QUORVIA_TEST_ENGINE)
+    // a database of the test server that `file` then names; false with
+    // *error on failure.
     static bool create(const QString &file, QString *error);
     static QString connectionString(const QString &file);
 };

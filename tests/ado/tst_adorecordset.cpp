@@ -2,6 +2,7 @@
 #include "adoconnection.h"
 #include "adorecordset.h"
 #include "fixturedatabase.h"
+#include "testengine.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -39,6 +40,8 @@ private slots:
     void typedValues();
     void fieldNames_data();
     void fieldNames();
+    void resultColumnNames_data();
+    void resultColumnNames();
     void readOnlyAndClosed();
     void navigationBounds();
     void requeryShowsNewRows();
@@ -96,7 +99,7 @@ void TestAdoRecordset::find_data()
     QTest::newRow("quote escaped") << "FamilyName = 'O''Brien'" << "FamilyName = 'O''Brien'";
     QTest::newRow("number greater") << "ParticipantNumber > 2" << "ParticipantNumber > 2";
     QTest::newRow("date on or after") << "DateLastUpdated >= #1/1/25#" << "DateLastUpdated >= '2025-01-01'";
-    QTest::newRow("boolean") << "SuperParticipant = True" << "SuperParticipant = 1";
+    QTest::newRow("boolean") << "SuperParticipant = True" << "SuperParticipant = TRUE";
     QTest::newRow("null") << "DateLastUpdated = Null" << "DateLastUpdated IS NULL";
 }
 
@@ -262,7 +265,7 @@ void TestAdoRecordset::addNewReadsBackTheKey()
     QVERIFY(rs.open(QStringLiteral("Registration"), m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
                     AdoRecordset::CmdTable));
     const int before = rs.recordCount();
-    QVERIFY(rs.addNew());
+    QVERIFY2(rs.addNew(), qPrintable(rs.lastError().description));
     QCOMPARE(rs.editMode(), int(AdoRecordset::EditAdd));
     QVERIFY(rs.setValue(1, 12));
     QVERIFY(rs.setValue(QStringLiteral("eventid"), 10));
@@ -307,7 +310,10 @@ void TestAdoRecordset::failingBatchWritesNothing()
     QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 2));  // no event: refused by the table
     QVERIFY(!rs.updateBatch());
     QVERIFY(rs.lastError().isSet());
-    QVERIFY(rs.lastError().description.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive));
+    // SQLite says "NOT NULL constraint failed", PostgreSQL "violates not-null constraint".
+    QVERIFY2(rs.lastError().description.contains(QRegularExpression(QStringLiteral("not[ -]null"),
+                                                                    QRegularExpression::CaseInsensitiveOption)),
+             qPrintable(rs.lastError().description));
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt(), before);
     // The pending rows are still there to be mended and written.
     QVERIFY(rs.setValue(QStringLiteral("EventID"), 10));
@@ -340,13 +346,18 @@ void TestAdoRecordset::commandErrors_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("options");
     QTest::addColumn<QString>("engineWords");  // a part of the engine's own text
-    QTest::newRow("syntax error") << "SELEC * FROM Event" << 1 << "syntax error";
-    QTest::newRow("unknown column") << "SELECT NoSuchColumn FROM Event" << 1 << "no such column";
-    QTest::newRow("unknown table as table") << "NoSuchTable" << 2 << "no such table";
-    QTest::newRow("unknown table, unknown type") << "NoSuchTable" << -1 << "no such table";
-    QTest::newRow("name with blank as table") << "Event Notes" << 2 << "Event Notes";
-    QTest::newRow("untranslatable function") << "SELECT DateAdd('d', 1, StartDate) FROM Event" << 1 << "DateAdd";
-    QTest::newRow("bad date literal") << "SELECT * FROM Event WHERE StartDate > #2/30/25#" << 1 << "date";
+    QTest::addColumn<QString>("serverWords");  // the same from PostgreSQL
+    QTest::newRow("syntax error") << "SELEC * FROM Event" << 1 << "syntax error" << "syntax error";
+    QTest::newRow("unknown column") << "SELECT NoSuchColumn FROM Event" << 1 << "no such column"
+                                    << "column \"nosuchcolumn\" does not exist";
+    QTest::newRow("unknown table as table") << "NoSuchTable" << 2 << "no such table"
+                                            << "relation \"nosuchtable\" does not exist";
+    QTest::newRow("unknown table, unknown type") << "NoSuchTable" << -1 << "no such table"
+                                                 << "relation \"nosuchtable\" does not exist";
+    QTest::newRow("name with blank as table") << "Event Notes" << 2 << "Event Notes" << "Event Notes";
+    QTest::newRow("untranslatable function") << "SELECT DateAdd('d', 1, StartDate) FROM Event" << 1 << "DateAdd"
+                                             << "DateAdd";
+    QTest::newRow("bad date literal") << "SELECT * FROM Event WHERE StartDate > #2/30/25#" << 1 << "date" << "date";
 }
 
 void TestAdoRecordset::commandErrors()
@@ -354,10 +365,12 @@ void TestAdoRecordset::commandErrors()
     QFETCH(QString, source);
     QFETCH(int, options);
     QFETCH(QString, engineWords);
+    QFETCH(QString, serverWords);
     AdoRecordset rs;
     QVERIFY(!rs.open(source, m_conn, 3, 4, options));
     QCOMPARE(rs.lastError().number, AdoError::ErrorsInCommand);
-    QVERIFY(rs.lastError().description.contains(engineWords, Qt::CaseInsensitive));
+    QVERIFY2(rs.lastError().description.contains(TestEngine::postgres() ? serverWords : engineWords, Qt::CaseInsensitive),
+             qPrintable(rs.lastError().description));
     QCOMPARE(rs.state(), int(AdoRecordset::StateClosed));
     // The connection carries the same error, as the provider's errors do.
     QCOMPARE(m_conn->lastError().number, AdoError::ErrorsInCommand);
@@ -385,7 +398,8 @@ void TestAdoRecordset::typedValues_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("type");
-    QTest::newRow("integer key") << "EventID" << int(QMetaType::LongLong);
+    // A 64-bit integer from SQLite, the column's 32 bits from PostgreSQL.
+    QTest::newRow("integer key") << "EventID" << int(TestEngine::postgres() ? QMetaType::Int : QMetaType::LongLong);
     QTest::newRow("boolean") << "SubEventYN" << int(QMetaType::Bool);
     QTest::newRow("date") << "StartDate" << int(QMetaType::QDate);
     QTest::newRow("date-time") << "DateLastUpdated" << int(QMetaType::QDateTime);
@@ -401,7 +415,12 @@ void TestAdoRecordset::typedValues()
     QVERIFY(rs.open(QStringLiteral("SELECT * FROM Event ORDER BY EventID"), m_conn, 3, 1, 1));
     const QVariant v = rs.value(field);
     QCOMPARE(v.metaType().id(), type);
-    const QString raw = scalar(QStringLiteral("SELECT %1 FROM Event ORDER BY EventID LIMIT 1").arg(field)).toString();
+    const QVariant rawValue = scalar(QStringLiteral("SELECT %1 FROM Event ORDER BY EventID LIMIT 1").arg(field));
+    // The server hands typed values out; SQLite its stored texts.
+    const QString raw = rawValue.metaType().id() == QMetaType::QDateTime
+                            ? rawValue.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        : rawValue.metaType().id() == QMetaType::Bool ? QString::number(int(rawValue.toBool()))
+                                                                      : rawValue.toString();
     switch (type) {
     case QMetaType::Bool:
         QCOMPARE(v.toBool(), raw.toInt() != 0);
@@ -444,6 +463,55 @@ void TestAdoRecordset::fieldNames()
     QCOMPARE(rs.fieldIndex(QStringLiteral("Participant.EventID")), -1);
     QVERIFY(!rs.value(QStringLiteral("NoSuchField")).isValid());
     QCOMPARE(rs.lastError().number, AdoError::ItemNotFound);
+}
+
+void TestAdoRecordset::resultColumnNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    const QString join = QStringLiteral(" FROM Registration INNER JOIN Event ON Registration.EventID = Event.EventID");
+    QTest::newRow("two tables, one name") << QStringLiteral("SELECT Registration.EventID, Registration.RegistrationID, "
+                                                            "Event.EventID, Event.Title") + join
+                                          << QStringList{"Registration.EventID", "RegistrationID", "Event.EventID", "Title"};
+    QTest::newRow("star over a join")
+        << QStringLiteral("SELECT *") + join
+        << QStringList{"RegistrationID", "ParticipantNumber", "Registration.EventID", "RegistrationStatus",
+                       "SubParticipants", "PaymentAmount", "PaymentDate", "Result", "Registration.DateLastUpdated",
+                       "Event.EventID", "Title", "Event_Number", "MainPresenter", "MainVenue", "VenueContactName",
+                       "StartDate", "Status", "SubEventYN", "NumberOfHours", "Area", "Budget", "Topic",
+                       "Event.DateLastUpdated"};
+    // The finished-trainees report: its participant number binds by its plain name.
+    QTest::newRow("right join") << QStringLiteral("SELECT Participant.ParticipantNumber, Participant.FamilyName, "
+                                                  "Event.EventID, Evaluation.EvalNotes FROM Evaluation RIGHT JOIN ((Event "
+                                                  "INNER JOIN Registration ON Event.EventID = Registration.EventID) INNER "
+                                                  "JOIN Participant ON Registration.ParticipantNumber = "
+                                                  "Participant.ParticipantNumber) ON Evaluation.EventID = Event.EventID")
+                                << QStringList{"ParticipantNumber", "FamilyName", "EventID", "EvalNotes"};
+    QTest::newRow("expressions keep their names")
+        << QStringLiteral("SELECT Event.Topic, Sum(Event.NumberOfHours) AS SumOfNumberOfHours, Count(*) AS HowMany "
+                          "FROM Event GROUP BY Event.Topic")
+        << QStringList{"Topic", "SumOfNumberOfHours", "HowMany"};
+    QTest::newRow("table opened by name") << QStringLiteral("EventRegistration")
+                                          << QStringList{"EventRegID", "SubEventID", "SuperEventID"};
+}
+
+void TestAdoRecordset::resultColumnNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    AdoRecordset rs;
+    QVERIFY2(rs.open(sql, m_conn, 3, 1), qPrintable(rs.lastError().description));
+    if (TestEngine::postgres() && !sql.startsWith(QLatin1String("SELECT"))) {
+        // A table opened by name: the server's own (folded) spelling.
+        QCOMPARE(rs.fieldNames().join(QLatin1Char(',')).toLower(), names.join(QLatin1Char(',')).toLower());
+    } else if (TestEngine::postgres() && sql.startsWith(QLatin1String("SELECT *"))) {
+        QCOMPARE(rs.fieldNames().join(QLatin1Char(',')).toLower(), names.join(QLatin1Char(',')).toLower());
+    } else {
+        QCOMPARE(rs.fieldNames(), names);
+    }
+    // Every name finds its own column.
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(rs.fieldIndex(names.at(i)), i);
 }
 
 void TestAdoRecordset::readOnlyAndClosed()

@@ -234,8 +234,15 @@ void TestJetSql::postgresForms_data()
                                                       QStringLiteral("DATE '2025-07-01'")}
                                        << QStringList{QStringLiteral("["), QStringLiteral("#")};
     QTest::newRow("today and month") << "SELECT Month(Date())"
-                                     << QStringList{QStringLiteral("EXTRACT(MONTH FROM CURRENT_DATE)")}
-                                     << QStringList{QStringLiteral("qv_")};
+                                     << QStringList{QStringLiteral("EXTRACT(MONTH FROM DATE '%1')")
+                                                        .arg(JetSql::today().toString(Qt::ISODate))}
+                                     << QStringList{QStringLiteral("qv_"), QStringLiteral("CURRENT_DATE")};
+    QTest::newRow("empty values sort first, as in Jet")
+        << "SELECT A FROM T WHERE B IN (SELECT C FROM U ORDER BY C) ORDER BY [T].[A], Len(B) DESC, Year(D)"
+        << QStringList{QStringLiteral("ORDER BY C NULLS FIRST)"),
+                       QStringLiteral("ORDER BY T.A NULLS FIRST, length(B) DESC NULLS LAST, "
+                                      "CAST(EXTRACT(YEAR FROM D) AS INTEGER) NULLS FIRST")}
+        << QStringList{QStringLiteral("NULLS FIRST NULLS")};
     QTest::newRow("quoted name with blank") << "SELECT * FROM `Event Notes`"
                                             << QStringList{QStringLiteral("\"Event Notes\"")}
                                             << QStringList{QStringLiteral("`")};

@@ -1,6 +1,7 @@
 #include "adoconnection.h"
 #include "adorecordset.h"
 #include "jetsql.h"
+#include "testengine.h"
 #include "trainingdatabase.h"
 
 #include <QSqlError>
@@ -11,7 +12,7 @@
 
 // The report queries and the tree control's default texts, written in the Jet
 // dialect, must return through the recordset the same rows as a hand-written
-// SQLite query over the same sample data.
+// query over the same sample data, on SQLite and on PostgreSQL.
 namespace {
 
 struct ReportText
@@ -111,7 +112,7 @@ QString referenceFor(const QString &report, bool periodForm)
                                             "Registration.SubParticipants, Event.Title, Participant.DateLastUpdated, "
                                             "Participant.FamilyName");
         return QStringLiteral("SELECT ") + cols + joinPER
-               + QStringLiteral("WHERE Event.Area = 'CENTRE' AND Participant.SuperParticipant = 1 AND %1 GROUP BY ") + cols
+               + QStringLiteral("WHERE Event.Area = 'CENTRE' AND Participant.SuperParticipant = TRUE AND %1 GROUP BY ") + cols
                + QStringLiteral(", Event.StartDate, Participant.SuperParticipant");
     }
     if (report == QLatin1String("Class_Course_Topic_Hours_Report"))
@@ -126,7 +127,7 @@ QString referenceFor(const QString &report, bool periodForm)
         const QString cols = QStringLiteral("Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, "
                                             "Evaluation.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, "
                                             "Event.StartDate");
-        const int sub = report.startsWith(QLatin1String("Class")) ? 1 : 0;
+        const QString sub = report.startsWith(QLatin1String("Class")) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         return QStringLiteral("SELECT ") + cols
                + QStringLiteral(" FROM Event INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID "
                                 "WHERE Event.SubEventYN = %1 AND %2 GROUP BY ").arg(sub).arg(QStringLiteral("%1"))
@@ -163,7 +164,7 @@ QString referenceFor(const QString &report, bool periodForm)
         || report == QLatin1String("Trainee_Hours_Service_Course_Report")) {
         const QString cols = QStringLiteral("Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Area, "
                                             "Registration.SubParticipants, Participant.FamilyName");
-        const int sub = report.contains(QLatin1String("Class")) ? 1 : 0;
+        const QString sub = report.contains(QLatin1String("Class")) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         return QStringLiteral("SELECT ") + cols + joinPER
                + QStringLiteral("WHERE ") + ef + QStringLiteral(" AND Event.SubEventYN = %1 AND %2 GROUP BY ")
                      .arg(sub).arg(QStringLiteral("%1"))
@@ -214,7 +215,7 @@ private slots:
 private:
     QStringList recordsetRows(const QString &jet, int *columns);
     QStringList referenceRows(const QString &sql, int *columns);
-    QTemporaryDir m_dir;
+    TestDatabase m_database;
     std::shared_ptr<AdoConnection> m_conn;
 };
 
@@ -223,8 +224,6 @@ static const QDate kToday(2026, 3, 15);
 
 void TestReportQueries::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    const QString file = m_dir.filePath(QStringLiteral("sample.db"));
     SampleOptions options;
     options.participants = 300;
     options.events = 120;
@@ -232,10 +231,12 @@ void TestReportQueries::initTestCase()
     options.seed = 7;
     options.today = kToday;
     QString error;
-    QVERIFY2(TrainingDatabase::createSample(file, options, &error), qPrintable(error));
+    if (TestEngine::postgres() && !PgTestDatabase::configured())
+        QSKIP("No PostgreSQL test server: run the test through ctest.");
+    QVERIFY2(m_database.createSample(options, &error), qPrintable(error));
     m_conn = std::make_shared<AdoConnection>();
-    QVERIFY2(m_conn->open(QStringLiteral("Provider=SQLite;Data Source=") + file),
-             qPrintable(m_conn->lastError().description));
+    QVERIFY2(m_conn->open(m_database.connectionString()), qPrintable(m_conn->lastError().description));
+    QCOMPARE(m_conn->engine(), TestEngine::name());
 }
 
 void TestReportQueries::cleanupTestCase()
@@ -374,14 +375,19 @@ void TestReportQueries::controlTexts_data()
     const QString participant = key(QStringLiteral("SELECT ParticipantNumber FROM Registration GROUP BY ParticipantNumber "
                                                    "ORDER BY count(*) DESC, ParticipantNumber LIMIT 1"));
     const QString subEvent = key(QStringLiteral("SELECT r.EventID FROM Registration r JOIN Event e ON e.EventID = r.EventID "
-                                                "WHERE e.SubEventYN = 1 GROUP BY r.EventID ORDER BY count(*) DESC LIMIT 1"));
+                                                "WHERE e.SubEventYN = TRUE GROUP BY r.EventID ORDER BY count(*) DESC LIMIT 1"));
     const QString superEvent = key(QStringLiteral("SELECT r.EventID FROM Registration r JOIN Event e ON e.EventID = r.EventID "
-                                                  "WHERE e.SubEventYN = 0 GROUP BY r.EventID ORDER BY count(*) DESC LIMIT 1"));
+                                                  "WHERE e.SubEventYN = FALSE GROUP BY r.EventID ORDER BY count(*) DESC LIMIT 1"));
     const QString assignedSub = key(QStringLiteral("SELECT SubEventID FROM EventRegistration GROUP BY SubEventID "
                                                    "ORDER BY count(*) DESC LIMIT 1"));
     const QString assignedSuper = key(QStringLiteral("SELECT SuperEventID FROM EventRegistration WHERE SubEventID = %1 "
                                                      "ORDER BY SuperEventID LIMIT 1").arg(assignedSub));
     const QString assignment = key(QStringLiteral("SELECT EventRegID FROM EventRegistration LIMIT 1"));
+    // A class of that participant, for the registration check to find.
+    const QString registeredClass = key(QStringLiteral("SELECT r.EventID FROM Registration r JOIN Event e ON e.EventID = "
+                                                       "r.EventID WHERE e.SubEventYN = TRUE AND r.ParticipantNumber = %1 "
+                                                       "ORDER BY r.EventID LIMIT 1").arg(participant));
+    QVERIFY(!registeredClass.isEmpty());
     QVERIFY(!participant.isEmpty() && !subEvent.isEmpty() && !superEvent.isEmpty() && !assignedSub.isEmpty()
             && !assignedSuper.isEmpty() && !assignment.isEmpty());
 
@@ -394,11 +400,11 @@ void TestReportQueries::controlTexts_data()
     QTest::newRow("classes, current")
         << QStringLiteral("Select EventID, DateLastUpdated, Title, SubEventYN From Event WHERE SubEventYN = True AND ")
                + filter + QStringLiteral(" Order by EventID")
-        << QStringLiteral("SELECT EventID, DateLastUpdated, Title, SubEventYN FROM Event WHERE SubEventYN = 1") + current;
+        << QStringLiteral("SELECT EventID, DateLastUpdated, Title, SubEventYN FROM Event WHERE SubEventYN = TRUE") + current;
     QTest::newRow("courses, current")
         << QStringLiteral("Select EventID, DateLastUpdated, Title, SubEventYN From Event WHERE SubEventYN = False AND ")
                + filter + QStringLiteral(" Order by EventID")
-        << QStringLiteral("SELECT EventID, DateLastUpdated, Title, SubEventYN FROM Event WHERE SubEventYN = 0") + current;
+        << QStringLiteral("SELECT EventID, DateLastUpdated, Title, SubEventYN FROM Event WHERE SubEventYN = FALSE") + current;
     QTest::newRow("find participant, current")
         << QStringLiteral("SELECT [ParticipantNumber],[FamilyName],[GivenName],[JobTitle],[SuperParticipantName],"
                           "[SuperParticipantType] FROM [Participant] WHERE ") + filter
@@ -410,8 +416,8 @@ void TestReportQueries::controlTexts_data()
                               + filter + QStringLiteral(" Order by [EventID]");
     const QString findEventRef = QStringLiteral("SELECT EventID, Title, Event_Number, MainPresenter, MainVenue, "
                                                 "VenueContactName, StartDate FROM Event WHERE SubEventYN = %1") + current;
-    QTest::newRow("find class, current") << findEvent.arg(QStringLiteral("True")) << findEventRef.arg(1);
-    QTest::newRow("find course, current") << findEvent.arg(QStringLiteral("False")) << findEventRef.arg(0);
+    QTest::newRow("find class, current") << findEvent.arg(QStringLiteral("True")) << findEventRef.arg(QStringLiteral("TRUE"));
+    QTest::newRow("find course, current") << findEvent.arg(QStringLiteral("False")) << findEventRef.arg(QStringLiteral("FALSE"));
     QTest::newRow("all participants")
         << QStringLiteral("Select ParticipantNumber, DateLastUpdated, FamilyName, GivenName From Participant Order by ParticipantNumber")
         << QStringLiteral("SELECT ParticipantNumber, DateLastUpdated, FamilyName, GivenName FROM Participant");
@@ -420,13 +426,13 @@ void TestReportQueries::controlTexts_data()
                                          "Event WHERE Registration.EventID = Event.EventID AND Event.SubEventYN = %1");
     QTest::newRow("class registration check")
         << check.arg(QStringLiteral("True")) + QStringLiteral(" AND Registration.ParticipantNumber = %1 AND "
-                                                              "Registration.EventID = %2").arg(participant, subEvent)
+                                                              "Registration.EventID = %2").arg(participant, registeredClass)
         << QStringLiteral("SELECT ParticipantNumber, EventID FROM Registration WHERE ParticipantNumber = %1 AND EventID = %2 "
-                          "AND EventID IN (SELECT EventID FROM Event WHERE SubEventYN = 1)").arg(participant, subEvent);
+                          "AND EventID IN (SELECT EventID FROM Event WHERE SubEventYN = TRUE)").arg(participant, registeredClass);
     QTest::newRow("course registration check")
         << check.arg(QStringLiteral("False"))
         << QStringLiteral("SELECT r.ParticipantNumber, r.EventID FROM Registration r JOIN Event e ON e.EventID = r.EventID "
-                          "WHERE e.SubEventYN = 0");
+                          "WHERE e.SubEventYN = FALSE");
     QTest::newRow("assignment check")
         << QStringLiteral("SELECT * FROM EventRegistration WHERE SubEventID = %1 AND SuperEventID = %2")
                .arg(assignedSub, assignedSuper)
@@ -449,16 +455,16 @@ void TestReportQueries::controlTexts_data()
         "p.ParticipantNumber = r.ParticipantNumber WHERE e.SubEventYN = %2 AND r.%3 = %4");
     QTest::newRow("classes under a participant")
         << childCols.arg(QStringLiteral("Event"), QStringLiteral("True"), QStringLiteral("ParticipantNumber"), participant)
-        << childRef.arg(QStringLiteral("e"), QStringLiteral("1"), QStringLiteral("ParticipantNumber"), participant);
+        << childRef.arg(QStringLiteral("e"), QStringLiteral("TRUE"), QStringLiteral("ParticipantNumber"), participant);
     QTest::newRow("participants under a class")
         << childCols.arg(QStringLiteral("Participant"), QStringLiteral("True"), QStringLiteral("EventID"), subEvent)
-        << childRef.arg(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("EventID"), subEvent);
+        << childRef.arg(QStringLiteral("p"), QStringLiteral("TRUE"), QStringLiteral("EventID"), subEvent);
     QTest::newRow("courses under a participant")
         << childCols.arg(QStringLiteral("Event"), QStringLiteral("False"), QStringLiteral("ParticipantNumber"), participant)
-        << childRef.arg(QStringLiteral("e"), QStringLiteral("0"), QStringLiteral("ParticipantNumber"), participant);
+        << childRef.arg(QStringLiteral("e"), QStringLiteral("FALSE"), QStringLiteral("ParticipantNumber"), participant);
     QTest::newRow("participants under a course")
         << childCols.arg(QStringLiteral("Participant"), QStringLiteral("False"), QStringLiteral("EventID"), superEvent)
-        << childRef.arg(QStringLiteral("p"), QStringLiteral("0"), QStringLiteral("EventID"), superEvent);
+        << childRef.arg(QStringLiteral("p"), QStringLiteral("FALSE"), QStringLiteral("EventID"), superEvent);
     const QString assignCols = QStringLiteral(
         "SELECT DISTINCTROW EventRegistration.EventRegID, EventRegistration.SubEventID, EventRegistration.SuperEventID, "
         "Event.Title, Event.DateLastUpdated FROM (Event INNER JOIN EventRegistration ON Event.EventID = "
@@ -468,10 +474,10 @@ void TestReportQueries::controlTexts_data()
         "ON e.EventID = a.%1 WHERE e.SubEventYN = %2 AND a.%3 = %4");
     QTest::newRow("courses under a class")
         << assignCols.arg(QStringLiteral("SuperEventID"), QStringLiteral("False"), QStringLiteral("SubEventID"), assignedSub)
-        << assignRef.arg(QStringLiteral("SuperEventID"), QStringLiteral("0"), QStringLiteral("SubEventID"), assignedSub);
+        << assignRef.arg(QStringLiteral("SuperEventID"), QStringLiteral("FALSE"), QStringLiteral("SubEventID"), assignedSub);
     QTest::newRow("classes under a course")
         << assignCols.arg(QStringLiteral("SubEventID"), QStringLiteral("True"), QStringLiteral("SuperEventID"), assignedSuper)
-        << assignRef.arg(QStringLiteral("SubEventID"), QStringLiteral("1"), QStringLiteral("SuperEventID"), assignedSuper);
+        << assignRef.arg(QStringLiteral("SubEventID"), QStringLiteral("TRUE"), QStringLiteral("SuperEventID"), assignedSuper);
 }
 
 void TestReportQueries::controlTexts()

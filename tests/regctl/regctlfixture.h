@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testengine.h"
 #include "trainingdatabase.h"
 
 #include <QSqlDatabase>
@@ -53,55 +54,29 @@ public:
     // Creates the database; false with *error when that fails.
     bool create(QString *error)
     {
-        if (!m_dir.isValid()) {
-            *error = QStringLiteral("no temporary directory");
-            return false;
-        }
-        m_file = m_dir.filePath(QStringLiteral("TrainingDatabase.db"));
-        if (!TrainingDatabase::create(m_file, error))
+        if (!m_database.createEmpty(error))
             return false;
         QStringList statements;
         for (const Person &p : people())
-            statements << QStringLiteral("INSERT INTO Participant (ParticipantNumber, GivenName, FamilyName, SuperParticipant, DateLastUpdated) VALUES (%1, %2, %3, 0, %4)")
+            statements << QStringLiteral("INSERT INTO Participant (ParticipantNumber, GivenName, FamilyName, SuperParticipant, DateLastUpdated) VALUES (%1, %2, %3, FALSE, %4)")
                               .arg(p.key).arg(quote(p.given), quote(p.family), quote(p.updated));
         for (const Event &e : events())
             statements << QStringLiteral("INSERT INTO Event (EventID, Title, SubEventYN, Status, DateLastUpdated) VALUES (%1, %2, %3, %4, %5)")
-                              .arg(e.key).arg(quote(e.title)).arg(e.sub ? 1 : 0).arg(quote(e.status), quote(e.updated));
+                              .arg(e.key).arg(quote(e.title)).arg(e.sub ? QStringLiteral("TRUE") : QStringLiteral("FALSE")).arg(quote(e.status), quote(e.updated));
         for (const Registration &r : registrations())
             statements << QStringLiteral("INSERT INTO Registration (RegistrationID, ParticipantNumber, EventID) VALUES (%1, %2, %3)")
                               .arg(r.key).arg(r.participant).arg(r.event);
         for (const Assignment &a : assignments())
             statements << QStringLiteral("INSERT INTO EventRegistration (EventRegID, SubEventID, SuperEventID) VALUES (%1, %2, %3)")
                               .arg(a.key).arg(a.sub).arg(a.super);
-        return exec(statements, error);
+        return exec(statements, error) && m_database.moveIdentities(error);
     }
 
-    bool exec(const QStringList &statements, QString *error) const
-    {
-        const QString name = QStringLiteral("regctl-fixture");
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_file);
-            ok = db.open();
-            if (!ok)
-                *error = db.lastError().text();
-            for (const QString &statement : statements) {
-                if (!ok)
-                    break;
-                QSqlQuery query(db);
-                ok = query.exec(statement);
-                if (!ok)
-                    *error = statement + QStringLiteral(": ") + query.lastError().text();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return ok;
-    }
+    bool exec(const QStringList &statements, QString *error) const { return m_database.exec(statements, error); }
 
-    QString file() const { return m_file; }
-    QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + m_file; }
+    QString file() const { return m_database.file(); }
+    QString connectionString() const { return m_database.connectionString(); }
+    const TestDatabase &database() const { return m_database; }
 
 private:
     static QString quote(const QString &text)
@@ -113,6 +88,5 @@ private:
         return QLatin1Char('\'') + escaped + QLatin1Char('\'');
     }
 
-    QTemporaryDir m_dir;
-    QString m_file;
+    TestDatabase m_database;
 };

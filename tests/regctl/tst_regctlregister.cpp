@@ -3,6 +3,7 @@
 #include "frmautoreg.h"
 #include "messageservice.h"
 #include "mousepointer.h"
+#include "testengine.h"
 #include "trainingdatabase.h"
 #include "treemodel.h"
 #include "treeview.h"
@@ -50,7 +51,7 @@ private slots:
 private:
     QVariant scalar(const QString &sql);
     void exec(const QString &sql);
-    QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + m_file; }
+    QString connectionString() const { return m_database->connectionString(); }
     void openControl(int registrationType);
     static QPoint centreOf(TreeView *tree, TreeNode *node);
     // Presses on the source node, moves off it onto the target node in the
@@ -60,24 +61,21 @@ private:
     // A top-level node of the tree whose key is not in the list, first on screen.
     TreeNode *visibleNodeWhere(TreeView *tree, const std::function<bool(int)> &accept);
 
-    QTemporaryDir *m_dir = nullptr;
-    QString m_file;
+    TestDatabase *m_database = nullptr;
     QWidget *m_window = nullptr;
     AXRegistrationTree *m_control = nullptr;
 };
 
 void TestRegCtlRegister::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_file = m_dir->filePath(QStringLiteral("TrainingDatabase.db"));
+    m_database = new TestDatabase;
     SampleOptions options;
     options.participants = 120;
     options.events = 40;
     options.registrations = 300;
     options.today = QDate(2026, 6, 1);
     QString error;
-    QVERIFY2(TrainingDatabase::createSample(m_file, options, &error), qPrintable(error));
+    QVERIFY2(m_database->createSample(options, &error), qPrintable(error));
     // Every event open, so the test picks which one is closed.
     exec(QStringLiteral("UPDATE Event SET Status = NULL"));
 }
@@ -87,19 +85,15 @@ void TestRegCtlRegister::cleanup()
     delete m_window;
     m_window = nullptr;
     m_control = nullptr;
+    QSqlDatabase::database(QStringLiteral("check"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_database;
+    m_database = nullptr;
 }
 
 QVariant TestRegCtlRegister::scalar(const QString &sql)
 {
-    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("check"))
-        ? QSqlDatabase::database(QStringLiteral("check"))
-        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    db.setDatabaseName(m_file);
-    if (!db.isOpen())
-        db.open();
+    QSqlDatabase db = m_database->qtConnection(QStringLiteral("check"));
     QSqlQuery q(db);
     if (!q.exec(sql) || !q.next())
         return {};
@@ -108,12 +102,8 @@ QVariant TestRegCtlRegister::scalar(const QString &sql)
 
 void TestRegCtlRegister::exec(const QString &sql)
 {
-    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("check"))
-        ? QSqlDatabase::database(QStringLiteral("check"))
-        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    db.setDatabaseName(m_file);
-    if (!db.isOpen())
-        QVERIFY(db.open());
+    QSqlDatabase db = m_database->qtConnection(QStringLiteral("check"));
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
     QSqlQuery q(db);
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
 }
@@ -451,8 +441,8 @@ void TestRegCtlRegister::carryOverEdgeCases()
     QFETCH(int, direction);
     QFETCH(QString, lastMessage);
     QFETCH(int, icon);
-    const int sub = scalar(QStringLiteral("SELECT min(EventID) FROM Event WHERE SubEventYN = 1")).toInt();
-    const int super = scalar(QStringLiteral("SELECT min(EventID) FROM Event WHERE SubEventYN = 0")).toInt();
+    const int sub = scalar(QStringLiteral("SELECT min(EventID) FROM Event WHERE SubEventYN = TRUE")).toInt();
+    const int super = scalar(QStringLiteral("SELECT min(EventID) FROM Event WHERE SubEventYN = FALSE")).toInt();
     const auto fill = [&](QString text) {
         return text.replace(QLatin1String("{sub}"), QString::number(sub)).replace(QLatin1String("{super}"), QString::number(super));
     };
@@ -484,8 +474,8 @@ void TestRegCtlRegister::carryOverCopiesAParticipantOnce()
 {
     // A registration table without the unique pair: the same participant twice
     // in the class is copied to the course once.
-    exec(QStringLiteral("CREATE TABLE RegLoose (RegistrationID INTEGER PRIMARY KEY AUTOINCREMENT, ParticipantNumber INTEGER, "
-                        "EventID INTEGER, RegistrationStatus TEXT)"));
+    exec(QStringLiteral("CREATE TABLE RegLoose (RegistrationID %1, ParticipantNumber INTEGER, "
+                        "EventID INTEGER, RegistrationStatus TEXT)").arg(TestEngine::autoKey()));
     exec(QStringLiteral("INSERT INTO RegLoose (ParticipantNumber, EventID, RegistrationStatus) VALUES "
                         "(1, 10, 'E'), (1, 10, 'W'), (2, 10, 'F'), (3, 20, 'E'), (2, 20, 'E')"));
     MessageRecorder recorder;
@@ -527,8 +517,8 @@ void TestRegCtlRegister::carryOverProgressEndsFull_data()
 void TestRegCtlRegister::carryOverProgressEndsFull()
 {
     QFETCH(int, rows);
-    exec(QStringLiteral("CREATE TABLE RegLoose (RegistrationID INTEGER PRIMARY KEY AUTOINCREMENT, ParticipantNumber INTEGER, "
-                        "EventID INTEGER)"));
+    exec(QStringLiteral("CREATE TABLE RegLoose (RegistrationID %1, ParticipantNumber INTEGER, "
+                        "EventID INTEGER)").arg(TestEngine::autoKey()));
     for (int i = 1; i <= rows; ++i)
         exec(QStringLiteral("INSERT INTO RegLoose (ParticipantNumber, EventID) VALUES (%1, 10)").arg(i));
     MessageRecorder recorder;

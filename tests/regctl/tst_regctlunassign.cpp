@@ -53,9 +53,8 @@ int TestRegCtlUnassign::count(const QString &sql)
     const QString name = QStringLiteral("unassign-count");
     int result = -1;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_fixture->file());
-        if (db.open()) {
+        QSqlDatabase db = m_fixture->database().qtConnection(name);
+        if (db.isOpen()) {
             QSqlQuery q(db);
             if (q.exec(sql) && q.next())
                 result = q.value(0).toInt();
@@ -191,7 +190,7 @@ void TestRegCtlUnassign::overlongKeyIsADatabaseError()
     // as a database error and nothing is written.
     QString error;
     QVERIFY2(m_fixture->exec({QStringLiteral("INSERT INTO Participant (ParticipantNumber, GivenName, FamilyName, SuperParticipant) "
-                                             "VALUES (40000, 'Big', 'Key', 0)")},
+                                             "VALUES (40000, 'Big', 'Key', FALSE)")},
                              &error),
              qPrintable(error));
     MessageRecorder recorder;
