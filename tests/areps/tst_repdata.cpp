@@ -7,11 +7,17 @@
 #include "reportdatacontrol.h"
 #include "reportfield.h"
 #include "reportformat.h"
+#include "jetsql.h"
 #include "reportqueries.h"
 #include "trainingdatabase.h"
 
+#include <QFile>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +35,8 @@ private slots:
     void budgetTotalsAgreeWithRows();
     void topicHoursOverPeriodAndHalfYear();
     void periodWithFirstAfterLastIsEmpty();
+    void everyRowCountsOnce_data();
+    void everyRowCountsOnce();
 
 private:
     std::shared_ptr<AdoRecordset> open(const QString &sql);
@@ -39,6 +47,10 @@ private:
     // The half-year queries select by the database's today, so the sample is
     // generated around today too.
     QDate m_today = QDate::currentDate();
+    // Alike rows: two trainees of one name, equal payments and evaluations;
+    // events in 1940 and 2050.
+    QString m_alike;
+    void createAlikeDatabase();
 };
 
 void TestRepData::initTestCase()
@@ -52,6 +64,7 @@ void TestRepData::initTestCase()
     options.today = m_today;
     QString error;
     QVERIFY2(TrainingDatabase::createSample(m_file, options, &error), qPrintable(error));
+    createAlikeDatabase();
 }
 
 std::shared_ptr<AdoRecordset> TestRepData::open(const QString &sql)
@@ -178,6 +191,95 @@ void TestRepData::periodWithFirstAfterLastIsEmpty()
     QCOMPARE(report->dataControl()->rowSource()->rowCount(), 0);
     QCOMPARE(report->pageCount(), 1);
     QCOMPARE(report->field(QStringLiteral("PaySum2"))->text(), QStringLiteral("$0.00"));
+}
+
+void TestRepData::createAlikeDatabase()
+{
+    m_alike = m_dir.filePath(QStringLiteral("alike.db"));
+    QString error;
+    QVERIFY2(TrainingDatabase::create(m_alike, &error), qPrintable(error));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alike"));
+        db.setDatabaseName(m_alike);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        const char *statements[] = {
+            "INSERT INTO Participant (ParticipantNumber, FamilyName, GivenName, SuperParticipant, "
+            "SuperParticipantName, SuperParticipantType, PostCode) VALUES "
+            "(1, 'Smith', 'Jo', 0, 'Acme', 'Health', '3000'), (2, 'Smith', 'Jo', 0, 'Acme', 'Health', '3000')",
+            "INSERT INTO Event (EventID, Title, StartDate, SubEventYN, NumberOfHours, Area, Budget, Topic, Status) "
+            "VALUES (10, 'First Aid', '2025-09-10', 1, 6, 'NORTH', 500, 'Safety', 'Open'), "
+            "(20, 'Leadership', '2025-10-01', 0, 12, 'NORTH', 900, 'Management', 'Open'), "
+            "(30, 'Wireless', '1940-05-01', 1, 3, 'WEST', 100, 'Radio', 'Closed'), "
+            "(40, 'Fusion', '2050-03-01', 1, 4, 'WEST', 200, 'Energy', 'Open')",
+            "INSERT INTO Registration (ParticipantNumber, EventID, RegistrationStatus, SubParticipants, PaymentAmount, "
+            "PaymentDate) VALUES (1, 10, 'E', 0, 50, '2025-09-01'), (2, 10, 'E', 0, 50, '2025-09-01'), "
+            "(1, 20, 'F', 0, 80, '2025-09-02'), (2, 20, 'F', 0, 80, '2025-09-02'), "
+            "(1, 30, 'F', 0, 10, '1940-04-01'), (1, 40, 'E', 0, 20, '2050-02-01')",
+            "INSERT INTO Evaluation (EventID, EvalOption1, EvalOption2, EvalOption3, EvalOption4) VALUES "
+            "(10, 3, 4, 5, 4), (10, 3, 4, 5, 4), (20, 5, 5, 5, 5), (20, 5, 5, 5, 5)",
+        };
+        for (const char *sql : statements)
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alike"));
+}
+
+void TestRepData::everyRowCountsOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    // Two trainees of one name and organisation, each registered with an
+    // equal payment to one class and one course; two equal evaluations of
+    // each event.
+    const struct
+    {
+        const char *name;
+        int rows;
+    } cases[] = {
+        {"Budget_Area_Report", 4},
+        {"Trainee_Hours_Service_Class_Report", 2},
+        {"Trainee_Hours_Service_Course_Report", 2},
+        {"Trainee_Hours_Area_Report", 4},
+        {"Class_Evaluation_Report", 2},
+        {"Course_Evaluation_Report", 2},
+        {"Trainee_ServiceType_Report", 4},
+        {"Trainee_Stats_Area_Report", 4},
+        {"Trainee_Stats_Service_Report", 4},
+        {"Registration_Payments_Report", 4},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s, half-year", c.name) << QString::fromLatin1(c.name) << c.rows;
+        QTest::addRow("%s, period", c.name) << QString::fromLatin1(c.name) << -c.rows;
+    }
+}
+
+void TestRepData::everyRowCountsOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    const bool periodForm = rows < 0;
+    const QString file = m_alike;
+    // Today in March 2026: the previous half-year is July to December 2025.
+    JetSql::setClock(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    QString reportName = name;
+    std::unique_ptr<QObject> object;
+    if (periodForm) {
+        QVRelObject rel;
+        rel.setRepConnectionString(connection);
+        QDateTime first(QDate(2025, 7, 1), QTime(0, 0));
+        QDateTime last(QDate(2025, 12, 31), QTime(0, 0));
+        object.reset(rel.objReloadRepInstance(reportName, first, last));
+    } else {
+        QVRepObject rep;
+        rep.setRepConnectionString(connection);
+        object.reset(rep.objGetRepInstance(reportName));
+    }
+    JetSql::setClock(QDateTime());
+    auto *report = qobject_cast<ActiveReport *>(object.get());
+    QVERIFY(report);
+    QCOMPARE(report->dataControl()->rowSource()->rowCount(), qAbs(rows));
 }
 
 QTEST_MAIN(TestRepData)
