@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -37,7 +38,46 @@ bool sameKey(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+bool isTextual(const ReportControl *c)
+{
+    return c->kind() == ReportControl::LabelKind || c->kind() == ReportControl::FieldKind;
+}
+
+int textFlags(const ReportControl *c)
+{
+    return int(c->alignment()) | (c->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+// The room a text takes drawn into a box of the given width.
+QSizeF textExtent(const QFont &font, int width, int flags, const QString &text)
+{
+    const QRectF need = QFontMetricsF(font).boundingRect(QRectF(0, 0, qMax(1, width), 1 << 24),
+                                                         flags & ~int(Qt::AlignVertical_Mask), text);
+    return need.size();
+}
+
 } // namespace
+
+QFont ActiveReport::fittedFont(const ReportControl *control, const QRect &box, const QString &text)
+{
+    QFont font = control->drawingFont();
+    if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
+        return font;
+    // A text that does not fit its box is drawn smaller until it does: never
+    // cut, whatever widths the installed font has.
+    const int flags = textFlags(control);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QSizeF need = textExtent(font, box.width(), flags, text);
+        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5)
+            break;
+        const int size = font.pixelSize();
+        if (size <= 1)
+            break;
+        const qreal scale = qMin(box.width() / qMax(1.0, need.width()), box.height() / qMax(1.0, need.height()));
+        font.setPixelSize(qMax(1, qMin(size - 1, int(size * qMin(scale, 0.99)))));
+    }
+    return font;
+}
 
 ActiveReport::ActiveReport(QObject *parent)
     : QObject(parent)
@@ -557,9 +597,8 @@ void ActiveReport::renderPage(QPainter *painter, int page, const QRectF &target)
             if (item.text.isEmpty())
                 break;
             painter->setPen(c->foreColor());
-            painter->setFont(c->drawingFont());
-            int flags = int(c->alignment());
-            flags |= c->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+            painter->setFont(fittedFont(c, item.rect, item.text));
+            const int flags = textFlags(c);
             painter->save();
             painter->setClipRect(item.rect);
             painter->drawText(QRectF(item.rect), flags, item.text);
@@ -646,7 +685,16 @@ QList<ActiveReport::PrintedItem> ActiveReport::printedItems(int page) const
         return items;
     for (const Placed &p : m_pages.at(page).items) {
         const ReportSection *section = p.control->section();
-        items.append({p.control->objectName(), section ? section->objectName() : QString(), p.text, p.rect});
+        PrintedItem item;
+        item.control = p.control->objectName();
+        item.section = section ? section->objectName() : QString();
+        item.text = p.text;
+        item.rect = p.rect;
+        if (isTextual(p.control)) {
+            item.font = fittedFont(p.control, p.rect, p.text);
+            item.flags = textFlags(p.control);
+        }
+        items.append(item);
     }
     return items;
 }

@@ -9,6 +9,7 @@
 #include "reportsection.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -114,6 +115,8 @@ private slots:
     void rendersAndExportsPdf();
     void printsToPrinter_data();
     void printsToPrinter();
+    void textShrinksToItsBox_data();
+    void textShrinksToItsBox();
 };
 
 void TestReportEngine::summaries_data()
@@ -476,6 +479,42 @@ void TestReportEngine::printsToPrinter()
     const QByteArray pdf = file.readAll();
     // Each page object of the document names its parent page tree.
     QCOMPARE(int(pdf.count("/Parent")), pages);
+}
+
+void TestReportEngine::textShrinksToItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("short text, one line") << QStringLiteral("Code") << false;
+    QTest::newRow("long text, one line") << QStringLiteral("Total Registration Payments of the Whole Period :") << false;
+    QTest::newRow("long text, wrapping, fixed height")
+        << QStringLiteral("Enrolled and finished trainees of every organisation and service type") << true;
+    QTest::newRow("one long word, wrapping") << QStringLiteral("Supercalifragilisticexpialidocious-Trainees") << true;
+}
+
+void TestReportEngine::textShrinksToItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    ActiveReport report;
+    report.printer()->setDeviceName(QString());
+    report.reportHeader()->setHeight(600);
+    ReportLabel *label = report.reportHeader()->addLabel(QStringLiteral("Caption"), QRect(0, 0, 1800, 300), text);
+    label->setFont(QStringLiteral("Times New Roman"), 11, true);
+    label->setWordWrap(wrap);
+    QVERIFY(report.run());
+    const QList<ActiveReport::PrintedItem> items = report.printedItems(0);
+    QCOMPARE(items.size(), 1);
+    const ActiveReport::PrintedItem &item = items.constFirst();
+    const QRectF drawn = QFontMetricsF(item.font).boundingRect(QRectF(item.rect), item.flags, item.text);
+    QVERIFY2(QRectF(item.rect).adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn),
+             qPrintable(QStringLiteral("%1 x %2 in %3 x %4").arg(drawn.width()).arg(drawn.height())
+                            .arg(item.rect.width()).arg(item.rect.height())));
+    // A text that fits keeps the design's size.
+    if (text.size() < 10)
+        QCOMPARE(item.font.pixelSize(), label->drawingFont().pixelSize());
+    else
+        QVERIFY(item.font.pixelSize() < label->drawingFont().pixelSize());
 }
 
 QTEST_MAIN(TestReportEngine)
