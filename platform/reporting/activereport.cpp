@@ -20,7 +20,9 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTextLayout>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -54,6 +56,37 @@ QSizeF textExtent(const QFont &font, int width, int flags, const QString &text)
     const QRectF need = QFontMetricsF(font).boundingRect(QRectF(0, 0, qMax(1, width), 1 << 24),
                                                          flags & ~int(Qt::AlignVertical_Mask), text);
     return need.size();
+}
+
+// The lines a word-wrapping text breaks into at a width, each with its top
+// and height, as the painter lays them out.
+struct TextLine
+{
+    QString text;
+    qreal top;
+    qreal height;
+};
+
+QList<TextLine> wrappedLines(const QFont &font, int width, const QString &text)
+{
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    QList<TextLine> lines;
+    qreal y = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        y += leading;
+        lines.append({text.mid(line.textStart(), line.textLength()).trimmed(), y, line.height()});
+        y += line.height();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace
@@ -227,6 +260,8 @@ private:
     void prepare();
     void printSection(ReportSection *section, int row);
     void place(ReportSection *section, int y, const QHash<const ReportControl *, int> &grown);
+    void placeAcrossPages(ReportSection *section, int height, const QHash<const ReportControl *, int> &grown);
+    int bottom() const;
     int printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const;
     void beginPage(bool withHeader);
     void endPage();
@@ -363,11 +398,15 @@ void ActiveReport::Run::accumulate(int row)
     }
 }
 
+int ActiveReport::Run::bottom() const
+{
+    return r->m_pageSize.height() - r->m_margins.bottom()
+        - (r->m_pageFooter->isVisible() ? r->m_pageFooter->height() : 0);
+}
+
 bool ActiveReport::Run::fits(int height) const
 {
-    const int bottom = r->m_pageSize.height() - r->m_margins.bottom()
-        - (r->m_pageFooter->isVisible() ? r->m_pageFooter->height() : 0);
-    return m_y + height <= bottom;
+    return m_y + height <= bottom();
 }
 
 // The height a section prints with, after its Format and BeforePrint: grown
@@ -433,6 +472,81 @@ void ActiveReport::Run::place(ReportSection *section, int y, const QHash<const R
     }
 }
 
+// A growing section taller than the room left on a page: what fits goes on
+// this page and the rest on the next ones, word-wrapped texts line by line.
+void ActiveReport::Run::placeAcrossPages(ReportSection *section, int height,
+                                         const QHash<const ReportControl *, int> &grown)
+{
+    struct Piece
+    {
+        const ReportControl *control;
+        QString text;
+        int top; // within the section
+        int height;
+        bool pageCount;
+    };
+    QList<Piece> pieces;
+    for (ReportControl *c : section->controls()) {
+        if (!c->isVisible() || c->kind() == ReportControl::DataKind)
+            continue;
+        QString text;
+        bool pageCount = false;
+        if (auto *f = qobject_cast<ReportField *>(c)) {
+            text = f->text();
+            pageCount = f->isPageCounter() && f->summaryRunning() == ReportField::RunningNone;
+        } else if (auto *l = qobject_cast<ReportLabel *>(c)) {
+            text = l->caption();
+        }
+        const int h = grown.value(c, c->height());
+        if (isTextual(c) && c->wordWrap() && !text.isEmpty() && h > c->height()) {
+            for (const TextLine &line : wrappedLines(c->drawingFont(), c->width(), text)) {
+                const int top = c->top() + int(line.top);
+                const int bottom = c->top() + int(std::ceil(line.top + line.height));
+                pieces.append({c, line.text, top, bottom - top, false});
+            }
+        } else {
+            pieces.append({c, text, c->top(), h, pageCount});
+        }
+    }
+
+    const int left = r->m_margins.left();
+    const auto placePiece = [&](const Piece &p, int offset) {
+        Placed item{p.control, QRect(left + p.control->left(), m_y + p.top - offset, p.control->width(), p.height),
+                    p.text, p.pageCount};
+        r->m_pages.last().items.append(item);
+        m_pageHasBody = true;
+    };
+    int offset = 0; // the part of the section above it is on earlier pages
+    while (true) {
+        const int cut = offset + (bottom() - m_y);
+        QList<Piece> later;
+        bool placedAny = false;
+        for (const Piece &p : std::as_const(pieces)) {
+            if (p.top + p.height > cut) {
+                later.append(p);
+            } else {
+                placePiece(p, offset);
+                placedAny = true;
+            }
+        }
+        if (!placedAny && !m_pageHasBody && !later.isEmpty()) {
+            // Taller than a whole page: it prints on a page of its own.
+            placePiece(later.takeFirst(), offset);
+        }
+        if (later.isEmpty()) {
+            m_y = qMin(m_y + height - offset, qMax(m_y, bottom()));
+            return;
+        }
+        int next = later.constFirst().top;
+        for (const Piece &p : std::as_const(later))
+            next = qMin(next, p.top);
+        endPage();
+        beginPage(true);
+        offset = next;
+        pieces = later;
+    }
+}
+
 void ActiveReport::Run::printSection(ReportSection *section, int row)
 {
     const SectionInfo &info = m_info[section];
@@ -452,12 +566,17 @@ void ActiveReport::Run::printSection(ReportSection *section, int row)
         if (section->kind() == ReportSection::PageFooter) {
             place(section, r->m_pageSize.height() - r->m_margins.bottom() - height, grown);
         } else {
-            if (section->kind() != ReportSection::PageHeader && !fits(height) && m_pageHasBody) {
+            const bool body = section->kind() != ReportSection::PageHeader;
+            if (body && !fits(height) && m_pageHasBody) {
                 endPage();
                 beginPage(true);
             }
-            place(section, m_y, grown);
-            m_y += height;
+            if (body && !fits(height) && section->canGrow()) {
+                placeAcrossPages(section, height, grown);
+            } else {
+                place(section, m_y, grown);
+                m_y += height;
+            }
             if (section->kind() != ReportSection::PageHeader)
                 m_pageHasBody = true;
         }
