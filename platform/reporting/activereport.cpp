@@ -777,8 +777,6 @@ bool ActiveReport::print(QPrinter *printer, int fromPage, int toPage)
         return false;
     if (!m_hasRun)
         run();
-    if (!m_printer->deviceName().isEmpty() && printer->outputFormat() == QPrinter::NativeFormat)
-        printer->setPrinterName(m_printer->deviceName());
     printer->setDocName(m_caption);
     printer->setPageSize(QPageSize(QSizeF(m_pageSize.width() / 1440.0, m_pageSize.height() / 1440.0),
                                    QPageSize::Inch));

@@ -118,7 +118,9 @@ public:
     void renderPage(QPainter *painter, int page, const QRectF &target) const;
     // Writes every page to a PDF file; the file appears only when complete.
     bool exportPdf(const QString &path, QString *error = nullptr);
-    // Prints every page (or from..to, 1-based, when given).
+    // Prints every page (or from..to, 1-based, when given) to the printer as
+    // it is given: the report's own printer is where a print dialog starts,
+    // not where it must end.
     bool print(QPrinter *printer, int fromPage = 0, int toPage = 0);
 
     QList<PrintedItem> printedItems(int page) const;

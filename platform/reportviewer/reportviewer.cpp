@@ -4,6 +4,7 @@
 #include "dialogrunner.h"
 #include "messageservice.h"
 #include "reportpageview.h"
+#include "reportprinter.h"
 #include "viewerprinter.h"
 #include "viewertool.h"
 #include "viewertoolbar.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -571,6 +573,10 @@ bool ReportViewer::print()
         return false;
     QPrinter printer(QPrinter::HighResolution);
     m_printer->applyTo(&printer);
+    // The dialog starts at the report's own printer; the one chosen in it wins.
+    const QString reportPrinter = m_activeReport->printer()->deviceName();
+    if (!reportPrinter.isEmpty() && QPrinterInfo::availablePrinterNames().contains(reportPrinter))
+        printer.setPrinterName(reportPrinter);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -4,6 +4,7 @@
 #include "reportdatacontrol.h"
 #include "reportfield.h"
 #include "reportpageview.h"
+#include "reportprinter.h"
 #include "reportsection.h"
 #include "reportviewer.h"
 #include "viewerprinter.h"
@@ -447,6 +448,27 @@ private slots:
         QCOMPARE(copiesSeen, 2);
         QCOMPARE(colourSeen, QPrinter::GrayScale);
         QCOMPARE(QFile::exists(path), accept);
+    }
+
+    void printerChosenInTheDialogWins()
+    {
+        // The report names its own printer; the dialog starts there, but the
+        // pages go where the user sends them.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+        m_report->printer()->setDeviceName(QStringLiteral("Office Laser"));
+        DialogRunner::setHook([&](QDialog *dialog) {
+            auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
+            QVERIFY(printDialog);
+            printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            printDialog->printer()->setOutputFileName(path);
+            dialog->done(QDialog::Accepted);
+        });
+        QVERIFY(m_viewer->print());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(int(file.readAll().count("/Parent")), m_viewer->pageCount());
+        QCOMPARE(m_report->printer()->deviceName(), QStringLiteral("Office Laser"));
     }
 
     void printerTakesSettingsByEntry_data()
