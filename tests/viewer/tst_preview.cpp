@@ -668,6 +668,24 @@ private slots:
         QCOMPARE(m_preview->viewer()->reportSource(), nullptr);
     }
 
+    void reloadWithoutLibraryUnloads()
+    {
+        load(loadableNames().constFirst());
+        ComError e;
+        QVERIFY2(ObjectBroker::unregisterServer(reportLibraryPath(), &e), qPrintable(e.description));
+        QString name = m_preview->reportName();
+        QDateTime first(QDate::currentDate().addDays(-10), QTime(0, 0));
+        QDateTime last(QDate::currentDate(), QTime(0, 0));
+        m_preview->ReloadReport(name, first, last);
+        expectOneMessage(QStringLiteral("The Quorvia Report dll is not installed or registered."), MessageService::Stop);
+        QVERIFY(!m_preview->reportLoaded());
+        QCOMPARE(m_preview->reportCaption(), QString());
+        QCOMPARE(m_preview->reportLibraryObject(), nullptr);
+        // The old report is not left on screen.
+        QCOMPARE(m_preview->viewer()->reportSource(), nullptr);
+        QCOMPARE(m_preview->viewer()->pageCount(), 0);
+    }
+
     void loadAfterReloadReportsTheFailure()
     {
         load(loadableNames().constFirst());
