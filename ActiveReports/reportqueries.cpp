@@ -1,5 +1,7 @@
 #include "reportqueries.h"
 
+#include "jetsql.h"
+
 #include <QHash>
 
 namespace {
@@ -393,7 +395,11 @@ QString ReportQueries::halfYearQuery(const QString &reportName)
 QString ReportQueries::periodDate(const QDate &date)
 {
     // Always with slashes: the SQL engine reads the literal as m/d/yy, whatever
-    // separator the desktop's date format uses.
+    // separator the desktop's date format uses. A year that two digits would
+    // give another century (outside the window the engine reads them in) is
+    // written with four, so the query selects the period chosen.
+    if (JetSql::expandTwoDigitYear(date.year() % 100, JetSql::today()) != date.year())
+        return date.toString(QStringLiteral("MM/dd/yyyy"));
     return date.toString(QStringLiteral("MM/dd/yy"));
 }
 

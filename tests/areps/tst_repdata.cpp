@@ -37,6 +37,8 @@ private slots:
     void periodWithFirstAfterLastIsEmpty();
     void everyRowCountsOnce_data();
     void everyRowCountsOnce();
+    void periodInAnyCentury_data();
+    void periodInAnyCentury();
 
 private:
     std::shared_ptr<AdoRecordset> open(const QString &sql);
@@ -280,6 +282,45 @@ void TestRepData::everyRowCountsOnce()
     auto *report = qobject_cast<ActiveReport *>(object.get());
     QVERIFY(report);
     QCOMPARE(report->dataControl()->rowSource()->rowCount(), qAbs(rows));
+}
+
+void TestRepData::periodInAnyCentury_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("dates");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("1940") << QDate(1940, 1, 1) << QDate(1940, 12, 31)
+                          << QStringLiteral("#01/01/1940# And (Event.StartDate) <= #12/31/1940#") << "Wireless";
+    QTest::newRow("2050") << QDate(2050, 1, 1) << QDate(2050, 12, 31)
+                          << QStringLiteral("#01/01/2050# And (Event.StartDate) <= #12/31/2050#") << "Fusion";
+    QTest::newRow("2025, two digits") << QDate(2025, 9, 1) << QDate(2025, 9, 30)
+                                      << QStringLiteral("#09/01/25# And (Event.StartDate) <= #09/30/25#")
+                                      << "First Aid";
+}
+
+void TestRepData::periodInAnyCentury()
+{
+    // Two-digit years are read from 80 years before to 19 after today: a
+    // period outside that window is still the period reported.
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, dates);
+    QFETCH(QString, title);
+    JetSql::setClock(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+    const auto restore = qScopeGuard([] { JetSql::setClock(QDateTime()); });
+    QVRelObject rel;
+    rel.setRepConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_alike);
+    QString name = QStringLiteral("Registration_Payments_Report");
+    QDateTime from(first, QTime(0, 0));
+    QDateTime to(last, QTime(0, 0));
+    std::unique_ptr<QObject> object(rel.objReloadRepInstance(name, from, to));
+    QVERIFY(object);
+    QVERIFY2(rel.sqlString().contains(dates), qPrintable(rel.sqlString()));
+    auto *report = qobject_cast<ActiveReport *>(object.get());
+    const RowSourcePtr rows = report->dataControl()->rowSource();
+    QCOMPARE(rows->rowCount(), title == QLatin1String("First Aid") ? 2 : 1);
+    QCOMPARE(rows->value(0, rows->columnIndex(QStringLiteral("Title"))).toString(), title);
 }
 
 QTEST_MAIN(TestRepData)

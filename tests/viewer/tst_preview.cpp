@@ -592,6 +592,37 @@ private slots:
         QCOMPARE(periodSql, sqlOfPeriod(name, first, last));
     }
 
+    void periodInAnyCentury_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("before the two-digit window") << QDate(1940, 1, 1) << QDate(1940, 12, 31);
+        QTest::newRow("after the two-digit window")
+            << QDate(QDate::currentDate().year() + 25, 2, 1) << QDate(QDate::currentDate().year() + 25, 3, 31);
+    }
+
+    void periodInAnyCentury()
+    {
+        // The boxes show the short date, whose year may have two digits; the
+        // days picked on the calendars are the period reloaded.
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        const QString name = loadableNames().constFirst();
+        load(name);
+        DialogRunner::setHook([&](QDialog *d) {
+            auto *dialog = qobject_cast<frmReportDate *>(d);
+            QVERIFY(dialog);
+            clickDate(dialog->MonthStart, first);
+            clickDate(dialog->MonthEnd, last);
+            dialog->cmdOK->click();
+        });
+        clickTool(QStringLiteral("Set Period"));
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
+        QVERIFY(m_preview->viewer()->reportSource());
+        QCOMPARE(librarySql(), sqlOfPeriod(name, first, last));
+        QVERIFY2(librarySql().contains(first.toString(QStringLiteral("MM/dd/yyyy"))), qPrintable(librarySql()));
+    }
+
     void okWithoutDayKeepsDialogOpen_data()
     {
         QTest::addColumn<QString>("startText");
