@@ -781,6 +781,34 @@ private slots:
         QVERIFY(m_messages->messages().isEmpty());
     }
 
+    void viewSqlTextGrowsWithItsDialog()
+    {
+        load(loadableNames().constFirst());
+        QSize designed;
+        QSize grown;
+        QSize textBefore;
+        QSize textAfter;
+        int okCentreOffset = 0;
+        int gapBelowText = 0;
+        DialogRunner::setHook([&](QDialog *d) {
+            auto *dialog = qobject_cast<frmCustomDialog *>(d);
+            QVERIFY(dialog);
+            designed = dialog->size();
+            textBefore = dialog->txtCustom->size();
+            dialog->resize(designed + QSize(300, 200));
+            grown = dialog->size();
+            textAfter = dialog->txtCustom->size();
+            okCentreOffset = dialog->cmdOK->geometry().center().x() - dialog->width() / 2;
+            gapBelowText = dialog->cmdOK->y() - dialog->txtCustom->geometry().bottom();
+            d->accept();
+        });
+        clickTool(QStringLiteral("View SQL"));
+        QCOMPARE(grown, designed + QSize(300, 200));
+        QCOMPARE(textAfter, textBefore + QSize(300, 200));
+        QVERIFY(qAbs(okCentreOffset) <= 1);
+        QVERIFY(gapBelowText > 0);
+    }
+
     void viewSqlWithNothingToShow_data()
     {
         QTest::addColumn<bool>("loaded");
