@@ -22,6 +22,15 @@
 
 #include <memory>
 
+// The formats these tests expect (decimal point, dates) are the C locale's,
+// whatever the desktop's: Qt reads the locale from LC_ALL when it first
+// needs it, after this has run.
+static void useCLocale()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useCLocale)
+
 // The report library over a generated sample database: the queries run
 // through the data access layer, and the designs' totals agree with the rows.
 class TestRepData : public QObject

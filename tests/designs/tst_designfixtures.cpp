@@ -17,6 +17,15 @@
 
 #include <memory>
 
+// The formats these tests expect (decimal point, dates) are the C locale's,
+// whatever the desktop's: Qt reads the locale from LC_ALL when it first
+// needs it, after this has run.
+static void useCLocale()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useCLocale)
+
 // The report designs over small in-memory fixtures: what each section prints,
 // the chart rows and the table of contents, as a reader of the report sees them.
 class TestDesignFixtures : public QObject

@@ -17,6 +17,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The formats these tests expect (decimal point, dates) are the C locale's,
+// whatever the desktop's: Qt reads the locale from LC_ALL when it first
+// needs it, after this has run.
+static void useCLocale()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useCLocale)
+
 namespace {
 
 // Registrations of two program areas: area, event id, hours, budget,

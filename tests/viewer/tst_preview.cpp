@@ -72,13 +72,17 @@ QString periodCaption(const QDate &first, const QDate &last)
 // from a period caption by position.
 QPair<QDate, QDate> datesAsLongAsToday()
 {
+    // Month-first and day-first formats, with and without leading zeros:
+    // months of one and of two digits are both tried.
     const int n = int(DateConversion::shortDate(QDate::currentDate()).size());
     for (int year = 2021; year <= 2024; ++year) {
-        for (int day = 1; day <= 28; ++day) {
-            const QDate first(year, 3, day);
-            const QDate last(year, 9, 28 - day + 1);
-            if (DateConversion::shortDate(first).size() == n && DateConversion::shortDate(last).size() == n)
-                return {first, last};
+        for (int month : {3, 10}) {
+            for (int day = 1; day <= 28; ++day) {
+                const QDate first(year, month, day);
+                const QDate last(year, month + 2, 28 - day + 1);
+                if (DateConversion::shortDate(first).size() == n && DateConversion::shortDate(last).size() == n)
+                    return {first, last};
+            }
         }
     }
     return {};
