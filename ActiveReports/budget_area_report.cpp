@@ -41,6 +41,8 @@ Budget_Area_Report::Budget_Area_Report(QObject *parent)
     addDataField(detail(), QStringLiteral("PayAmount"), QStringLiteral("PaymentAmount"), 7900, 1400, 0,
                  Qt::AlignRight)
         ->setOutputFormat(money);
+    // An unpaid registration prints nothing and takes no room.
+    detail()->setCanShrink(true);
 
     event.footer->setHeight(340);
     event.footer->addLine(QStringLiteral("Line3"), QRect(7900, 20, 1400, 0));

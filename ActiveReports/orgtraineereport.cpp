@@ -30,8 +30,11 @@ void OrgTraineeReport::addTotals(const Group &outer, const QString &forCaption, 
     ReportSection *gf = outer.footer;
     gf->setHeight(420);
     gf->addLine(QStringLiteral("Line3"), QRect(3000, 20, 6300, 0));
-    addTotalLabel(gf, QStringLiteral("lblTraineesFor"), forCaption, 3000, 2300, 80);
-    addDataField(gf, forFieldName, forDataField, 5300, 2600, 70);
+    // The label ends just before the group's name, with room to spare for a
+    // font wider than the design's.
+    addTotalLabel(gf, QStringLiteral("lblTraineesFor"), forCaption, 2100, 3200, 80)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addDataField(gf, forFieldName, forDataField, 5400, 2500, 70);
     m_sumTrainees1 = addTotalField(gf, QStringLiteral("SumTrainees1"), {}, 7900, 1400, 80);
     m_countTrainees1 = addTotalField(gf, QStringLiteral("CountTrainees1"), QStringLiteral("FamilyName"), 0, 1000, 80);
     m_countTrainees1->setSummary(ReportField::GroupTotal, ReportField::Count, ReportField::RunningNone,

@@ -33,6 +33,8 @@ Registration_Payments_Report::Registration_Payments_Report(QObject *parent)
     addDataField(detail(), QStringLiteral("PaymentAmount"), QStringLiteral("PaymentAmount"), 7100, 2200, 0,
                  Qt::AlignRight)
         ->setOutputFormat(money);
+    // An unpaid registration prints nothing and takes no room.
+    detail()->setCanShrink(true);
 
     const auto addTotal = [&](ReportSection *section, const QString &labelName, const QString &name,
                               ReportField::SummaryType type, const QString &group, int top) {

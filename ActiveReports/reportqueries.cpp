@@ -1,5 +1,7 @@
 #include "reportqueries.h"
 
+#include "jetsql.h"
+
 #include <QHash>
 
 namespace {
@@ -33,13 +35,13 @@ const QList<Entry> &entries()
             "' Or (Registration.RegistrationStatus)='F') AND ((Month(Date()))<=6) AND ((Month([StartDat"
             "e]))>6) AND ((Year([StartDate]))=Year(Date())-1)) ORDER BY Event.Area, Event.EventID;"),
       QStringLiteral(
-            "SELECT DISTINCT Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Ar"
-            "ea, Event.Budget, Registration.PaymentAmount FROM Participant INNER JOIN (Event INNER JOIN"
-            " Registration ON Event.EventID = Registration.EventID) ON Participant.ParticipantNumber = "
-            "Registration.ParticipantNumber GROUP BY Event.EventID, Event.Title, Event.StartDate, Event"
-            ".NumberOfHours, Event.Area, Event.Budget, Registration.PaymentAmount, Registration.Registr"
-            "ationStatus, Participant.ParticipantNumber HAVING (((Registration.RegistrationStatus)='E' "
-            "Or (Registration.RegistrationStatus)='F') AND ((Event.StartDate) >= #"),
+            "SELECT DISTINCTROW Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event"
+            ".Area, Event.Budget, Registration.PaymentAmount FROM Participant INNER JOIN (Event INNER J"
+            "OIN Registration ON Event.EventID = Registration.EventID) ON Participant.ParticipantNumber"
+            " = Registration.ParticipantNumber GROUP BY Event.EventID, Event.Title, Event.StartDate, Ev"
+            "ent.NumberOfHours, Event.Area, Event.Budget, Registration.PaymentAmount, Registration.Regi"
+            "strationStatus, Participant.ParticipantNumber HAVING (((Registration.RegistrationStatus)='"
+            "E' Or (Registration.RegistrationStatus)='F') AND ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER BY Event.Area, Event.EventID;")}},
     {QStringLiteral("Centre_Stats_Report"),
@@ -104,41 +106,42 @@ const QList<Entry> &entries()
     {QStringLiteral("Class_Evaluation_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluat"
-            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate FROM Even"
-            "t INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GROUP BY Event.EventID, Even"
-            "t.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOption2, Evaluation.EvalOption"
-            "3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN HAVING (((Event.SubEventYN) ="
-            " True) And ((Month(Date())) > 6) And ((Month([Event].[StartDate])) <= 6) And ((Year(Date()"
-            ")) = Year([Event].[StartDate]))) OR (((Event.SubEventYN) = True) And ((Month(Date())) <= 6"
-            ") And ((Month([Event].[StartDate])) > 6) And ((Year([Event].[StartDate])) = Year(Date()) -"
-            " 1)) ORDER BY Event.Area, Event.EventID;"),
+            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Evaluati"
+            "on.EvaluationID FROM Event INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GRO"
+            "UP BY Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOptio"
+            "n2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN, Eva"
+            "luation.EvaluationID HAVING (((Event.SubEventYN) = True) And ((Month(Date())) > 6) And ((M"
+            "onth([Event].[StartDate])) <= 6) And ((Year(Date())) = Year([Event].[StartDate]))) OR (((E"
+            "vent.SubEventYN) = True) And ((Month(Date())) <= 6) And ((Month([Event].[StartDate])) > 6)"
+            " And ((Year([Event].[StartDate])) = Year(Date()) - 1)) ORDER BY Event.Area, Event.EventID;"),
       QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluat"
-            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate FROM Even"
-            "t INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GROUP BY Event.EventID, Even"
-            "t.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOption2, Evaluation.EvalOption"
-            "3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN Having (((Event.SubEventYN) ="
-            " True) And ((Event.StartDate) >= #"),
+            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Evaluati"
+            "on.EvaluationID FROM Event INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GRO"
+            "UP BY Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOptio"
+            "n2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN, Eva"
+            "luation.EvaluationID Having (((Event.SubEventYN) = True) And ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER BY Event.Area, Event.EventID;")}},
     {QStringLiteral("Course_Evaluation_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluat"
-            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate FROM Even"
-            "t INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GROUP BY Event.EventID, Even"
-            "t.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOption2, Evaluation.EvalOption"
-            "3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN HAVING (((Event.SubEventYN) ="
-            " False) And ((Month(Date())) > 6) And ((Month([Event].[StartDate])) <= 6) And ((Year(Date("
-            "))) = Year([Event].[StartDate]))) OR (((Event.SubEventYN) = False) And ((Month(Date())) <="
-            " 6) And ((Month([Event].[StartDate])) > 6) And ((Year([Event].[StartDate])) = Year(Date())"
-            " - 1)) ORDER BY Event.Area, Event.EventID ;"),
+            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Evaluati"
+            "on.EvaluationID FROM Event INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GRO"
+            "UP BY Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOptio"
+            "n2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN, Eva"
+            "luation.EvaluationID HAVING (((Event.SubEventYN) = False) And ((Month(Date())) > 6) And (("
+            "Month([Event].[StartDate])) <= 6) And ((Year(Date())) = Year([Event].[StartDate]))) OR ((("
+            "Event.SubEventYN) = False) And ((Month(Date())) <= 6) And ((Month([Event].[StartDate])) > "
+            "6) And ((Year([Event].[StartDate])) = Year(Date()) - 1)) ORDER BY Event.Area, Event.EventI"
+            "D ;"),
       QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluat"
-            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate FROM Even"
-            "t INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GROUP BY Event.EventID, Even"
-            "t.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOption2, Evaluation.EvalOption"
-            "3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN Having (((Event.SubEventYN) ="
-            " False) And ((Event.StartDate) >= #"),
+            "ion.EvalOption2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Evaluati"
+            "on.EvaluationID FROM Event INNER JOIN Evaluation ON Event.EventID = Evaluation.EventID GRO"
+            "UP BY Event.EventID, Event.Title, Event.Area, Evaluation.EvalOption1, Evaluation.EvalOptio"
+            "n2, Evaluation.EvalOption3, Evaluation.EvalOption4, Event.StartDate, Event.SubEventYN, Eva"
+            "luation.EvaluationID Having (((Event.SubEventYN) = False) And ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER BY Event.Area, Event.EventID ;")}},
     {QStringLiteral("Finished_TraineesOrgs_Report"),
@@ -235,76 +238,80 @@ const QList<Entry> &entries()
     {QStringLiteral("Trainee_Hours_Service_Class_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event"
-            ".Area, Registration.SubParticipants, Participant.FamilyName FROM Participant INNER JOIN (E"
-            "vent INNER JOIN Registration ON Event.EventID =Registration.EventID) ON Participant.Partic"
-            "ipantNumber = Registration.ParticipantNumber GROUP BY Event.EventID, Event.Title, Event.St"
-            "artDate, Event.NumberOfHours, Event.Area, Registration.SubParticipants, Participant.Family"
-            "Name, Registration.RegistrationStatus, Event.SubEventYN HAVING (((Registration.Registratio"
-            "nStatus)='E' Or (Registration.RegistrationStatus)='F') AND ((Event.SubEventYN)=True) AND ("
-            "(Month(Date()))>6) AND ((Month([StartDate]))<=6) AND ((Year(Date()))=Year([StartDate]))) O"
-            "R (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus)='F') AND (("
-            "Event.SubEventYN)=True) AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year(["
-            "StartDate]))=Year(Date())-1));"),
+            ".Area, Registration.SubParticipants, Participant.FamilyName, Participant.ParticipantNumber"
+            " FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID =Registration"
+            ".EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Event"
+            ".EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Area, Registration.SubP"
+            "articipants, Participant.FamilyName, Participant.ParticipantNumber, Registration.Registrat"
+            "ionStatus, Event.SubEventYN HAVING (((Registration.RegistrationStatus)='E' Or (Registratio"
+            "n.RegistrationStatus)='F') AND ((Event.SubEventYN)=True) AND ((Month(Date()))>6) AND ((Mon"
+            "th([StartDate]))<=6) AND ((Year(Date()))=Year([StartDate]))) OR (((Registration.Registrati"
+            "onStatus)='E' Or (Registration.RegistrationStatus)='F') AND ((Event.SubEventYN)=True) AND "
+            "((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year([StartDate]))=Year(Date())-1)"
+            ");"),
       QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event"
-            ".Area, Registration.SubParticipants, Participant.FamilyName FROM Participant INNER JOIN (E"
-            "vent INNER JOIN Registration ON Event.EventID = Registration.EventID) ON Participant.Parti"
-            "cipantNumber = Registration.ParticipantNumber GROUP BY Event.EventID, Event.Title, Event.S"
-            "tartDate, Event.NumberOfHours, Event.Area, Registration.SubParticipants, Participant.Famil"
-            "yName, Registration.RegistrationStatus, Event.SubEventYN HAVING ((((Registration.Registrat"
-            "ionStatus)='E' Or (Registration.RegistrationStatus)='F') AND (Event.SubEventYN)=True) AND "
-            "((Event.StartDate) >= #"),
+            ".Area, Registration.SubParticipants, Participant.FamilyName, Participant.ParticipantNumber"
+            " FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID = Registratio"
+            "n.EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Even"
+            "t.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Area, Registration.Sub"
+            "Participants, Participant.FamilyName, Participant.ParticipantNumber, Registration.Registra"
+            "tionStatus, Event.SubEventYN HAVING ((((Registration.RegistrationStatus)='E' Or (Registrat"
+            "ion.RegistrationStatus)='F') AND (Event.SubEventYN)=True) AND ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER By Event.EventID ;")}},
     {QStringLiteral("Trainee_Hours_Service_Course_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event"
-            ".Area, Registration.SubParticipants, Participant.FamilyName FROM Participant INNER JOIN (E"
-            "vent INNER JOIN Registration ON Event.EventID =Registration.EventID) ON Participant.Partic"
-            "ipantNumber = Registration.ParticipantNumber GROUP BY Event.EventID, Event.Title, Event.St"
-            "artDate, Event.NumberOfHours, Event.Area, Registration.SubParticipants, Participant.Family"
-            "Name, Registration.RegistrationStatus, Event.SubEventYN HAVING (((Registration.Registratio"
-            "nStatus)='E' Or (Registration.RegistrationStatus)='F') AND ((Event.SubEventYN)=False) AND "
-            "((Month(Date()))>6) AND ((Month([StartDate]))<=6) AND ((Year(Date()))=Year([StartDate]))) "
-            "OR (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus)='F') AND ("
-            "(Event.SubEventYN)=False) AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year"
-            "([StartDate]))=Year(Date())-1));"),
+            ".Area, Registration.SubParticipants, Participant.FamilyName, Participant.ParticipantNumber"
+            " FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID =Registration"
+            ".EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Event"
+            ".EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Area, Registration.SubP"
+            "articipants, Participant.FamilyName, Participant.ParticipantNumber, Registration.Registrat"
+            "ionStatus, Event.SubEventYN HAVING (((Registration.RegistrationStatus)='E' Or (Registratio"
+            "n.RegistrationStatus)='F') AND ((Event.SubEventYN)=False) AND ((Month(Date()))>6) AND ((Mo"
+            "nth([StartDate]))<=6) AND ((Year(Date()))=Year([StartDate]))) OR (((Registration.Registrat"
+            "ionStatus)='E' Or (Registration.RegistrationStatus)='F') AND ((Event.SubEventYN)=False) AN"
+            "D ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year([StartDate]))=Year(Date())-"
+            "1));"),
       QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event"
-            ".Area, Registration.SubParticipants, Participant.FamilyName FROM Participant INNER JOIN (E"
-            "vent INNER JOIN Registration ON Event.EventID = Registration.EventID) ON Participant.Parti"
-            "cipantNumber = Registration.ParticipantNumber GROUP BY Event.EventID, Event.Title, Event.S"
-            "tartDate, Event.NumberOfHours, Event.Area, Registration.SubParticipants, Participant.Famil"
-            "yName, Registration.RegistrationStatus, Event.SubEventYN HAVING ((((Registration.Registrat"
-            "ionStatus)='E' Or (Registration.RegistrationStatus)='F') AND (Event.SubEventYN)=False) AND"
-            " ((Event.StartDate) >= #"),
+            ".Area, Registration.SubParticipants, Participant.FamilyName, Participant.ParticipantNumber"
+            " FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID = Registratio"
+            "n.EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Even"
+            "t.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Area, Registration.Sub"
+            "Participants, Participant.FamilyName, Participant.ParticipantNumber, Registration.Registra"
+            "tionStatus, Event.SubEventYN HAVING ((((Registration.RegistrationStatus)='E' Or (Registrat"
+            "ion.RegistrationStatus)='F') AND (Event.SubEventYN)=False) AND ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER By Event.EventID;")}},
     {QStringLiteral("Trainee_ServiceType_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Participant.SuperParticipantType, Event.StartDate, Event.Area, Particip"
             "ant.FamilyName, Participant.GivenName, Participant.SuperParticipantName, Event.Title, Regi"
-            "stration.SubParticipants, Participant.SuperParticipantName FROM Participant INNER JOIN (Ev"
-            "ent INNER JOIN Registration ON Event.EventID =Registration.EventID) ON Participant.Partici"
-            "pantNumber = Registration.ParticipantNumber GROUP BY Participant.SuperParticipantType, Eve"
-            "nt.StartDate, Event.Area, Participant.FamilyName, Participant.GivenName, Participant.Super"
-            "ParticipantName, Event.Title, Registration.SubParticipants, Participant.SuperParticipantNa"
-            "me, Registration.RegistrationStatus HAVING (((Registration.RegistrationStatus)='E' Or (Reg"
-            "istration.RegistrationStatus)='F') AND ((Month(Date()))>6) AND ((Month([StartDate]))<=6) A"
-            "ND ((Year(Date()))=Year([StartDate]))) OR (((Registration.RegistrationStatus)='E' Or (Regi"
-            "stration.RegistrationStatus)='F') AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AN"
-            "D ((Year([StartDate]))=Year(Date())-1)) ORDER BY Participant.SuperParticipantType , Partic"
-            "ipant.SuperParticipantName, Participant.FamilyName ;"),
+            "stration.SubParticipants, Participant.SuperParticipantName, Participant.ParticipantNumber "
+            "FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID =Registration."
+            "EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Partic"
+            "ipant.SuperParticipantType, Event.StartDate, Event.Area, Participant.FamilyName, Participa"
+            "nt.GivenName, Participant.SuperParticipantName, Event.Title, Registration.SubParticipants,"
+            " Participant.SuperParticipantName, Participant.ParticipantNumber, Registration.Registratio"
+            "nStatus HAVING (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus"
+            ")='F') AND ((Month(Date()))>6) AND ((Month([StartDate]))<=6) AND ((Year(Date()))=Year([Sta"
+            "rtDate]))) OR (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus)"
+            "='F') AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year([StartDate]))=Year("
+            "Date())-1)) ORDER BY Participant.SuperParticipantType , Participant.SuperParticipantName, "
+            "Participant.FamilyName ;"),
       QStringLiteral(
             "SELECT DISTINCTROW Participant.SuperParticipantType, Event.StartDate, Event.Area, Particip"
             "ant.FamilyName, Participant.GivenName, Participant.SuperParticipantName, Event.Title, Regi"
-            "stration.SubParticipants, Participant.SuperParticipantName FROM Participant INNER JOIN (Ev"
-            "ent INNER JOIN Registration ON Event.EventID = Registration.EventID) ON Participant.Partic"
-            "ipantNumber = Registration.ParticipantNumber GROUP BY Participant.SuperParticipantType, Ev"
-            "ent.StartDate, Event.Area, Participant.FamilyName, Participant.GivenName, Participant.Supe"
-            "rParticipantName, Event.Title, Registration.SubParticipants, Participant.SuperParticipantN"
-            "ame, Registration.RegistrationStatus HAVING (((Registration.RegistrationStatus)='E' Or (Re"
-            "gistration.RegistrationStatus)='F') AND ((Event.StartDate) >= #"),
+            "stration.SubParticipants, Participant.SuperParticipantName, Participant.ParticipantNumber "
+            "FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID = Registration"
+            ".EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Parti"
+            "cipant.SuperParticipantType, Event.StartDate, Event.Area, Participant.FamilyName, Particip"
+            "ant.GivenName, Participant.SuperParticipantName, Event.Title, Registration.SubParticipants"
+            ", Participant.SuperParticipantName, Participant.ParticipantNumber, Registration.Registrati"
+            "onStatus HAVING (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatu"
+            "s)='F') AND ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER BY Participant.SuperParticipantType , Participant.SuperParticipantName, Particip"
             "ant.FamilyName ;")}},
@@ -312,52 +319,56 @@ const QList<Entry> &entries()
      {QStringLiteral(
             "SELECT DISTINCTROW Participant.SuperParticipantType, Event.StartDate, Event.Area, Particip"
             "ant.FamilyName, Participant.GivenName, Participant.SuperParticipantName, Event.Title, Regi"
-            "stration.SubParticipants, Participant.SuperParticipantName FROM Participant INNER JOIN (Ev"
-            "ent INNER JOIN Registration ON Event.EventID =Registration.EventID) ON Participant.Partici"
-            "pantNumber = Registration.ParticipantNumber GROUP BY Participant.SuperParticipantType, Eve"
-            "nt.StartDate, Event.Area, Participant.FamilyName, Participant.GivenName, Participant.Super"
-            "ParticipantName, Event.Title, Registration.SubParticipants, Participant.SuperParticipantNa"
-            "me, Registration.RegistrationStatus HAVING (((Registration.RegistrationStatus)='E' Or (Reg"
-            "istration.RegistrationStatus)='F') AND ((Month(Date()))>6) AND ((Month([StartDate]))<=6) A"
-            "ND ((Year(Date()))=Year([StartDate]))) OR (((Registration.RegistrationStatus)='E' Or (Regi"
-            "stration.RegistrationStatus)='F') AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AN"
-            "D ((Year([StartDate]))=Year(Date())-1)) ORDER BY Area, SuperParticipantType, Title ;"),
+            "stration.SubParticipants, Participant.SuperParticipantName, Participant.ParticipantNumber "
+            "FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID =Registration."
+            "EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Partic"
+            "ipant.SuperParticipantType, Event.StartDate, Event.Area, Participant.FamilyName, Participa"
+            "nt.GivenName, Participant.SuperParticipantName, Event.Title, Registration.SubParticipants,"
+            " Participant.SuperParticipantName, Participant.ParticipantNumber, Registration.Registratio"
+            "nStatus HAVING (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus"
+            ")='F') AND ((Month(Date()))>6) AND ((Month([StartDate]))<=6) AND ((Year(Date()))=Year([Sta"
+            "rtDate]))) OR (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus)"
+            "='F') AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year([StartDate]))=Year("
+            "Date())-1)) ORDER BY Area, SuperParticipantType, Title ;"),
       QStringLiteral(
             "SELECT DISTINCTROW Participant.SuperParticipantType, Event.StartDate, Event.Area, Particip"
             "ant.FamilyName, Participant.GivenName, Participant.SuperParticipantName, Event.Title, Regi"
-            "stration.SubParticipants, Participant.SuperParticipantName FROM Participant INNER JOIN (Ev"
-            "ent INNER JOIN Registration ON Event.EventID = Registration.EventID) ON Participant.Partic"
-            "ipantNumber = Registration.ParticipantNumber GROUP BY Participant.SuperParticipantType, Ev"
-            "ent.StartDate, Event.Area, Participant.FamilyName, Participant.GivenName, Participant.Supe"
-            "rParticipantName, Event.Title, Registration.SubParticipants, Participant.SuperParticipantN"
-            "ame, Registration.RegistrationStatus HAVING (((Registration.RegistrationStatus)='E' Or (Re"
-            "gistration.RegistrationStatus)='F') AND ((Event.StartDate) >= #"),
+            "stration.SubParticipants, Participant.SuperParticipantName, Participant.ParticipantNumber "
+            "FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID = Registration"
+            ".EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Parti"
+            "cipant.SuperParticipantType, Event.StartDate, Event.Area, Participant.FamilyName, Particip"
+            "ant.GivenName, Participant.SuperParticipantName, Event.Title, Registration.SubParticipants"
+            ", Participant.SuperParticipantName, Participant.ParticipantNumber, Registration.Registrati"
+            "onStatus HAVING (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatu"
+            "s)='F') AND ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER BY Area, SuperParticipantType, Title ;")}},
     {QStringLiteral("Trainee_Stats_Service_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Participant.SuperParticipantType, Event.StartDate, Event.Area, Particip"
             "ant.FamilyName, Participant.GivenName, Participant.SuperParticipantName, Event.Title, Regi"
-            "stration.SubParticipants, Participant.SuperParticipantName FROM Participant INNER JOIN (Ev"
-            "ent INNER JOIN Registration ON Event.EventID =Registration.EventID) ON Participant.Partici"
-            "pantNumber = Registration.ParticipantNumber GROUP BY Participant.SuperParticipantType, Eve"
-            "nt.StartDate, Event.Area, Participant.FamilyName, Participant.GivenName, Participant.Super"
-            "ParticipantName, Event.Title, Registration.SubParticipants, Participant.SuperParticipantNa"
-            "me, Registration.RegistrationStatus HAVING (((Registration.RegistrationStatus)='E' Or (Reg"
-            "istration.RegistrationStatus)='F') AND ((Month(Date()))>6) AND ((Month([StartDate]))<=6) A"
-            "ND ((Year(Date()))=Year([StartDate]))) OR (((Registration.RegistrationStatus)='E' Or (Regi"
-            "stration.RegistrationStatus)='F') AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AN"
-            "D ((Year([StartDate]))=Year(Date())-1)) ORDER BY SuperParticipantType, Title ;"),
+            "stration.SubParticipants, Participant.SuperParticipantName, Participant.ParticipantNumber "
+            "FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID =Registration."
+            "EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Partic"
+            "ipant.SuperParticipantType, Event.StartDate, Event.Area, Participant.FamilyName, Participa"
+            "nt.GivenName, Participant.SuperParticipantName, Event.Title, Registration.SubParticipants,"
+            " Participant.SuperParticipantName, Participant.ParticipantNumber, Registration.Registratio"
+            "nStatus HAVING (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus"
+            ")='F') AND ((Month(Date()))>6) AND ((Month([StartDate]))<=6) AND ((Year(Date()))=Year([Sta"
+            "rtDate]))) OR (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatus)"
+            "='F') AND ((Month(Date()))<=6) AND ((Month([StartDate]))>6) AND ((Year([StartDate]))=Year("
+            "Date())-1)) ORDER BY SuperParticipantType, Title ;"),
       QStringLiteral(
             "SELECT DISTINCTROW Participant.SuperParticipantType, Event.StartDate, Event.Area, Particip"
             "ant.FamilyName, Participant.GivenName, Participant.SuperParticipantName, Event.Title, Regi"
-            "stration.SubParticipants, Participant.SuperParticipantName FROM Participant INNER JOIN (Ev"
-            "ent INNER JOIN Registration ON Event.EventID = Registration.EventID) ON Participant.Partic"
-            "ipantNumber = Registration.ParticipantNumber GROUP BY Participant.SuperParticipantType, Ev"
-            "ent.StartDate, Event.Area, Participant.FamilyName, Participant.GivenName, Participant.Supe"
-            "rParticipantName, Event.Title, Registration.SubParticipants, Participant.SuperParticipantN"
-            "ame, Registration.RegistrationStatus HAVING (((Registration.RegistrationStatus)='E' Or (Re"
-            "gistration.RegistrationStatus)='F') AND ((Event.StartDate) >= #"),
+            "stration.SubParticipants, Participant.SuperParticipantName, Participant.ParticipantNumber "
+            "FROM Participant INNER JOIN (Event INNER JOIN Registration ON Event.EventID = Registration"
+            ".EventID) ON Participant.ParticipantNumber = Registration.ParticipantNumber GROUP BY Parti"
+            "cipant.SuperParticipantType, Event.StartDate, Event.Area, Participant.FamilyName, Particip"
+            "ant.GivenName, Participant.SuperParticipantName, Event.Title, Registration.SubParticipants"
+            ", Participant.SuperParticipantName, Participant.ParticipantNumber, Registration.Registrati"
+            "onStatus HAVING (((Registration.RegistrationStatus)='E' Or (Registration.RegistrationStatu"
+            "s)='F') AND ((Event.StartDate) >= #"),
       QStringLiteral(
             "#)) ORDER BY SuperParticipantType, Title ;")}},
     };
@@ -384,7 +395,11 @@ QString ReportQueries::halfYearQuery(const QString &reportName)
 QString ReportQueries::periodDate(const QDate &date)
 {
     // Always with slashes: the SQL engine reads the literal as m/d/yy, whatever
-    // separator the desktop's date format uses.
+    // separator the desktop's date format uses. A year that two digits would
+    // give another century (outside the window the engine reads them in) is
+    // written with four, so the query selects the period chosen.
+    if (JetSql::expandTwoDigitYear(date.year() % 100, JetSql::today()) != date.year())
+        return date.toString(QStringLiteral("MM/dd/yyyy"));
     return date.toString(QStringLiteral("MM/dd/yy"));
 }
 

@@ -29,6 +29,18 @@ struct Placer
     }
 };
 
+// The date a box holds. A short date may give the year with two digits
+// only, which reads as a year of the window around today; when the box
+// shows its calendar's day, the calendar's date is the one meant, also in
+// another century.
+std::optional<QDate> boxDate(const MaskEdBox *box, const MonthView *calendar)
+{
+    const QDate picked = calendar->value();
+    if (picked.isValid() && box->text() == DateConversion::shortDate(picked))
+        return picked;
+    return DateConversion::toDate(box->text());
+}
+
 } // namespace
 
 frmReportDate::frmReportDate(QWidget *parent)
@@ -122,8 +134,8 @@ void frmReportDate::okClicked()
         MessageService::show(Preview::applicationTitle(), needDayMessage());
         return;
     }
-    const std::optional<QDate> first = DateConversion::toDate(txtStart->text());
-    const std::optional<QDate> last = DateConversion::toDate(txtEnd->text());
+    const std::optional<QDate> first = boxDate(txtStart, MonthStart);
+    const std::optional<QDate> last = boxDate(txtEnd, MonthEnd);
     if (!first || !last) {
         // Typed text that is no date: nothing is reloaded, the dialog stays.
         MessageService::show(Preview::applicationTitle(), notADateMessage(), MessageService::Exclamation);

@@ -162,7 +162,9 @@ void Preview::setReportLoaded(bool value)
         }
         return;
     }
-    if (m_repObject) {
+    // A reload lets the library object go before it asks for the new report,
+    // so a report may still be shown when none is held: it goes too.
+    if (m_repObject || arv->reportSource()) {
         arv->setReportSource(nullptr);
         releaseLibraryObject();
     }

@@ -49,3 +49,18 @@ set_tests_properties(quorvia_pg_server_start PROPERTIES FIXTURES_SETUP quorvia_p
 add_test(NAME quorvia_pg_server_stop
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/pgtestserver stop ${QUORVIA_TEST_PG_STATE})
 set_tests_properties(quorvia_pg_server_stop PROPERTIES FIXTURES_CLEANUP quorvia_pg_server TIMEOUT 120)
+
+# quorvia_add_test_locale(<name> <locale>)
+#
+# Runs the test <name> once more under another locale (for example en_US.UTF-8
+# or de_DE.UTF-8), as test <name>-<locale>. Qt reads the locale's formats
+# from LC_ALL / LANG with its own locale data, so no system locale is needed.
+function(quorvia_add_test_locale name locale)
+  set(_test ${name}-${locale})
+  set(_home ${CMAKE_BINARY_DIR}/testhome/${_test})
+  add_test(NAME ${_test} COMMAND ${name})
+  set_tests_properties(${_test} PROPERTIES
+    TIMEOUT 300
+    FIXTURES_REQUIRED quorvia_test_home
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=${locale};LANG=${locale};TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

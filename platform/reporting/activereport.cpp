@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,7 +20,9 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTextLayout>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -37,7 +40,77 @@ bool sameKey(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+bool isTextual(const ReportControl *c)
+{
+    return c->kind() == ReportControl::LabelKind || c->kind() == ReportControl::FieldKind;
+}
+
+int textFlags(const ReportControl *c)
+{
+    return int(c->alignment()) | (c->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+// The room a text takes drawn into a box of the given width.
+QSizeF textExtent(const QFont &font, int width, int flags, const QString &text)
+{
+    const QRectF need = QFontMetricsF(font).boundingRect(QRectF(0, 0, qMax(1, width), 1 << 24),
+                                                         flags & ~int(Qt::AlignVertical_Mask), text);
+    return need.size();
+}
+
+// The lines a word-wrapping text breaks into at a width, each with its top
+// and height, as the painter lays them out.
+struct TextLine
+{
+    QString text;
+    qreal top;
+    qreal height;
+};
+
+QList<TextLine> wrappedLines(const QFont &font, int width, const QString &text)
+{
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    QList<TextLine> lines;
+    qreal y = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        y += leading;
+        lines.append({text.mid(line.textStart(), line.textLength()).trimmed(), y, line.height()});
+        y += line.height();
+    }
+    layout.endLayout();
+    return lines;
+}
+
 } // namespace
+
+QFont ActiveReport::fittedFont(const ReportControl *control, const QRect &box, const QString &text)
+{
+    QFont font = control->drawingFont();
+    if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
+        return font;
+    // A text that does not fit its box is drawn smaller until it does: never
+    // cut, whatever widths the installed font has.
+    const int flags = textFlags(control);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QSizeF need = textExtent(font, box.width(), flags, text);
+        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5)
+            break;
+        const int size = font.pixelSize();
+        if (size <= 1)
+            break;
+        const qreal scale = qMin(box.width() / qMax(1.0, need.width()), box.height() / qMax(1.0, need.height()));
+        font.setPixelSize(qMax(1, qMin(size - 1, int(size * qMin(scale, 0.99)))));
+    }
+    return font;
+}
 
 ActiveReport::ActiveReport(QObject *parent)
     : QObject(parent)
@@ -187,6 +260,8 @@ private:
     void prepare();
     void printSection(ReportSection *section, int row);
     void place(ReportSection *section, int y, const QHash<const ReportControl *, int> &grown);
+    void placeAcrossPages(ReportSection *section, int height, const QHash<const ReportControl *, int> &grown);
+    int bottom() const;
     int printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const;
     void beginPage(bool withHeader);
     void endPage();
@@ -323,11 +398,15 @@ void ActiveReport::Run::accumulate(int row)
     }
 }
 
+int ActiveReport::Run::bottom() const
+{
+    return r->m_pageSize.height() - r->m_margins.bottom()
+        - (r->m_pageFooter->isVisible() ? r->m_pageFooter->height() : 0);
+}
+
 bool ActiveReport::Run::fits(int height) const
 {
-    const int bottom = r->m_pageSize.height() - r->m_margins.bottom()
-        - (r->m_pageFooter->isVisible() ? r->m_pageFooter->height() : 0);
-    return m_y + height <= bottom;
+    return m_y + height <= bottom();
 }
 
 // The height a section prints with, after its Format and BeforePrint: grown
@@ -393,6 +472,81 @@ void ActiveReport::Run::place(ReportSection *section, int y, const QHash<const R
     }
 }
 
+// A growing section taller than the room left on a page: what fits goes on
+// this page and the rest on the next ones, word-wrapped texts line by line.
+void ActiveReport::Run::placeAcrossPages(ReportSection *section, int height,
+                                         const QHash<const ReportControl *, int> &grown)
+{
+    struct Piece
+    {
+        const ReportControl *control;
+        QString text;
+        int top; // within the section
+        int height;
+        bool pageCount;
+    };
+    QList<Piece> pieces;
+    for (ReportControl *c : section->controls()) {
+        if (!c->isVisible() || c->kind() == ReportControl::DataKind)
+            continue;
+        QString text;
+        bool pageCount = false;
+        if (auto *f = qobject_cast<ReportField *>(c)) {
+            text = f->text();
+            pageCount = f->isPageCounter() && f->summaryRunning() == ReportField::RunningNone;
+        } else if (auto *l = qobject_cast<ReportLabel *>(c)) {
+            text = l->caption();
+        }
+        const int h = grown.value(c, c->height());
+        if (isTextual(c) && c->wordWrap() && !text.isEmpty() && h > c->height()) {
+            for (const TextLine &line : wrappedLines(c->drawingFont(), c->width(), text)) {
+                const int top = c->top() + int(line.top);
+                const int bottom = c->top() + int(std::ceil(line.top + line.height));
+                pieces.append({c, line.text, top, bottom - top, false});
+            }
+        } else {
+            pieces.append({c, text, c->top(), h, pageCount});
+        }
+    }
+
+    const int left = r->m_margins.left();
+    const auto placePiece = [&](const Piece &p, int offset) {
+        Placed item{p.control, QRect(left + p.control->left(), m_y + p.top - offset, p.control->width(), p.height),
+                    p.text, p.pageCount};
+        r->m_pages.last().items.append(item);
+        m_pageHasBody = true;
+    };
+    int offset = 0; // the part of the section above it is on earlier pages
+    while (true) {
+        const int cut = offset + (bottom() - m_y);
+        QList<Piece> later;
+        bool placedAny = false;
+        for (const Piece &p : std::as_const(pieces)) {
+            if (p.top + p.height > cut) {
+                later.append(p);
+            } else {
+                placePiece(p, offset);
+                placedAny = true;
+            }
+        }
+        if (!placedAny && !m_pageHasBody && !later.isEmpty()) {
+            // Taller than a whole page: it prints on a page of its own.
+            placePiece(later.takeFirst(), offset);
+        }
+        if (later.isEmpty()) {
+            m_y = qMin(m_y + height - offset, qMax(m_y, bottom()));
+            return;
+        }
+        int next = later.constFirst().top;
+        for (const Piece &p : std::as_const(later))
+            next = qMin(next, p.top);
+        endPage();
+        beginPage(true);
+        offset = next;
+        pieces = later;
+    }
+}
+
 void ActiveReport::Run::printSection(ReportSection *section, int row)
 {
     const SectionInfo &info = m_info[section];
@@ -412,12 +566,17 @@ void ActiveReport::Run::printSection(ReportSection *section, int row)
         if (section->kind() == ReportSection::PageFooter) {
             place(section, r->m_pageSize.height() - r->m_margins.bottom() - height, grown);
         } else {
-            if (section->kind() != ReportSection::PageHeader && !fits(height) && m_pageHasBody) {
+            const bool body = section->kind() != ReportSection::PageHeader;
+            if (body && !fits(height) && m_pageHasBody) {
                 endPage();
                 beginPage(true);
             }
-            place(section, m_y, grown);
-            m_y += height;
+            if (body && !fits(height) && section->canGrow()) {
+                placeAcrossPages(section, height, grown);
+            } else {
+                place(section, m_y, grown);
+                m_y += height;
+            }
             if (section->kind() != ReportSection::PageHeader)
                 m_pageHasBody = true;
         }
@@ -557,9 +716,8 @@ void ActiveReport::renderPage(QPainter *painter, int page, const QRectF &target)
             if (item.text.isEmpty())
                 break;
             painter->setPen(c->foreColor());
-            painter->setFont(c->drawingFont());
-            int flags = int(c->alignment());
-            flags |= c->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+            painter->setFont(fittedFont(c, item.rect, item.text));
+            const int flags = textFlags(c);
             painter->save();
             painter->setClipRect(item.rect);
             painter->drawText(QRectF(item.rect), flags, item.text);
@@ -619,8 +777,6 @@ bool ActiveReport::print(QPrinter *printer, int fromPage, int toPage)
         return false;
     if (!m_hasRun)
         run();
-    if (!m_printer->deviceName().isEmpty() && printer->outputFormat() == QPrinter::NativeFormat)
-        printer->setPrinterName(m_printer->deviceName());
     printer->setDocName(m_caption);
     printer->setPageSize(QPageSize(QSizeF(m_pageSize.width() / 1440.0, m_pageSize.height() / 1440.0),
                                    QPageSize::Inch));
@@ -646,7 +802,16 @@ QList<ActiveReport::PrintedItem> ActiveReport::printedItems(int page) const
         return items;
     for (const Placed &p : m_pages.at(page).items) {
         const ReportSection *section = p.control->section();
-        items.append({p.control->objectName(), section ? section->objectName() : QString(), p.text, p.rect});
+        PrintedItem item;
+        item.control = p.control->objectName();
+        item.section = section ? section->objectName() : QString();
+        item.text = p.text;
+        item.rect = p.rect;
+        if (isTextual(p.control)) {
+            item.font = fittedFont(p.control, p.rect, p.text);
+            item.flags = textFlags(p.control);
+        }
+        items.append(item);
     }
     return items;
 }

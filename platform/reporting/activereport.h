@@ -3,6 +3,7 @@
 #include "reporterror.h"
 #include "reporttoc.h"
 
+#include <QFont>
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -60,6 +61,9 @@ public:
         QString section;
         QString text;
         QRect rect;
+        // Labels and fields: the font and text flags the text is drawn with.
+        QFont font;
+        int flags = 0;
     };
 
     explicit ActiveReport(QObject *parent = nullptr);
@@ -114,10 +118,16 @@ public:
     void renderPage(QPainter *painter, int page, const QRectF &target) const;
     // Writes every page to a PDF file; the file appears only when complete.
     bool exportPdf(const QString &path, QString *error = nullptr);
-    // Prints every page (or from..to, 1-based, when given).
+    // Prints every page (or from..to, 1-based, when given) to the printer as
+    // it is given: the report's own printer is where a print dialog starts,
+    // not where it must end.
     bool print(QPrinter *printer, int fromPage = 0, int toPage = 0);
 
     QList<PrintedItem> printedItems(int page) const;
+
+    // The control's font, made smaller where the text would not fit its box
+    // (wrapped or on one line, as the control draws it).
+    static QFont fittedFont(const ReportControl *control, const QRect &box, const QString &text);
     QStringList pageTexts(int page) const;
 
 signals:

@@ -1,5 +1,6 @@
 #include "reportcontrol.h"
 
+#include "reportfonts.h"
 #include "reportsection.h"
 
 ReportControl::ReportControl(Kind kind, const QString &name, ReportSection *section)
@@ -24,12 +25,9 @@ void ReportControl::setFont(const QString &family, qreal pointSize, bool bold, b
 
 const QFont &ReportControl::drawingFont() const
 {
-    if (!m_fontValid) {
-        QFont font(m_fontFamily);
-        font.setPixelSize(qMax(1, qRound(m_fontPointSize * 20)));
-        font.setBold(m_fontBold);
-        font.setItalic(m_fontItalic);
-        m_drawingFont = font;
+    if (!m_fontValid || m_fontGeneration != ReportFonts::generation()) {
+        m_drawingFont = ReportFonts::font(m_fontFamily, m_fontPointSize, m_fontBold, m_fontItalic);
+        m_fontGeneration = ReportFonts::generation();
         m_fontValid = true;
     }
     return m_drawingFont;

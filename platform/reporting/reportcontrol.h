@@ -48,7 +48,8 @@ public:
     bool fontBold() const { return m_fontBold; }
     bool fontItalic() const { return m_fontItalic; }
     void setFont(const QString &family, qreal pointSize, bool bold = false, bool italic = false);
-    // The font to draw with in page coordinates of twips.
+    // The font to draw with in page coordinates of twips: the design's family
+    // mapped to its installed counterpart (ReportFonts).
     const QFont &drawingFont() const;
 
     QColor foreColor() const { return m_foreColor; }
@@ -70,6 +71,7 @@ private:
     bool m_fontItalic = false;
     mutable QFont m_drawingFont;
     mutable bool m_fontValid = false;
+    mutable int m_fontGeneration = 0;
     QColor m_foreColor = Qt::black;
     QColor m_backColor;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;

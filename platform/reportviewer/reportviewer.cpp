@@ -4,6 +4,7 @@
 #include "dialogrunner.h"
 #include "messageservice.h"
 #include "reportpageview.h"
+#include "reportprinter.h"
 #include "viewerprinter.h"
 #include "viewertool.h"
 #include "viewertoolbar.h"
@@ -14,9 +15,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -81,6 +84,10 @@ ReportViewer::ReportViewer(QWidget *parent)
 
     m_scroll->setWidget(m_pageView);
     m_scroll->viewport()->installEventFilter(this);
+    // The pages take the keyboard: the page keys turn pages, Ctrl+P prints.
+    m_scroll->installEventFilter(this);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_scroll);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_splitter->addWidget(m_toc);
@@ -509,8 +516,43 @@ void ReportViewer::resizeEvent(QResizeEvent *event)
         applyZoom();
 }
 
+bool ReportViewer::handleKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Print)) {
+        if (pageCount() > 0)
+            print();
+        return true;
+    }
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        nextPage();
+        return true;
+    case Qt::Key_PageUp:
+        previousPage();
+        return true;
+    case Qt::Key_Home:
+        firstPage();
+        return true;
+    case Qt::Key_End:
+        lastPage();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportViewer::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
 bool ReportViewer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
     // The room for the page changes with the viewer and with the contents
     // beside it: the fit modes follow it.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoomMode != CustomZoom)
@@ -571,6 +613,10 @@ bool ReportViewer::print()
         return false;
     QPrinter printer(QPrinter::HighResolution);
     m_printer->applyTo(&printer);
+    // The dialog starts at the report's own printer; the one chosen in it wins.
+    const QString reportPrinter = m_activeReport->printer()->deviceName();
+    if (!reportPrinter.isEmpty() && QPrinterInfo::availablePrinterNames().contains(reportPrinter))
+        printer.setPrinterName(reportPrinter);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -18,6 +18,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
+class QKeyEvent;
 class ReportPageView;
 class ViewerPrinter;
 class ViewerTool;
@@ -130,8 +131,11 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Page Up, Page Down, Home and End turn the pages, Ctrl+P prints.
+    bool handleKey(QKeyEvent *event);
     void addDefaultTools();
     void rebuildToolBar();
     void updateActions();
@@ -164,7 +168,8 @@ private:
     QList<int> m_history;
     int m_historyIndex = -1;
     double m_zoom = 1.0;
-    ZoomMode m_zoomMode = CustomZoom;
+    // A report opens with its page width fitting the window.
+    ZoomMode m_zoomMode = FitWidth;
     bool m_tocWanted = true;
     QString m_messageTitle;
 };

@@ -7,14 +7,29 @@
 #include "reportdatacontrol.h"
 #include "reportfield.h"
 #include "reportformat.h"
+#include "jetsql.h"
 #include "reportqueries.h"
 #include "trainingdatabase.h"
 
+#include <QFile>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
+
+// The formats these tests expect (decimal point, dates) are the C locale's,
+// whatever the desktop's: Qt reads the locale from LC_ALL when it first
+// needs it, after this has run.
+static void useCLocale()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useCLocale)
 
 // The report library over a generated sample database: the queries run
 // through the data access layer, and the designs' totals agree with the rows.
@@ -29,6 +44,10 @@ private slots:
     void budgetTotalsAgreeWithRows();
     void topicHoursOverPeriodAndHalfYear();
     void periodWithFirstAfterLastIsEmpty();
+    void everyRowCountsOnce_data();
+    void everyRowCountsOnce();
+    void periodInAnyCentury_data();
+    void periodInAnyCentury();
 
 private:
     std::shared_ptr<AdoRecordset> open(const QString &sql);
@@ -39,6 +58,10 @@ private:
     // The half-year queries select by the database's today, so the sample is
     // generated around today too.
     QDate m_today = QDate::currentDate();
+    // Alike rows: two trainees of one name, equal payments and evaluations;
+    // events in 1940 and 2050.
+    QString m_alike;
+    void createAlikeDatabase();
 };
 
 void TestRepData::initTestCase()
@@ -52,6 +75,7 @@ void TestRepData::initTestCase()
     options.today = m_today;
     QString error;
     QVERIFY2(TrainingDatabase::createSample(m_file, options, &error), qPrintable(error));
+    createAlikeDatabase();
 }
 
 std::shared_ptr<AdoRecordset> TestRepData::open(const QString &sql)
@@ -178,6 +202,134 @@ void TestRepData::periodWithFirstAfterLastIsEmpty()
     QCOMPARE(report->dataControl()->rowSource()->rowCount(), 0);
     QCOMPARE(report->pageCount(), 1);
     QCOMPARE(report->field(QStringLiteral("PaySum2"))->text(), QStringLiteral("$0.00"));
+}
+
+void TestRepData::createAlikeDatabase()
+{
+    m_alike = m_dir.filePath(QStringLiteral("alike.db"));
+    QString error;
+    QVERIFY2(TrainingDatabase::create(m_alike, &error), qPrintable(error));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alike"));
+        db.setDatabaseName(m_alike);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        const char *statements[] = {
+            "INSERT INTO Participant (ParticipantNumber, FamilyName, GivenName, SuperParticipant, "
+            "SuperParticipantName, SuperParticipantType, PostCode) VALUES "
+            "(1, 'Smith', 'Jo', 0, 'Acme', 'Health', '3000'), (2, 'Smith', 'Jo', 0, 'Acme', 'Health', '3000')",
+            "INSERT INTO Event (EventID, Title, StartDate, SubEventYN, NumberOfHours, Area, Budget, Topic, Status) "
+            "VALUES (10, 'First Aid', '2025-09-10', 1, 6, 'NORTH', 500, 'Safety', 'Open'), "
+            "(20, 'Leadership', '2025-10-01', 0, 12, 'NORTH', 900, 'Management', 'Open'), "
+            "(30, 'Wireless', '1940-05-01', 1, 3, 'WEST', 100, 'Radio', 'Closed'), "
+            "(40, 'Fusion', '2050-03-01', 1, 4, 'WEST', 200, 'Energy', 'Open')",
+            "INSERT INTO Registration (ParticipantNumber, EventID, RegistrationStatus, SubParticipants, PaymentAmount, "
+            "PaymentDate) VALUES (1, 10, 'E', 0, 50, '2025-09-01'), (2, 10, 'E', 0, 50, '2025-09-01'), "
+            "(1, 20, 'F', 0, 80, '2025-09-02'), (2, 20, 'F', 0, 80, '2025-09-02'), "
+            "(1, 30, 'F', 0, 10, '1940-04-01'), (1, 40, 'E', 0, 20, '2050-02-01')",
+            "INSERT INTO Evaluation (EventID, EvalOption1, EvalOption2, EvalOption3, EvalOption4) VALUES "
+            "(10, 3, 4, 5, 4), (10, 3, 4, 5, 4), (20, 5, 5, 5, 5), (20, 5, 5, 5, 5)",
+        };
+        for (const char *sql : statements)
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alike"));
+}
+
+void TestRepData::everyRowCountsOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    // Two trainees of one name and organisation, each registered with an
+    // equal payment to one class and one course; two equal evaluations of
+    // each event.
+    const struct
+    {
+        const char *name;
+        int rows;
+    } cases[] = {
+        {"Budget_Area_Report", 4},
+        {"Trainee_Hours_Service_Class_Report", 2},
+        {"Trainee_Hours_Service_Course_Report", 2},
+        {"Trainee_Hours_Area_Report", 4},
+        {"Class_Evaluation_Report", 2},
+        {"Course_Evaluation_Report", 2},
+        {"Trainee_ServiceType_Report", 4},
+        {"Trainee_Stats_Area_Report", 4},
+        {"Trainee_Stats_Service_Report", 4},
+        {"Registration_Payments_Report", 4},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s, half-year", c.name) << QString::fromLatin1(c.name) << c.rows;
+        QTest::addRow("%s, period", c.name) << QString::fromLatin1(c.name) << -c.rows;
+    }
+}
+
+void TestRepData::everyRowCountsOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    const bool periodForm = rows < 0;
+    const QString file = m_alike;
+    // Today in March 2026: the previous half-year is July to December 2025.
+    JetSql::setClock(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    QString reportName = name;
+    std::unique_ptr<QObject> object;
+    if (periodForm) {
+        QVRelObject rel;
+        rel.setRepConnectionString(connection);
+        QDateTime first(QDate(2025, 7, 1), QTime(0, 0));
+        QDateTime last(QDate(2025, 12, 31), QTime(0, 0));
+        object.reset(rel.objReloadRepInstance(reportName, first, last));
+    } else {
+        QVRepObject rep;
+        rep.setRepConnectionString(connection);
+        object.reset(rep.objGetRepInstance(reportName));
+    }
+    JetSql::setClock(QDateTime());
+    auto *report = qobject_cast<ActiveReport *>(object.get());
+    QVERIFY(report);
+    QCOMPARE(report->dataControl()->rowSource()->rowCount(), qAbs(rows));
+}
+
+void TestRepData::periodInAnyCentury_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("dates");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("1940") << QDate(1940, 1, 1) << QDate(1940, 12, 31)
+                          << QStringLiteral("#01/01/1940# And (Event.StartDate) <= #12/31/1940#") << "Wireless";
+    QTest::newRow("2050") << QDate(2050, 1, 1) << QDate(2050, 12, 31)
+                          << QStringLiteral("#01/01/2050# And (Event.StartDate) <= #12/31/2050#") << "Fusion";
+    QTest::newRow("2025, two digits") << QDate(2025, 9, 1) << QDate(2025, 9, 30)
+                                      << QStringLiteral("#09/01/25# And (Event.StartDate) <= #09/30/25#")
+                                      << "First Aid";
+}
+
+void TestRepData::periodInAnyCentury()
+{
+    // Two-digit years are read from 80 years before to 19 after today: a
+    // period outside that window is still the period reported.
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, dates);
+    QFETCH(QString, title);
+    JetSql::setClock(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+    const auto restore = qScopeGuard([] { JetSql::setClock(QDateTime()); });
+    QVRelObject rel;
+    rel.setRepConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_alike);
+    QString name = QStringLiteral("Registration_Payments_Report");
+    QDateTime from(first, QTime(0, 0));
+    QDateTime to(last, QTime(0, 0));
+    std::unique_ptr<QObject> object(rel.objReloadRepInstance(name, from, to));
+    QVERIFY(object);
+    QVERIFY2(rel.sqlString().contains(dates), qPrintable(rel.sqlString()));
+    auto *report = qobject_cast<ActiveReport *>(object.get());
+    const RowSourcePtr rows = report->dataControl()->rowSource();
+    QCOMPARE(rows->rowCount(), title == QLatin1String("First Aid") ? 2 : 1);
+    QCOMPARE(rows->value(0, rows->columnIndex(QStringLiteral("Title"))).toString(), title);
 }
 
 QTEST_MAIN(TestRepData)

@@ -3,15 +3,28 @@
 #include "messageservice.h"
 #include "reportchart.h"
 #include "reportfield.h"
+#include "reportfonts.h"
+#include "reportlabel.h"
 #include "reportsection.h"
 #include "reportdatacontrol.h"
 #include "reportdesigns.h"
 #include "reportprinter.h"
 
 #include <QSignalSpy>
+#include <QFontMetricsF>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
+
+// The formats these tests expect (decimal point, dates) are the C locale's,
+// whatever the desktop's: Qt reads the locale from LC_ALL when it first
+// needs it, after this has run.
+static void useCLocale()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useCLocale)
 
 // The report designs over small in-memory fixtures: what each section prints,
 // the chart rows and the table of contents, as a reader of the report sees them.
@@ -26,6 +39,10 @@ private slots:
     void printerErrorIsSwallowed();
     void rowsThatPrintNothingTakeNoRoom();
     void longTextsWrapAndPushTheNextRowDown();
+    void unpaidRegistrationsTakeNoRoom_data();
+    void unpaidRegistrationsTakeNoRoom();
+    void groupFooterLabelBesideGroupName_data();
+    void groupFooterLabelBesideGroupName();
 
 private:
     static std::unique_ptr<ActiveReport> runOver(const QString &name, const QStringList &columns,
@@ -426,6 +443,87 @@ void TestDesignFixtures::longTextsWrapAndPushTheNextRowDown()
     QVERIFY(names.at(0).rect.height() > designed);
     QCOMPARE(names.at(1).rect.height(), designed);
     QVERIFY(names.at(1).rect.top() >= names.at(0).rect.bottom());
+}
+
+void TestDesignFixtures::unpaidRegistrationsTakeNoRoom_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QVariantList>("unpaid");
+    QTest::addColumn<QVariantList>("paid");
+    QTest::addColumn<QString>("amountField");
+    QTest::newRow("Budget_Area_Report")
+        << QStringLiteral("Budget_Area_Report")
+        << QStringList{"EventID", "Title", "StartDate", "NumberOfHours", "Area", "Budget", "PaymentAmount"}
+        << QVariantList{7, "Welding", QDate(2025, 9, 1), 6, "EAST", 500.0, n()}
+        << QVariantList{7, "Welding", QDate(2025, 9, 1), 6, "EAST", 500.0, 75.0} << QStringLiteral("PayAmount");
+    QTest::newRow("Registration_Payments_Report")
+        << QStringLiteral("Registration_Payments_Report")
+        << QStringList{"Area", "Topic", "Title", "PaymentAmount", "PaymentDate", "StartDate"}
+        << QVariantList{"EAST", "Safety", "Welding", n(), n(), QDate(2025, 9, 1)}
+        << QVariantList{"EAST", "Safety", "Welding", 75.0, QDate(2025, 8, 20), QDate(2025, 9, 1)}
+        << QStringLiteral("PaymentAmount");
+}
+
+void TestDesignFixtures::unpaidRegistrationsTakeNoRoom()
+{
+    // Two hundred unpaid registrations around one payment: one page, the
+    // payment and its totals on it, no run of empty rows.
+    QFETCH(QString, name);
+    QFETCH(QStringList, columns);
+    QFETCH(QVariantList, unpaid);
+    QFETCH(QVariantList, paid);
+    QFETCH(QString, amountField);
+    QVariantList rows;
+    for (int i = 0; i < 200; ++i)
+        rows << QVariant(i == 100 ? paid : unpaid);
+    const auto r = runOver(name, columns, rows);
+    QVERIFY(r);
+    QCOMPARE(r->pageCount(), 1);
+    const auto amounts = itemsOf(*r, QStringLiteral("Detail"), amountField);
+    QCOMPARE(amounts.size(), 1);
+    QCOMPARE(amounts.constFirst().text, QStringLiteral("$75.00"));
+}
+
+void TestDesignFixtures::groupFooterLabelBesideGroupName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("groupName");
+    QTest::addColumn<QString>("substitute");
+    const QStringList reports{"Trainee_Stats_Area_Report", "Trainee_Stats_Service_Report", "Trainee_ServiceType_Report"};
+    for (const QString &name : reports) {
+        const QString field = name == QLatin1String("Trainee_Stats_Area_Report") ? QStringLiteral("Program")
+                                                                               : QStringLiteral("Service");
+        QTest::addRow("%s, the designs' fonts", qPrintable(name)) << name << field << QString();
+        QTest::addRow("%s, a wider fallback", qPrintable(name)) << name << field << QStringLiteral("DejaVu Sans");
+    }
+}
+
+void TestDesignFixtures::groupFooterLabelBesideGroupName()
+{
+    // The footer's label is printed whole, at its size, and clear of the
+    // group's name beside it.
+    QFETCH(QString, name);
+    QFETCH(QString, groupName);
+    QFETCH(QString, substitute);
+    ReportFonts::setSubstitute(substitute);
+    const auto restore = qScopeGuard([] { ReportFonts::setSubstitute(QString()); });
+    const auto r = runOver(name, statsColumns,
+                           QVariantList{Row{"Community Health", n(), "EASTERN METRO", "Ames", "Al", "Clinic", "Safety", 0},
+                                        Row{"Community Health", n(), "EASTERN METRO", "Bell", "Bo", "Clinic", "Welding", 4}});
+    QVERIFY(r);
+    const auto labels = itemsOf(*r, QStringLiteral("GroupFooter1"), QStringLiteral("lblTraineesFor"));
+    const auto names = itemsOf(*r, QStringLiteral("GroupFooter1"), groupName);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(names.size(), 1);
+    const ActiveReport::PrintedItem &label = labels.constFirst();
+    const ActiveReport::PrintedItem &group = names.constFirst();
+    QVERIFY(!group.text.isEmpty());
+    QCOMPARE(label.font.pixelSize(), r->label(QStringLiteral("lblTraineesFor"))->drawingFont().pixelSize());
+    const QRectF labelInk = QFontMetricsF(label.font).boundingRect(QRectF(label.rect), label.flags, label.text);
+    const QRectF groupInk = QFontMetricsF(group.font).boundingRect(QRectF(group.rect), group.flags, group.text);
+    QVERIFY2(labelInk.right() < groupInk.left(),
+             qPrintable(QStringLiteral("label ends at %1, name starts at %2").arg(labelInk.right()).arg(groupInk.left())));
 }
 
 QTEST_MAIN(TestDesignFixtures)

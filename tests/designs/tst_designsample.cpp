@@ -5,6 +5,7 @@
 #include "qvrelobject.h"
 #include "qvrepobject.h"
 #include "reportdatacontrol.h"
+#include "reportfonts.h"
 #include "reportlabel.h"
 #include "reportprinter.h"
 #include "reportqueries.h"
@@ -12,8 +13,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 // Every report built by the factory over a generated sample database, for the
@@ -29,6 +33,8 @@ private slots:
     void cleanupTestCase();
     void reportOverSample_data();
     void reportOverSample();
+    void textStaysInItsBox_data();
+    void textStaysInItsBox();
 
 private:
     QString connectionText() const { return QStringLiteral("Provider=SQLite;Data Source=") + m_file; }
@@ -143,6 +149,59 @@ void TestDesignSample::reportOverSample()
         QVERIFY(toPng(base + QStringLiteral(".pdf"), report->pageCount(), base + QStringLiteral("-last")));
 
     modGiveRep::releaseReport(object);
+}
+
+void TestDesignSample::textStaysInItsBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("substitute");
+    for (const QString &name : modGiveRep::reportNames()) {
+        QTest::newRow(qPrintable(name + QStringLiteral(", the designs' fonts"))) << name << QString();
+        // A fallback wider than the designs' fonts, as on a desktop without them.
+        QTest::newRow(qPrintable(name + QStringLiteral(", a wider fallback"))) << name << QStringLiteral("DejaVu Sans");
+    }
+}
+
+void TestDesignSample::textStaysInItsBox()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, substitute);
+    ReportFonts::setSubstitute(substitute);
+    const auto restore = qScopeGuard([] { ReportFonts::setSubstitute(QString()); });
+
+    QVRepObject rep;
+    rep.setRepConnectionString(connectionText());
+    QString requested = name;
+    QObject *object = rep.objGetRepInstance(requested);
+    QVERIFY(object);
+    const auto release = qScopeGuard([object] { modGiveRep::releaseReport(object); });
+    auto *report = qobject_cast<ActiveReport *>(object);
+    report->printer()->setDeviceName(QString());
+    QVERIFY(report->run());
+
+    for (int page = 0; page < report->pageCount(); ++page) {
+        QList<QPair<QRectF, QString>> drawn;
+        for (const ActiveReport::PrintedItem &item : report->printedItems(page)) {
+            if (item.text.isEmpty() || item.flags == 0)
+                continue;
+            if (substitute.isEmpty())
+                QVERIFY2(QFontInfo(item.font).family().startsWith(QLatin1String("Liberation")),
+                         qPrintable(item.control + QStringLiteral(": ") + QFontInfo(item.font).family()));
+            const QRectF ink = QFontMetricsF(item.font).boundingRect(QRectF(item.rect), item.flags, item.text);
+            // No text outside its box...
+            QVERIFY2(QRectF(item.rect).adjusted(-1, -1, 1, 1).contains(ink),
+                     qPrintable(QStringLiteral("page %1, %2 \"%3\": %4 twips wide in %5")
+                                    .arg(page + 1).arg(item.control, item.text).arg(ink.width())
+                                    .arg(item.rect.width())));
+            // ...and no text over another.
+            for (const auto &other : std::as_const(drawn)) {
+                QVERIFY2(!other.first.adjusted(1, 1, -1, -1).intersects(ink),
+                         qPrintable(QStringLiteral("page %1: \"%2\" over \"%3\"")
+                                        .arg(page + 1).arg(item.text, other.second)));
+            }
+            drawn.append({ink, item.text});
+        }
+    }
 }
 
 QTEST_MAIN(TestDesignSample)

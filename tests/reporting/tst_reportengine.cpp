@@ -9,12 +9,22 @@
 #include "reportsection.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+// The formats these tests expect (decimal point, dates) are the C locale's,
+// whatever the desktop's: Qt reads the locale from LC_ALL when it first
+// needs it, after this has run.
+static void useCLocale()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useCLocale)
 
 namespace {
 
@@ -114,6 +124,9 @@ private slots:
     void rendersAndExportsPdf();
     void printsToPrinter_data();
     void printsToPrinter();
+    void growingSectionSplitsAcrossPages();
+    void textShrinksToItsBox_data();
+    void textShrinksToItsBox();
 };
 
 void TestReportEngine::summaries_data()
@@ -476,6 +489,94 @@ void TestReportEngine::printsToPrinter()
     const QByteArray pdf = file.readAll();
     // Each page object of the document names its parent page tree.
     QCOMPARE(int(pdf.count("/Parent")), pages);
+}
+
+void TestReportEngine::growingSectionSplitsAcrossPages()
+{
+    // One row whose note wraps into far more lines than a page holds.
+    QStringList sentences;
+    for (int i = 1; i <= 400; ++i)
+        sentences << QStringLiteral("Sentence %1 of the evaluation note.").arg(i);
+    const QString note = sentences.join(QLatin1Char(' '));
+    auto rows = std::make_shared<MemoryRowSource>(QStringList{"Result", "EvalNotes"});
+    rows->appendRow({QStringLiteral("Pass"), note});
+
+    ActiveReport report;
+    report.printer()->setDeviceName(QString());
+    report.pageHeader()->setHeight(300);
+    report.pageHeader()->addLabel(QStringLiteral("Heading"), QRect(0, 0, 3000, 300), QStringLiteral("Outcomes"));
+    report.detail()->setHeight(600);
+    report.detail()->setCanGrow(true);
+    report.detail()->addField(QStringLiteral("Result"), QRect(0, 0, 1500, 300), QStringLiteral("Result"));
+    ReportField *notes = report.detail()->addField(QStringLiteral("Notes"), QRect(1600, 0, 7000, 600),
+                                                   QStringLiteral("EvalNotes"));
+    notes->setWordWrap(true);
+    report.detail()->addDataControl(QStringLiteral("DAOData1"));
+    report.pageFooter()->setHeight(400);
+    report.pageFooter()->addLabel(QStringLiteral("Footer"), QRect(0, 0, 3000, 400), QStringLiteral("Page foot"));
+    report.dataControl()->setRowSource(rows);
+    QVERIFY(report.run());
+    QVERIFY(report.pageCount() >= 3);
+
+    const int bodyTop = report.marginsTwips().top();
+    const int bodyBottom = report.pageSizeTwips().height() - report.marginsTwips().bottom() - 400;
+    QStringList printedNote;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        bool headingSeen = false;
+        bool noteSeen = false;
+        for (const ActiveReport::PrintedItem &item : report.printedItems(p)) {
+            headingSeen = headingSeen || item.control == QLatin1String("Heading");
+            if (item.control == QLatin1String("Notes")) {
+                noteSeen = true;
+                printedNote << item.text;
+                // Every part of the note lies between the page header and the footer.
+                QVERIFY2(item.rect.top() >= bodyTop + 300 && item.rect.bottom() <= bodyBottom,
+                         qPrintable(QStringLiteral("page %1: %2..%3").arg(p + 1).arg(item.rect.top()).arg(item.rect.bottom())));
+            }
+        }
+        QVERIFY(noteSeen);
+        QVERIFY(headingSeen);
+        QVERIFY(report.pageTexts(p).contains(QStringLiteral("Page foot")));
+    }
+    // Nothing of the note is lost or repeated.
+    QCOMPARE(printedNote.join(QLatin1Char(' ')).simplified(), note);
+    QCOMPARE(report.pageTexts(0).count(QStringLiteral("Pass")), 1);
+}
+
+void TestReportEngine::textShrinksToItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("short text, one line") << QStringLiteral("Code") << false;
+    QTest::newRow("long text, one line") << QStringLiteral("Total Registration Payments of the Whole Period :") << false;
+    QTest::newRow("long text, wrapping, fixed height")
+        << QStringLiteral("Enrolled and finished trainees of every organisation and service type") << true;
+    QTest::newRow("one long word, wrapping") << QStringLiteral("Supercalifragilisticexpialidocious-Trainees") << true;
+}
+
+void TestReportEngine::textShrinksToItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    ActiveReport report;
+    report.printer()->setDeviceName(QString());
+    report.reportHeader()->setHeight(600);
+    ReportLabel *label = report.reportHeader()->addLabel(QStringLiteral("Caption"), QRect(0, 0, 1800, 300), text);
+    label->setFont(QStringLiteral("Times New Roman"), 11, true);
+    label->setWordWrap(wrap);
+    QVERIFY(report.run());
+    const QList<ActiveReport::PrintedItem> items = report.printedItems(0);
+    QCOMPARE(items.size(), 1);
+    const ActiveReport::PrintedItem &item = items.constFirst();
+    const QRectF drawn = QFontMetricsF(item.font).boundingRect(QRectF(item.rect), item.flags, item.text);
+    QVERIFY2(QRectF(item.rect).adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn),
+             qPrintable(QStringLiteral("%1 x %2 in %3 x %4").arg(drawn.width()).arg(drawn.height())
+                            .arg(item.rect.width()).arg(item.rect.height())));
+    // A text that fits keeps the design's size.
+    if (text.size() < 10)
+        QCOMPARE(item.font.pixelSize(), label->drawingFont().pixelSize());
+    else
+        QVERIFY(item.font.pixelSize() < label->drawingFont().pixelSize());
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -73,13 +73,17 @@ QString periodCaption(const QDate &first, const QDate &last)
 // from a period caption by position.
 QPair<QDate, QDate> datesAsLongAsToday()
 {
+    // Month-first and day-first formats, with and without leading zeros:
+    // months of one and of two digits are both tried.
     const int n = int(DateConversion::shortDate(QDate::currentDate()).size());
     for (int year = 2021; year <= 2024; ++year) {
-        for (int day = 1; day <= 28; ++day) {
-            const QDate first(year, 3, day);
-            const QDate last(year, 9, 28 - day + 1);
-            if (DateConversion::shortDate(first).size() == n && DateConversion::shortDate(last).size() == n)
-                return {first, last};
+        for (int month : {3, 10}) {
+            for (int day = 1; day <= 28; ++day) {
+                const QDate first(year, month, day);
+                const QDate last(year, month + 2, 28 - day + 1);
+                if (DateConversion::shortDate(first).size() == n && DateConversion::shortDate(last).size() == n)
+                    return {first, last};
+            }
         }
     }
     return {};
@@ -644,6 +648,37 @@ private slots:
         QCOMPARE(periodSql, sqlOfPeriod(name, first, last));
     }
 
+    void periodInAnyCentury_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("before the two-digit window") << QDate(1940, 1, 1) << QDate(1940, 12, 31);
+        QTest::newRow("after the two-digit window")
+            << QDate(QDate::currentDate().year() + 25, 2, 1) << QDate(QDate::currentDate().year() + 25, 3, 31);
+    }
+
+    void periodInAnyCentury()
+    {
+        // The boxes show the short date, whose year may have two digits; the
+        // days picked on the calendars are the period reloaded.
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        const QString name = loadableNames().constFirst();
+        load(name);
+        DialogRunner::setHook([&](QDialog *d) {
+            auto *dialog = qobject_cast<frmReportDate *>(d);
+            QVERIFY(dialog);
+            clickDate(dialog->MonthStart, first);
+            clickDate(dialog->MonthEnd, last);
+            dialog->cmdOK->click();
+        });
+        clickTool(QStringLiteral("Set Period"));
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
+        QVERIFY(m_preview->viewer()->reportSource());
+        QCOMPARE(librarySql(), sqlOfPeriod(name, first, last));
+        QVERIFY2(librarySql().contains(first.toString(QStringLiteral("MM/dd/yyyy"))), qPrintable(librarySql()));
+    }
+
     void okWithoutDayKeepsDialogOpen_data()
     {
         QTest::addColumn<QString>("startText");
@@ -720,6 +755,24 @@ private slots:
         QCOMPARE(m_preview->viewer()->reportSource(), nullptr);
     }
 
+    void reloadWithoutLibraryUnloads()
+    {
+        load(loadableNames().constFirst());
+        ComError e;
+        QVERIFY2(ObjectBroker::unregisterServer(reportLibraryPath(), &e), qPrintable(e.description));
+        QString name = m_preview->reportName();
+        QDateTime first(QDate::currentDate().addDays(-10), QTime(0, 0));
+        QDateTime last(QDate::currentDate(), QTime(0, 0));
+        m_preview->ReloadReport(name, first, last);
+        expectOneMessage(QStringLiteral("The Quorvia Report dll is not installed or registered."), MessageService::Stop);
+        QVERIFY(!m_preview->reportLoaded());
+        QCOMPARE(m_preview->reportCaption(), QString());
+        QCOMPARE(m_preview->reportLibraryObject(), nullptr);
+        // The old report is not left on screen.
+        QCOMPARE(m_preview->viewer()->reportSource(), nullptr);
+        QCOMPARE(m_preview->viewer()->pageCount(), 0);
+    }
+
     void loadAfterReloadReportsTheFailure()
     {
         load(loadableNames().constFirst());
@@ -782,6 +835,34 @@ private slots:
         QVERIFY(!cancelShown);
         QVERIFY(qAbs(okCentre - dialogCentre) <= 1);
         QVERIFY(m_messages->messages().isEmpty());
+    }
+
+    void viewSqlTextGrowsWithItsDialog()
+    {
+        load(loadableNames().constFirst());
+        QSize designed;
+        QSize grown;
+        QSize textBefore;
+        QSize textAfter;
+        int okCentreOffset = 0;
+        int gapBelowText = 0;
+        DialogRunner::setHook([&](QDialog *d) {
+            auto *dialog = qobject_cast<frmCustomDialog *>(d);
+            QVERIFY(dialog);
+            designed = dialog->size();
+            textBefore = dialog->txtCustom->size();
+            dialog->resize(designed + QSize(300, 200));
+            grown = dialog->size();
+            textAfter = dialog->txtCustom->size();
+            okCentreOffset = dialog->cmdOK->geometry().center().x() - dialog->width() / 2;
+            gapBelowText = dialog->cmdOK->y() - dialog->txtCustom->geometry().bottom();
+            d->accept();
+        });
+        clickTool(QStringLiteral("View SQL"));
+        QCOMPARE(grown, designed + QSize(300, 200));
+        QCOMPARE(textAfter, textBefore + QSize(300, 200));
+        QVERIFY(qAbs(okCentreOffset) <= 1);
+        QVERIFY(gapBelowText > 0);
     }
 
     void viewSqlWithNothingToShow_data()

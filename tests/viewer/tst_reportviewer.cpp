@@ -4,6 +4,7 @@
 #include "reportdatacontrol.h"
 #include "reportfield.h"
 #include "reportpageview.h"
+#include "reportprinter.h"
 #include "reportsection.h"
 #include "reportviewer.h"
 #include "viewerprinter.h"
@@ -447,6 +448,80 @@ private slots:
         QCOMPARE(copiesSeen, 2);
         QCOMPARE(colourSeen, QPrinter::GrayScale);
         QCOMPARE(QFile::exists(path), accept);
+    }
+
+    void keysTurnPages_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Page Down") << 0 << int(Qt::Key_PageDown) << 1;
+        QTest::newRow("Page Up") << 2 << int(Qt::Key_PageUp) << 1;
+        QTest::newRow("End") << 0 << int(Qt::Key_End) << -1;
+        QTest::newRow("Home") << 2 << int(Qt::Key_Home) << 0;
+        QTest::newRow("Page Up on the first page") << 0 << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("Page Down on the last page") << -1 << int(Qt::Key_PageDown) << -1;
+    }
+
+    void keysTurnPages()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        const int last = m_viewer->pageCount() - 1;
+        m_viewer->setCurrentPage(from < 0 ? last : from);
+        // The keys reach the pages' scroll area, which has the focus.
+        auto *pages = m_viewer->findChild<QScrollArea *>();
+        QVERIFY(pages);
+        QCOMPARE(m_viewer->focusProxy(), pages);
+        QTest::keyClick(pages, Qt::Key(key));
+        QCOMPARE(m_viewer->currentPage(), to < 0 ? last : to);
+    }
+
+    void ctrlPPrints()
+    {
+        bool dialogSeen = false;
+        DialogRunner::setHook([&](QDialog *dialog) {
+            dialogSeen = qobject_cast<QPrintDialog *>(dialog) != nullptr;
+            dialog->done(QDialog::Rejected);
+        });
+        QTest::keyClick(m_viewer->findChild<QScrollArea *>(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(dialogSeen);
+    }
+
+    void reportOpensAtPageWidth()
+    {
+        ReportViewer viewer;
+        viewer.resize(700, 500);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setReportSource(new PagedReport(1, 5));
+        QCOMPARE(viewer.zoomMode(), ReportViewer::FitWidth);
+        const int pageWidth = viewer.pageView()->width();
+        auto *pages = viewer.findChild<QScrollArea *>();
+        QVERIFY(pageWidth <= pages->viewport()->width());
+        QVERIFY(pageWidth >= pages->viewport()->width() - 40);
+    }
+
+    void printerChosenInTheDialogWins()
+    {
+        // The report names its own printer; the dialog starts there, but the
+        // pages go where the user sends them.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+        m_report->printer()->setDeviceName(QStringLiteral("Office Laser"));
+        DialogRunner::setHook([&](QDialog *dialog) {
+            auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
+            QVERIFY(printDialog);
+            printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            printDialog->printer()->setOutputFileName(path);
+            dialog->done(QDialog::Accepted);
+        });
+        QVERIFY(m_viewer->print());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(int(file.readAll().count("/Parent")), m_viewer->pageCount());
+        QCOMPARE(m_report->printer()->deviceName(), QStringLiteral("Office Laser"));
     }
 
     void printerTakesSettingsByEntry_data()
