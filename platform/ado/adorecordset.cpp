@@ -103,21 +103,59 @@ Kind kindOfDeclaredType(const QString &declared)
 }
 
 
+// The digits of text[from, from + count) as a number; -1 when any is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + int(c - u'0');
+    }
+    return n;
+}
+
+// The date at the start of a stored text in the form the database writes,
+// "YYYY-MM-DD"; an invalid date for any other text (the caller then reads it
+// the general way).
+QDate storedDatePrefix(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const int y = digits(text, 0, 4);
+    const int m = digits(text, 5, 2);
+    const int d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return {};
+    return QDate(y, m, d);
+}
+
 // The value as read from the engine, typed by the column's declared type.
+// A date-time column keeps its stored text until the value is first read
+// (see Impl::cellAt): making a local date-time costs a time-zone look-up,
+// which most snapshots never need.
 QVariant typed(const QVariant &v, Kind kind)
 {
     if (kind == Kind::Plain || v.isNull())
         return v;
     switch (kind) {
     case Kind::Bool:
-        if (v.metaType().id() == QMetaType::Bool)
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
             return v;
-        if (v.metaType().id() == QMetaType::QString) {
+        case QMetaType::LongLong:
+            return QVariant(*static_cast<const qlonglong *>(v.constData()) != 0);
+        case QMetaType::QString: {
             const QString s = v.toString().trimmed().toLower();
             if (s == QLatin1String("true"))
                 return true;
             if (s == QLatin1String("false"))
                 return false;
+            break;
+        }
+        default:
+            break;
         }
         return v.toLongLong() != 0;
     case Kind::Date:
@@ -127,7 +165,9 @@ QVariant typed(const QVariant &v, Kind kind)
             return v.toDateTime().date();
         {
             const QString s = v.toString();
-            const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            QDate d = storedDatePrefix(s);
+            if (!d.isValid())
+                d = QDate::fromString(s.left(10), Qt::ISODate);
             return d.isValid() ? QVariant(d) : v;
         }
     case Kind::DateTime:
@@ -330,12 +370,34 @@ public:
     std::optional<AdoCriteria> filter;
 
     int rowAt(int viewIndex) const { return view.at(viewIndex); }
-    const QVariant *values(int row) const { return cells.row(row); }
-    QVariant &cell(int row, int column) { return cells.row(row)[column]; }
-    const QVariant &cellAt(int row, int column) const { return cells.row(row)[column]; }
-    QVariantList rowCopy(int row) const
+    QList<int> lazyColumns;  // date-time columns whose cells may still hold the stored text
+    // A date-time cell still holding its stored text becomes its value.
+    void settle(QVariant &v) const
     {
-        const QVariant *v = cells.row(row);
+        if (v.metaType().id() == QMetaType::QString)
+            v = typed(v, Kind::DateTime);
+    }
+    bool isLazy(int column) const { return lazyColumns.contains(column); }
+    // The row's values with the given columns (all lazy ones when null) settled.
+    const QVariant *values(int row, const QList<int> *columns = nullptr)
+    {
+        QVariant *v = cells.row(row);
+        for (int c : columns ? *columns : lazyColumns)
+            if (isLazy(c))
+                settle(v[c]);
+        return v;
+    }
+    QVariant &cell(int row, int column) { return cells.row(row)[column]; }
+    const QVariant &cellAt(int row, int column)
+    {
+        QVariant &v = cells.row(row)[column];
+        if (!lazyColumns.isEmpty() && isLazy(column))
+            settle(v);
+        return v;
+    }
+    QVariantList rowCopy(int row)
+    {
+        const QVariant *v = values(row);
         return QVariantList(v, v + width);
     }
     void setRow(int row, const QVariantList &v)
@@ -344,7 +406,8 @@ public:
         for (int c = 0; c < width; ++c)
             target[c] = v.at(c);
     }
-    bool matches(int row) const { return !filter || filter->matches(values(row), width); }
+    QList<int> filterColumns;  // the columns the filter compares
+    bool matches(int row) { return !filter || filter->matches(values(row, &filterColumns), width); }
     bool hasCurrent() const { return current >= 0 && current < view.size(); }
 };
 
@@ -499,10 +562,16 @@ bool AdoRecordset::load()
         columns.append(c);
     }
 
+    // Booleans and dates are typed as they are read; date-times when first
+    // read from the snapshot.
     QList<int> convert;
-    for (int i = 0; i < n; ++i)
-        if (columns.at(i).kind != Kind::Plain)
+    QList<int> lazy;
+    for (int i = 0; i < n; ++i) {
+        if (columns.at(i).kind == Kind::DateTime)
+            lazy.append(i);
+        else if (columns.at(i).kind != Kind::Plain)
             convert.append(i);
+    }
     CellStore cells;
     cells.setWidth(n);
     while (q.next()) {
@@ -564,6 +633,7 @@ bool AdoRecordset::load()
     }
 
     m_d->columns = std::move(columns);
+    m_d->lazyColumns = std::move(lazy);
     m_d->rows = std::move(rows);
     m_d->cells = std::move(cells);
     m_d->width = n;
@@ -608,6 +678,7 @@ bool AdoRecordset::requery(int options)
                                                                 "operation. It is either closed or invalid in this context."));
     m_error.clear();
     auto filter = std::move(m_d->filter);
+    const QList<int> filterColumns = m_d->filterColumns;
     const QString sql = m_d->sql;
     const QString base = m_d->baseTable;
     const QString notWritable = m_d->notWritable;
@@ -622,6 +693,7 @@ bool AdoRecordset::requery(int options)
         return !m_d->noRows;
     }
     m_d->filter = std::move(filter);
+    m_d->filterColumns = filterColumns;
     rebuildView(false);
     return true;
 }
@@ -741,6 +813,14 @@ bool AdoRecordset::prepareCriteria(const QString &criteria, bool single, AdoCrit
     return true;
 }
 
+QList<int> AdoRecordset::criteriaColumns(const AdoCriteria &criteria) const
+{
+    QList<int> out;
+    for (const QString &name : criteria.fieldNames())
+        out.append(fieldIndex(name));
+    return out;
+}
+
 bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDirection, int start)
 {
     if (!requireOpen())
@@ -756,8 +836,9 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
     if (start <= 0 && from < 0 && step > 0)
         from = 0;
     from += step * std::max(0, skipRecords);
+    const QList<int> columns = criteriaColumns(c);
     for (int i = from; i >= 0 && i < size; i += step) {
-        if (c.matches(m_d->values(m_d->rowAt(i)), m_d->width)) {
+        if (c.matches(m_d->values(m_d->rowAt(i), &columns), m_d->width)) {
             m_d->current = i;
             return true;
         }
@@ -781,6 +862,7 @@ bool AdoRecordset::setFilter(const QString &criteria)
         return false;
     if (m_d->editing && !update())
         return false;
+    m_d->filterColumns = criteriaColumns(c);
     m_d->filter = std::move(c);
     m_filterText = criteria;
     rebuildView(false);
@@ -804,6 +886,7 @@ void AdoRecordset::clearFilter()
     if (!m_open)
         return;
     m_d->filter.reset();
+    m_d->filterColumns.clear();
     rebuildView(false);
 }
 
@@ -1223,6 +1306,21 @@ bool AdoRecordset::cancelBatch()
 
 QDateTime AdoRecordset::storedDateTime(const QString &s)
 {
+    // The form the database writes, "YYYY-MM-DD HH:MM:SS", read directly; a
+    // time that the local zone skips, and every other text, the general way.
+    if (s.size() == 19 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')
+        && s.at(16) == QLatin1Char(':')) {
+        const QDate d = storedDatePrefix(s);
+        const int h = digits(s, 11, 2);
+        const int m = digits(s, 14, 2);
+        const int sec = digits(s, 17, 2);
+        if (d.isValid() && h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
+            const QTime t(h, m, sec);
+            const QDateTime fast(d, t);
+            if (fast.isValid() && fast.date() == d && fast.time() == t)
+                return fast;
+        }
+    }
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODate);

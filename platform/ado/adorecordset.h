@@ -126,6 +126,8 @@ private:
     // Parses criteria (one comparison for a find, a whole expression for a
     // filter) and binds its field names to this recordset's columns.
     bool prepareCriteria(const QString &criteria, bool single, AdoCriteria *out);
+    // The columns that criteria compare.
+    QList<int> criteriaColumns(const AdoCriteria &criteria) const;
     bool requireCurrent();
     bool requireUpdatable();
     bool load();
