@@ -367,6 +367,9 @@ public:
     bool sqlite = true;
     bool editing = false;  // a change of the current row waits for update()
     bool noRows = false;   // the command returned no rows at all
+    // A table opened with a server-side cursor: its rows are read when
+    // first needed; until then the rows are only those added meanwhile.
+    bool deferred = false;
     std::optional<AdoCriteria> filter;
 
     int rowAt(int viewIndex) const { return view.at(viewIndex); }
@@ -500,26 +503,29 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
         m_d->baseTable = unquoteName(source);
     else
         m_d->baseTable = singleBaseTable(*sql, &m_d->notWritable);
-    if (!load())
+    m_deferrable = table && m_cursorLocation == 2;
+    if (!load(!m_deferrable))
         return false;
     if (m_d->noRows) {
         *m_d = Impl();
         return true;
     }
+    m_d->deferred = m_deferrable;
     m_open = true;
     if (!m_d->filter)
         rebuildView(false);
     return true;
 }
 
-bool AdoRecordset::load()
+bool AdoRecordset::load(bool withRows)
 {
     QSqlDatabase db = m_conn->database();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Integers stay integers in SQLite; money and NUMERIC come back as double.
     q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
-    if (!q.exec(m_d->sql)) {
+    // Without rows: the columns only, which also checks the text.
+    if (!q.exec(withRows ? m_d->sql : m_d->sql + QStringLiteral(" LIMIT 0"))) {
         const QSqlError e = q.lastError();
         return fail(e.type() == QSqlError::ConnectionError ? AdoError::Unspecified : AdoError::ErrorsInCommand,
                     driverText(e));
@@ -688,33 +694,102 @@ bool AdoRecordset::requery(int options)
     m_d->baseTable = base;
     if (base.isEmpty())
         m_d->notWritable = notWritable;
-    if (!load() || m_d->noRows) {
+    if (!load(!m_deferrable) || m_d->noRows) {
         m_open = false;
         return !m_d->noRows;
     }
+    m_d->deferred = m_deferrable;
     m_d->filter = std::move(filter);
     m_d->filterColumns = filterColumns;
     rebuildView(false);
     return true;
 }
 
+bool AdoRecordset::fetchDeferred()
+{
+    if (!m_open || !m_d->deferred)
+        return true;
+    m_d->deferred = false;
+    // The rows added meanwhile: written ones are among the rows read now
+    // (found again by their key), unwritten ones follow them.
+    struct Local
+    {
+        QVariantList values;
+        Row row;
+        bool current;
+    };
+    QList<Local> locals;
+    for (int i = 0; i < m_d->rows.size(); ++i) {
+        const Row &r = m_d->rows.at(i);
+        if (r.status == Status::Deleted)
+            continue;
+        locals.append({m_d->rowCopy(i), r, m_d->hasCurrent() && m_d->rowAt(m_d->current) == i});
+    }
+    const bool editing = m_d->editing;
+    auto filter = std::move(m_d->filter);
+    const QList<int> filterColumns = m_d->filterColumns;
+    m_d->keyIndex = -1;
+    m_d->notWritable.clear();
+    if (!load(true)) {
+        m_d->filter = std::move(filter);
+        return false;
+    }
+    m_d->filter = std::move(filter);
+    m_d->filterColumns = filterColumns;
+    rebuildView(false);
+    m_d->editing = false;
+    for (const Local &local : std::as_const(locals)) {
+        int row = -1;
+        if (local.row.status == Status::New) {
+            m_d->rows.append(local.row);
+            m_d->cells.appendRow();
+            row = int(m_d->rows.size()) - 1;
+            m_d->setRow(row, local.values);
+            m_d->view.append(row);
+        } else if (m_d->keyIndex >= 0) {
+            const QVariant key =
+                local.row.status == Status::Modified ? local.row.original.at(m_d->keyIndex) : local.values.at(m_d->keyIndex);
+            for (int i = 0; i < m_d->rows.size() && row < 0; ++i)
+                if (m_d->cellAt(i, m_d->keyIndex) == key)
+                    row = i;
+            if (row >= 0 && local.row.status == Status::Modified) {
+                m_d->rows[row].original = m_d->rowCopy(row);
+                m_d->rows[row].status = Status::Modified;
+                m_d->setRow(row, local.values);
+            }
+        }
+        if (local.current && row >= 0) {
+            const int at = int(m_d->view.indexOf(row));
+            if (at >= 0) {
+                m_d->current = at;
+                m_d->editing = editing;
+            }
+        }
+    }
+    return true;
+}
+
 int AdoRecordset::recordCount() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     return m_open ? int(m_d->view.size()) : -1;
 }
 
 bool AdoRecordset::bof() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     return !m_open || m_d->view.isEmpty() || m_d->current < 0;
 }
 
 bool AdoRecordset::eof() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     return !m_open || m_d->view.isEmpty() || m_d->current >= m_d->view.size();
 }
 
 bool AdoRecordset::moveFirst()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (m_d->editing && !update())
@@ -725,6 +800,7 @@ bool AdoRecordset::moveFirst()
 
 bool AdoRecordset::moveLast()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (m_d->editing && !update())
@@ -735,6 +811,7 @@ bool AdoRecordset::moveLast()
 
 bool AdoRecordset::moveNext()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (eof())
@@ -748,6 +825,7 @@ bool AdoRecordset::moveNext()
 
 bool AdoRecordset::movePrevious()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (bof())
@@ -761,6 +839,7 @@ bool AdoRecordset::movePrevious()
 
 bool AdoRecordset::move(int rows)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (m_d->editing && !update())
@@ -775,6 +854,7 @@ bool AdoRecordset::move(int rows)
 
 int AdoRecordset::absolutePosition() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     if (!m_open || m_d->view.isEmpty())
         return PosUnknown;
     if (m_d->current < 0)
@@ -786,6 +866,7 @@ int AdoRecordset::absolutePosition() const
 
 bool AdoRecordset::setAbsolutePosition(int position)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (position < 1 || position > m_d->view.size())
@@ -823,6 +904,7 @@ QList<int> AdoRecordset::criteriaColumns(const AdoCriteria &criteria) const
 
 bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDirection, int start)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     AdoCriteria c;
@@ -851,6 +933,7 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
 
 bool AdoRecordset::setFilter(const QString &criteria)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (criteria.trimmed().isEmpty()) {
@@ -882,6 +965,7 @@ bool AdoRecordset::setFilter(int zero)
 
 void AdoRecordset::clearFilter()
 {
+    fetchDeferred();
     m_filterText.clear();
     if (!m_open)
         return;
@@ -892,6 +976,7 @@ void AdoRecordset::clearFilter()
 
 QList<QVariantList> AdoRecordset::getRows(int rows)
 {
+    fetchDeferred();
     QList<QVariantList> out;
     if (!requireCurrent())
         return out;
@@ -956,6 +1041,8 @@ int AdoRecordset::fieldIndex(const QString &name) const
 
 QVariant AdoRecordset::value(int index) const
 {
+    if (!m_d->hasCurrent())
+        const_cast<AdoRecordset *>(this)->fetchDeferred();
     auto *self = const_cast<AdoRecordset *>(this);
     if (!self->requireCurrent())
         return {};
@@ -982,6 +1069,7 @@ QVariant AdoRecordset::value(const QString &name) const
 
 QVariant AdoRecordset::valueAt(int row, int column) const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     if (!m_open || row < 0 || row >= m_d->view.size() || column < 0 || column >= m_d->columns.size())
         return {};
     return m_d->cellAt(m_d->rowAt(row), column);
@@ -989,6 +1077,8 @@ QVariant AdoRecordset::valueAt(int row, int column) const
 
 bool AdoRecordset::setValue(int index, const QVariant &value)
 {
+    if (!m_d->hasCurrent())
+        fetchDeferred();
     if (!requireUpdatable() || !requireCurrent())
         return false;
     if (index < 0 || index >= m_d->columns.size())
@@ -1096,6 +1186,7 @@ bool AdoRecordset::cancelUpdate()
 
 bool AdoRecordset::deleteRecord(int affectRecords)
 {
+    fetchDeferred();
     if (!requireUpdatable())
         return false;
     if (affectRecords != AffectCurrent)
@@ -1286,6 +1377,7 @@ bool AdoRecordset::updateBatch(int affectRecords)
 
 bool AdoRecordset::cancelBatch()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     for (int i = 0; i < m_d->rows.size(); ++i) {

@@ -130,7 +130,10 @@ private:
     QList<int> criteriaColumns(const AdoCriteria &criteria) const;
     bool requireCurrent();
     bool requireUpdatable();
-    bool load();
+    // Runs the text and takes its rows (without rows: its columns only).
+    bool load(bool withRows = true);
+    // Reads the rows of a recordset whose reading was put off.
+    bool fetchDeferred();
     bool writeRow(int row);
     void rebuildView(bool keepCurrent);
 
@@ -142,4 +145,7 @@ private:
     int m_lockType = LockReadOnly;
     int m_cursorLocation = 2;
     bool m_open = false;
+    // A table on a server-side cursor: its rows are read when first needed,
+    // so that appending to a large table reads none of it.
+    bool m_deferrable = false;
 };

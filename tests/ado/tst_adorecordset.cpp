@@ -42,6 +42,8 @@ private slots:
     void dateTimesEverywhereTyped_data();
     void dateTimesEverywhereTyped();
     void untouchedDateTimeTextIsNotRewritten();
+    void serverSideTableReadWhenNeeded_data();
+    void serverSideTableReadWhenNeeded();
     void fieldNames_data();
     void fieldNames();
     void readOnlyAndClosed();
@@ -511,6 +513,53 @@ void TestAdoRecordset::untouchedDateTimeTextIsNotRewritten()
                      .toString(),
                  QStringLiteral("Manager"));
     }
+}
+
+void TestAdoRecordset::serverSideTableReadWhenNeeded_data()
+{
+    QTest::addColumn<bool>("writeFirst");
+    QTest::newRow("row written, then rows read") << true;
+    QTest::newRow("rows read with the new row pending") << false;
+}
+
+void TestAdoRecordset::serverSideTableReadWhenNeeded()
+{
+    // A table opened with the default (server-side) cursor: appending reads
+    // none of its rows, and reading them afterwards shows every row with
+    // the new one current.
+    QFETCH(bool, writeFirst);
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt();
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("Registration"), m_conn, AdoRecordset::OpenStatic,
+                    AdoRecordset::LockBatchOptimistic, AdoRecordset::CmdTable));
+    QCOMPARE(rs.fieldCount(), 9);
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 2));
+    QVERIFY(rs.setValue(QStringLiteral("EventID"), 11));
+    if (writeFirst) {
+        QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+        QVERIFY(rs.value(0).toInt() > 0);  // the key read back
+        QCOMPARE(rs.recordCount(), before + 1);
+        QCOMPARE(rs.value(QStringLiteral("EventID")).toInt(), 11);
+        QCOMPARE(rs.absolutePosition(), before + 1);
+        QVERIFY(rs.requery(-1));
+        QCOMPARE(rs.recordCount(), before + 1);
+    } else {
+        QCOMPARE(rs.recordCount(), before + 1);
+        QCOMPARE(rs.editMode(), int(AdoRecordset::EditAdd));
+        QCOMPARE(rs.value(QStringLiteral("ParticipantNumber")).toInt(), 2);
+        QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE ParticipantNumber = 2 AND EventID = 11"))
+                 .toInt(),
+             1);
+    QVERIFY(rs.moveFirst());
+    QCOMPARE(rs.value(QStringLiteral("RegistrationID")),
+             scalar(QStringLiteral("SELECT min(RegistrationID) FROM Registration")));
+    // An unknown table still fails when it is opened.
+    AdoRecordset missing;
+    QVERIFY(!missing.open(QStringLiteral("NoSuchTable"), m_conn, 3, 4, AdoRecordset::CmdTable));
+    QCOMPARE(missing.lastError().number, quint32(AdoError::ErrorsInCommand));
 }
 
 void TestAdoRecordset::fieldNames_data()
