@@ -45,8 +45,12 @@ void AXRegistrationTree::findInTree(qint16 treeNumber)
     else
         emit Tree2FindEvent(sql, foundRecord);
     MousePointer::set(MousePointer::Default);
-    if (foundRecord >= 0)
+    if (foundRecord >= 0) {
+        // Paging to a far row takes a while: the pointer says so.
+        MousePointer::set(MousePointer::Hourglass);
         SelectFoundNode(treeByNumber(treeNumber == 1 ? 2 : 1), treeByNumber(treeNumber), foundRecord);
+        MousePointer::set(MousePointer::Default);
+    }
 }
 
 void AXRegistrationTree::SelectFoundNode(TreeView *otherTree, TreeView *searchedTree, qint32 position)

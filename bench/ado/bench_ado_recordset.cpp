@@ -46,7 +46,10 @@ int main(int argc, char **argv)
     }
     const QString sql = QStringLiteral("SELECT * FROM Registration ORDER BY RegistrationID");
 
+    out << "TZ: " << (qEnvironmentVariableIsSet("TZ") ? qEnvironmentVariable("TZ") : QStringLiteral("(unset)"))
+        << Qt::endl;
     qint64 bestRaw = -1;
+    qint64 bestRead = -1;
     qint64 bestRs = -1;
     int rawCount = 0;
     int rsCount = 0;
@@ -79,6 +82,16 @@ int main(int argc, char **argv)
         }
         rsCount = rs->recordCount();
         const qint64 opened = t.nsecsElapsed();
+        // Not part of the ratio: every value of the snapshot read once, which
+        // is when date-time values are made.
+        t.restart();
+        QVariant sink;
+        const int columns = rs->fieldCount();
+        for (int r = 0; r < rsCount; ++r)
+            for (int c = 0; c < columns; ++c)
+                sink = rs->valueAt(r, c);
+        const qint64 read = t.nsecsElapsed();
+        bestRead = bestRead < 0 ? read : std::min(bestRead, read);
         rs.reset();
         bestRaw = bestRaw < 0 ? raw : std::min(bestRaw, raw);
         bestRs = bestRs < 0 ? opened : std::min(bestRs, opened);
@@ -87,6 +100,7 @@ int main(int argc, char **argv)
     out << "rows: raw " << rawCount << ", recordset " << rsCount << Qt::endl;
     out << "raw QSqlQuery fetch: " << QString::number(bestRaw / 1e6, 'f', 1) << " ms (best of " << runs << ")" << Qt::endl;
     out << "static recordset open: " << QString::number(bestRs / 1e6, 'f', 1) << " ms (best of " << runs << ")" << Qt::endl;
+    out << "every value read once afterwards: " << QString::number(bestRead / 1e6, 'f', 1) << " ms" << Qt::endl;
     out << "ratio: " << QString::number(ratio, 'f', 2) << (ratio <= 1.5 ? " (target 1.5 met)" : " (target 1.5 missed)")
         << Qt::endl;
     return rawCount == rsCount ? 0 : 1;

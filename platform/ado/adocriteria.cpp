@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <optional>
+
 #include <algorithm>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct AdoCriteria::Node
     QVariant literal;  // QString, double, QDateTime, bool, or null
     bool literalIsNull = false;
     QRegularExpression pattern;  // LIKE
+    // LIKE with a text that reads as a number (no wildcard): the number,
+    // which a numeric value is compared with.
+    std::optional<double> likeNumber;
 };
 
 namespace {
@@ -208,6 +213,12 @@ private:
             n->pattern = QRegularExpression(QRegularExpression::anchoredPattern(re),
                                             QRegularExpression::CaseInsensitiveOption
                                                 | QRegularExpression::DotMatchesEverythingOption);
+            if (!p.contains(QLatin1Char('*')) && !p.contains(QLatin1Char('%'))) {
+                bool ok = false;
+                const double number = p.trimmed().toDouble(&ok);
+                if (ok)
+                    n->likeNumber = number;
+            }
         }
         return n;
     }
@@ -407,7 +418,8 @@ bool evaluate(const Node &n, const QVariant *row, int count)
     case Node::Compare:
         break;
     }
-    const QVariant v = n.column >= 0 && n.column < count ? row[n.column] : QVariant();
+    static const QVariant none;
+    const QVariant &v = n.column >= 0 && n.column < count ? row[n.column] : none;
     const bool isNull = v.isNull() || !v.isValid();
     if (n.literalIsNull)
         return n.op == Node::Eq ? isNull : !isNull;
@@ -416,16 +428,10 @@ bool evaluate(const Node &n, const QVariant *row, int count)
 
     const int lit = n.literal.metaType().id();
     if (n.op == Node::Like) {
-        const QString pattern = n.literal.toString();
         // A number compared LIKE a text that reads as that number (blanks
         // around it included, as a tree node's tag carries them) matches.
-        if ((isNumeric(v) || v.metaType().id() == QMetaType::Bool) && !pattern.contains(QLatin1Char('*'))
-            && !pattern.contains(QLatin1Char('%'))) {
-            bool ok = false;
-            const double p = pattern.trimmed().toDouble(&ok);
-            if (ok)
-                return v.toDouble() == p;
-        }
+        if (n.likeNumber && (isNumeric(v) || v.metaType().id() == QMetaType::Bool))
+            return v.toDouble() == *n.likeNumber;
         return n.pattern.match(textOf(v)).hasMatch();
     }
     if (lit == QMetaType::Bool) {

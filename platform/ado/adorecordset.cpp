@@ -104,21 +104,59 @@ Kind kindOfDeclaredType(const QString &declared)
 }
 
 
+// The digits of text[from, from + count) as a number; -1 when any is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + int(c - u'0');
+    }
+    return n;
+}
+
+// The date at the start of a stored text in the form the database writes,
+// "YYYY-MM-DD"; an invalid date for any other text (the caller then reads it
+// the general way).
+QDate storedDatePrefix(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const int y = digits(text, 0, 4);
+    const int m = digits(text, 5, 2);
+    const int d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return {};
+    return QDate(y, m, d);
+}
+
 // The value as read from the engine, typed by the column's declared type.
+// A date-time column keeps its stored text until the value is first read
+// (see Impl::cellAt): making a local date-time costs a time-zone look-up,
+// which most snapshots never need.
 QVariant typed(const QVariant &v, Kind kind)
 {
     if (kind == Kind::Plain || v.isNull())
         return v;
     switch (kind) {
     case Kind::Bool:
-        if (v.metaType().id() == QMetaType::Bool)
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
             return v;
-        if (v.metaType().id() == QMetaType::QString) {
+        case QMetaType::LongLong:
+            return QVariant(*static_cast<const qlonglong *>(v.constData()) != 0);
+        case QMetaType::QString: {
             const QString s = v.toString().trimmed().toLower();
             if (s == QLatin1String("true"))
                 return true;
             if (s == QLatin1String("false"))
                 return false;
+            break;
+        }
+        default:
+            break;
         }
         return v.toLongLong() != 0;
     case Kind::Date:
@@ -128,7 +166,9 @@ QVariant typed(const QVariant &v, Kind kind)
             return v.toDateTime().date();
         {
             const QString s = v.toString();
-            const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            QDate d = storedDatePrefix(s);
+            if (!d.isValid())
+                d = QDate::fromString(s.left(10), Qt::ISODate);
             return d.isValid() ? QVariant(d) : v;
         }
     case Kind::DateTime:
@@ -401,15 +441,40 @@ public:
     bool sqlite = true;
     bool editing = false;  // a change of the current row waits for update()
     bool noRows = false;   // the command returned no rows at all
+    // A table opened with a server-side cursor: its rows are read when
+    // first needed; until then the rows are only those added meanwhile.
+    bool deferred = false;
     std::optional<AdoCriteria> filter;
 
     int rowAt(int viewIndex) const { return view.at(viewIndex); }
-    const QVariant *values(int row) const { return cells.row(row); }
-    QVariant &cell(int row, int column) { return cells.row(row)[column]; }
-    const QVariant &cellAt(int row, int column) const { return cells.row(row)[column]; }
-    QVariantList rowCopy(int row) const
+    QList<int> lazyColumns;  // date-time columns whose cells may still hold the stored text
+    // A date-time cell still holding its stored text becomes its value.
+    void settle(QVariant &v) const
     {
-        const QVariant *v = cells.row(row);
+        if (v.metaType().id() == QMetaType::QString)
+            v = typed(v, Kind::DateTime);
+    }
+    bool isLazy(int column) const { return lazyColumns.contains(column); }
+    // The row's values with the given columns (all lazy ones when null) settled.
+    const QVariant *values(int row, const QList<int> *columns = nullptr)
+    {
+        QVariant *v = cells.row(row);
+        for (int c : columns ? *columns : lazyColumns)
+            if (isLazy(c))
+                settle(v[c]);
+        return v;
+    }
+    QVariant &cell(int row, int column) { return cells.row(row)[column]; }
+    const QVariant &cellAt(int row, int column)
+    {
+        QVariant &v = cells.row(row)[column];
+        if (!lazyColumns.isEmpty() && isLazy(column))
+            settle(v);
+        return v;
+    }
+    QVariantList rowCopy(int row)
+    {
+        const QVariant *v = values(row);
         return QVariantList(v, v + width);
     }
     void setRow(int row, const QVariantList &v)
@@ -418,7 +483,8 @@ public:
         for (int c = 0; c < width; ++c)
             target[c] = v.at(c);
     }
-    bool matches(int row) const { return !filter || filter->matches(values(row), width); }
+    QList<int> filterColumns;  // the columns the filter compares
+    bool matches(int row) { return !filter || filter->matches(values(row, &filterColumns), width); }
     bool hasCurrent() const { return current >= 0 && current < view.size(); }
 };
 
@@ -511,26 +577,29 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
         m_d->baseTable = unquoteName(source);
     else
         m_d->baseTable = singleBaseTable(*sql, &m_d->notWritable);
-    if (!load())
+    m_deferrable = table && m_cursorLocation == 2;
+    if (!load(!m_deferrable))
         return false;
     if (m_d->noRows) {
         *m_d = Impl();
         return true;
     }
+    m_d->deferred = m_deferrable;
     m_open = true;
     if (!m_d->filter)
         rebuildView(false);
     return true;
 }
 
-bool AdoRecordset::load()
+bool AdoRecordset::load(bool withRows)
 {
     QSqlDatabase db = m_conn->database();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Integers stay integers in SQLite; money and NUMERIC come back as double.
     q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
-    if (!q.exec(m_d->sql)) {
+    // Without rows: the columns only, which also checks the text.
+    if (!q.exec(withRows ? m_d->sql : m_d->sql + QStringLiteral(" LIMIT 0"))) {
         const QSqlError e = q.lastError();
         return fail(e.type() == QSqlError::ConnectionError ? AdoError::Unspecified : AdoError::ErrorsInCommand,
                     driverText(e));
@@ -585,10 +654,16 @@ bool AdoRecordset::load()
         }
     }
 
+    // Booleans and dates are typed as they are read; date-times when first
+    // read from the snapshot.
     QList<int> convert;
-    for (int i = 0; i < n; ++i)
-        if (columns.at(i).kind != Kind::Plain)
+    QList<int> lazy;
+    for (int i = 0; i < n; ++i) {
+        if (columns.at(i).kind == Kind::DateTime)
+            lazy.append(i);
+        else if (columns.at(i).kind != Kind::Plain)
             convert.append(i);
+    }
     CellStore cells;
     cells.setWidth(n);
     while (q.next()) {
@@ -660,6 +735,7 @@ bool AdoRecordset::load()
     }
 
     m_d->columns = std::move(columns);
+    m_d->lazyColumns = std::move(lazy);
     m_d->rows = std::move(rows);
     m_d->cells = std::move(cells);
     m_d->width = n;
@@ -704,6 +780,7 @@ bool AdoRecordset::requery(int options)
                                                                 "operation. It is either closed or invalid in this context."));
     m_error.clear();
     auto filter = std::move(m_d->filter);
+    const QList<int> filterColumns = m_d->filterColumns;
     const QString sql = m_d->sql;
     const QString base = m_d->baseTable;
     const QString notWritable = m_d->notWritable;
@@ -713,32 +790,102 @@ bool AdoRecordset::requery(int options)
     m_d->baseTable = base;
     if (base.isEmpty())
         m_d->notWritable = notWritable;
-    if (!load() || m_d->noRows) {
+    if (!load(!m_deferrable) || m_d->noRows) {
         m_open = false;
         return !m_d->noRows;
     }
+    m_d->deferred = m_deferrable;
     m_d->filter = std::move(filter);
+    m_d->filterColumns = filterColumns;
     rebuildView(false);
+    return true;
+}
+
+bool AdoRecordset::fetchDeferred()
+{
+    if (!m_open || !m_d->deferred)
+        return true;
+    m_d->deferred = false;
+    // The rows added meanwhile: written ones are among the rows read now
+    // (found again by their key), unwritten ones follow them.
+    struct Local
+    {
+        QVariantList values;
+        Row row;
+        bool current;
+    };
+    QList<Local> locals;
+    for (int i = 0; i < m_d->rows.size(); ++i) {
+        const Row &r = m_d->rows.at(i);
+        if (r.status == Status::Deleted)
+            continue;
+        locals.append({m_d->rowCopy(i), r, m_d->hasCurrent() && m_d->rowAt(m_d->current) == i});
+    }
+    const bool editing = m_d->editing;
+    auto filter = std::move(m_d->filter);
+    const QList<int> filterColumns = m_d->filterColumns;
+    m_d->keyIndex = -1;
+    m_d->notWritable.clear();
+    if (!load(true)) {
+        m_d->filter = std::move(filter);
+        return false;
+    }
+    m_d->filter = std::move(filter);
+    m_d->filterColumns = filterColumns;
+    rebuildView(false);
+    m_d->editing = false;
+    for (const Local &local : std::as_const(locals)) {
+        int row = -1;
+        if (local.row.status == Status::New) {
+            m_d->rows.append(local.row);
+            m_d->cells.appendRow();
+            row = int(m_d->rows.size()) - 1;
+            m_d->setRow(row, local.values);
+            m_d->view.append(row);
+        } else if (m_d->keyIndex >= 0) {
+            const QVariant key =
+                local.row.status == Status::Modified ? local.row.original.at(m_d->keyIndex) : local.values.at(m_d->keyIndex);
+            for (int i = 0; i < m_d->rows.size() && row < 0; ++i)
+                if (m_d->cellAt(i, m_d->keyIndex) == key)
+                    row = i;
+            if (row >= 0 && local.row.status == Status::Modified) {
+                m_d->rows[row].original = m_d->rowCopy(row);
+                m_d->rows[row].status = Status::Modified;
+                m_d->setRow(row, local.values);
+            }
+        }
+        if (local.current && row >= 0) {
+            const int at = int(m_d->view.indexOf(row));
+            if (at >= 0) {
+                m_d->current = at;
+                m_d->editing = editing;
+            }
+        }
+    }
     return true;
 }
 
 int AdoRecordset::recordCount() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     return m_open ? int(m_d->view.size()) : -1;
 }
 
 bool AdoRecordset::bof() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     return !m_open || m_d->view.isEmpty() || m_d->current < 0;
 }
 
 bool AdoRecordset::eof() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     return !m_open || m_d->view.isEmpty() || m_d->current >= m_d->view.size();
 }
 
 bool AdoRecordset::moveFirst()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (m_d->editing && !update())
@@ -749,6 +896,7 @@ bool AdoRecordset::moveFirst()
 
 bool AdoRecordset::moveLast()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (m_d->editing && !update())
@@ -759,6 +907,7 @@ bool AdoRecordset::moveLast()
 
 bool AdoRecordset::moveNext()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (eof())
@@ -772,6 +921,7 @@ bool AdoRecordset::moveNext()
 
 bool AdoRecordset::movePrevious()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (bof())
@@ -785,6 +935,7 @@ bool AdoRecordset::movePrevious()
 
 bool AdoRecordset::move(int rows)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (m_d->editing && !update())
@@ -799,6 +950,7 @@ bool AdoRecordset::move(int rows)
 
 int AdoRecordset::absolutePosition() const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     if (!m_open || m_d->view.isEmpty())
         return PosUnknown;
     if (m_d->current < 0)
@@ -810,6 +962,7 @@ int AdoRecordset::absolutePosition() const
 
 bool AdoRecordset::setAbsolutePosition(int position)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (position < 1 || position > m_d->view.size())
@@ -837,8 +990,17 @@ bool AdoRecordset::prepareCriteria(const QString &criteria, bool single, AdoCrit
     return true;
 }
 
+QList<int> AdoRecordset::criteriaColumns(const AdoCriteria &criteria) const
+{
+    QList<int> out;
+    for (const QString &name : criteria.fieldNames())
+        out.append(fieldIndex(name));
+    return out;
+}
+
 bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDirection, int start)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     AdoCriteria c;
@@ -852,8 +1014,9 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
     if (start <= 0 && from < 0 && step > 0)
         from = 0;
     from += step * std::max(0, skipRecords);
+    const QList<int> columns = criteriaColumns(c);
     for (int i = from; i >= 0 && i < size; i += step) {
-        if (c.matches(m_d->values(m_d->rowAt(i)), m_d->width)) {
+        if (c.matches(m_d->values(m_d->rowAt(i), &columns), m_d->width)) {
             m_d->current = i;
             return true;
         }
@@ -866,6 +1029,7 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
 
 bool AdoRecordset::setFilter(const QString &criteria)
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     if (criteria.trimmed().isEmpty()) {
@@ -877,6 +1041,7 @@ bool AdoRecordset::setFilter(const QString &criteria)
         return false;
     if (m_d->editing && !update())
         return false;
+    m_d->filterColumns = criteriaColumns(c);
     m_d->filter = std::move(c);
     m_filterText = criteria;
     rebuildView(false);
@@ -896,15 +1061,18 @@ bool AdoRecordset::setFilter(int zero)
 
 void AdoRecordset::clearFilter()
 {
+    fetchDeferred();
     m_filterText.clear();
     if (!m_open)
         return;
     m_d->filter.reset();
+    m_d->filterColumns.clear();
     rebuildView(false);
 }
 
 QList<QVariantList> AdoRecordset::getRows(int rows)
 {
+    fetchDeferred();
     QList<QVariantList> out;
     if (!requireCurrent())
         return out;
@@ -975,6 +1143,8 @@ int AdoRecordset::fieldIndex(const QString &name) const
 
 QVariant AdoRecordset::value(int index) const
 {
+    if (!m_d->hasCurrent())
+        const_cast<AdoRecordset *>(this)->fetchDeferred();
     auto *self = const_cast<AdoRecordset *>(this);
     if (!self->requireCurrent())
         return {};
@@ -1001,6 +1171,7 @@ QVariant AdoRecordset::value(const QString &name) const
 
 QVariant AdoRecordset::valueAt(int row, int column) const
 {
+    const_cast<AdoRecordset *>(this)->fetchDeferred();
     if (!m_open || row < 0 || row >= m_d->view.size() || column < 0 || column >= m_d->columns.size())
         return {};
     return m_d->cellAt(m_d->rowAt(row), column);
@@ -1008,6 +1179,8 @@ QVariant AdoRecordset::valueAt(int row, int column) const
 
 bool AdoRecordset::setValue(int index, const QVariant &value)
 {
+    if (!m_d->hasCurrent())
+        fetchDeferred();
     if (!requireUpdatable() || !requireCurrent())
         return false;
     if (index < 0 || index >= m_d->columns.size())
@@ -1115,6 +1288,7 @@ bool AdoRecordset::cancelUpdate()
 
 bool AdoRecordset::deleteRecord(int affectRecords)
 {
+    fetchDeferred();
     if (!requireUpdatable())
         return false;
     if (affectRecords != AffectCurrent)
@@ -1305,6 +1479,7 @@ bool AdoRecordset::updateBatch(int affectRecords)
 
 bool AdoRecordset::cancelBatch()
 {
+    fetchDeferred();
     if (!requireOpen())
         return false;
     for (int i = 0; i < m_d->rows.size(); ++i) {
@@ -1325,6 +1500,21 @@ bool AdoRecordset::cancelBatch()
 
 QDateTime AdoRecordset::storedDateTime(const QString &s)
 {
+    // The form the database writes, "YYYY-MM-DD HH:MM:SS", read directly; a
+    // time that the local zone skips, and every other text, the general way.
+    if (s.size() == 19 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')
+        && s.at(16) == QLatin1Char(':')) {
+        const QDate d = storedDatePrefix(s);
+        const int h = digits(s, 11, 2);
+        const int m = digits(s, 14, 2);
+        const int sec = digits(s, 17, 2);
+        if (d.isValid() && h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) {
+            const QTime t(h, m, sec);
+            const QDateTime fast(d, t);
+            if (fast.isValid() && fast.date() == d && fast.time() == t)
+                return fast;
+        }
+    }
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODate);

@@ -126,9 +126,14 @@ private:
     // Parses criteria (one comparison for a find, a whole expression for a
     // filter) and binds its field names to this recordset's columns.
     bool prepareCriteria(const QString &criteria, bool single, AdoCriteria *out);
+    // The columns that criteria compare.
+    QList<int> criteriaColumns(const AdoCriteria &criteria) const;
     bool requireCurrent();
     bool requireUpdatable();
-    bool load();
+    // Runs the text and takes its rows (without rows: its columns only).
+    bool load(bool withRows = true);
+    // Reads the rows of a recordset whose reading was put off.
+    bool fetchDeferred();
     bool writeRow(int row);
     void rebuildView(bool keepCurrent);
 
@@ -140,4 +145,7 @@ private:
     int m_lockType = LockReadOnly;
     int m_cursorLocation = 2;
     bool m_open = false;
+    // A table on a server-side cursor: its rows are read when first needed,
+    // so that appending to a large table reads none of it.
+    bool m_deferrable = false;
 };

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace {
 struct ChangeGuard
 {
@@ -156,6 +158,8 @@ TreeNode *TreeModel::insertNode(TreeNode *parent, int row, const QString &key, c
         parent->m_children[size_t(r)]->m_row = r;
     parent->m_childrenPending = false;
     m_keys.insert(key, node);
+    addDescendants(parent, 1);
+    invalidatePositions(parent == m_root.get() ? row : topRow(parent) + 1);
     endInsertRows();
     return node;
 }
@@ -179,6 +183,8 @@ void TreeModel::removeNode(TreeNode *node)
     ChangeGuard guard(m_changing);
     beginRemoveRows(indexFromNode(parent), row, row);
     forgetKeys(node);
+    addDescendants(parent, -subtreeSize(node));
+    invalidatePositions(parent == m_root.get() ? row : topRow(parent) + 1);
     parent->m_children.erase(parent->m_children.begin() + row);
     for (int r = row; r < parent->childCount(); ++r)
         parent->m_children[size_t(r)]->m_row = r;
@@ -191,17 +197,30 @@ void TreeModel::clear()
     beginResetModel();
     m_root->m_children.clear();
     m_root->m_childrenPending = false;
+    m_root->m_descendants = 0;
+    invalidatePositions(0);
     m_keys.clear();
     m_dropHighlight = nullptr;
     endResetModel();
 }
 
-int TreeModel::subtreeSize(const TreeNode *node)
+void TreeModel::addDescendants(TreeNode *node, int delta)
 {
-    int size = 1;
-    for (const auto &child : node->m_children)
-        size += subtreeSize(child.get());
-    return size;
+    for (; node; node = node->m_parent)
+        node->m_descendants += delta;
+}
+
+int TreeModel::nodesBefore(int row) const
+{
+    const auto &top = m_root->m_children;
+    if (m_before.size() < top.size() + 1)
+        m_before.resize(top.size() + 1);
+    if (m_positionsValid == 0)
+        m_before[0] = 0;
+    for (int r = std::max(1, m_positionsValid); r <= row; ++r)
+        m_before[size_t(r)] = m_before[size_t(r - 1)] + subtreeSize(top[size_t(r - 1)].get());
+    m_positionsValid = std::max(m_positionsValid, row + 1);
+    return m_before[size_t(row)];
 }
 
 int TreeModel::position(const TreeNode *node) const
@@ -209,22 +228,34 @@ int TreeModel::position(const TreeNode *node) const
     if (!node || node == m_root.get() || node->m_model != this)
         return 0;
     // Every node before it in depth-first order: its ancestors, and the whole
-    // subtrees of the earlier siblings of it and of each ancestor.
+    // subtrees of the earlier siblings of it and of each ancestor; the
+    // top-level part comes from the running count.
     int position = 0;
-    for (const TreeNode *n = node; n->m_parent; n = n->m_parent) {
+    const TreeNode *n = node;
+    for (; n->m_parent != m_root.get(); n = n->m_parent) {
         position += 1;
         for (int r = 0; r < n->m_row; ++r)
             position += subtreeSize(n->m_parent->m_children[size_t(r)].get());
     }
-    return position;
+    return position + 1 + nodesBefore(n->m_row);
 }
 
 TreeNode *TreeModel::nodeAt(int position) const
 {
     if (position < 1 || position > count())
         return nullptr;
-    const TreeNode *parent = m_root.get();
-    int remaining = position;
+    const auto &top = m_root->m_children;
+    if (top.empty())
+        return nullptr;
+    // The last top-level node whose position is not after the one wanted.
+    const int last = int(top.size()) - 1;
+    nodesBefore(last);
+    const auto it = std::upper_bound(m_before.begin(), m_before.begin() + last + 1, position - 1);
+    const TreeNode *parent = top[size_t(std::distance(m_before.begin(), it) - 1)].get();
+    int remaining = position - m_before[size_t(parent->m_row)];
+    if (remaining == 1)
+        return const_cast<TreeNode *>(parent);
+    remaining -= 1;
     while (true) {
         bool descended = false;
         for (const auto &child : parent->m_children) {
@@ -242,6 +273,13 @@ TreeNode *TreeModel::nodeAt(int position) const
         if (!descended)
             return nullptr;
     }
+}
+
+int TreeModel::topRow(const TreeNode *node) const
+{
+    while (node->m_parent && node->m_parent != m_root.get())
+        node = node->m_parent;
+    return node->m_row;
 }
 
 void TreeModel::setExpandedFlag(TreeNode *node, bool expanded)

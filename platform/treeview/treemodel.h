@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <algorithm>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -67,11 +69,22 @@ signals:
 
 private:
     void forgetKeys(TreeNode *node);
-    static int subtreeSize(const TreeNode *node);
+    static int subtreeSize(const TreeNode *node) { return 1 + node->m_descendants; }
+    // A subtree of delta nodes joined (or left, negative) below node.
+    void addDescendants(TreeNode *node, int delta);
+    // The top-level nodes' positions change from that row on.
+    void invalidatePositions(int row) { m_positionsValid = std::min(m_positionsValid, row); }
+    // Number of nodes before each top-level node, valid for rows before
+    // m_positionsValid; extended up to (and including) row on demand.
+    int nodesBefore(int row) const;
+    // Row of the top-level node that node is or lies under.
+    int topRow(const TreeNode *node) const;
 
     std::unique_ptr<TreeNode> m_root;
     QHash<QString, TreeNode *> m_keys;
     TreeNode *m_dropHighlight = nullptr;
     const ImageList *m_images = nullptr;
     int m_changing = 0;
+    mutable std::vector<int> m_before;
+    mutable int m_positionsValid = 0;
 };

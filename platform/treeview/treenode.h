@@ -56,6 +56,7 @@ private:
     QVariant m_tag;
     std::vector<std::unique_ptr<TreeNode>> m_children;
     int m_row = 0;
+    int m_descendants = 0;  // nodes below it, at every depth
     bool m_expanded = false;
     // Children asked for on demand: the owner said this node has some, and
     // they have not been requested yet.

@@ -6,9 +6,15 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
 
-TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_model(new TreeModel(this))
+TreeView::TreeView(QWidget *parent)
+    : QTreeView(parent), m_model(new TreeModel(this)), m_paintResume(new QTimer(this))
 {
+    m_paintResume->setSingleShot(true);
+    m_paintResume->setInterval(30);
+    connect(m_paintResume, &QTimer::timeout, this, &TreeView::endRemovalBurst);
+
     setModel(m_model);
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -207,7 +213,25 @@ TreeNode *TreeView::addChild(const QString &relativeKey, const QString &key, con
 
 void TreeView::removeAt(int position)
 {
-    m_model->removeNode(item(position));
+    TreeNode *node = item(position);
+    viewport()->setUpdatesEnabled(false);
+    m_paintResume->start();
+    m_model->removeNode(node);
+}
+
+void TreeView::endRemovalBurst()
+{
+    executeDelayedItemsLayout();
+    viewport()->setUpdatesEnabled(true);
+}
+
+void TreeView::timerEvent(QTimerEvent *event)
+{
+    // The view's own timers (its delayed layout above all, which would lay
+    // out every row after each removal) wait for the removals to end.
+    if (m_paintResume->isActive())
+        return;
+    QTreeView::timerEvent(event);
 }
 
 void TreeView::clearNodes()

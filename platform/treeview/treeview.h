@@ -4,6 +4,8 @@
 
 #include <QTreeView>
 
+class QTimer;
+
 class ImageList;
 class NodeRequest;
 class TreeModel;
@@ -46,7 +48,11 @@ public:
     // Adds a node as the last child of the node with relativeKey.
     TreeNode *addChild(const QString &relativeKey, const QString &key, const QString &text,
                        const QString &imageKey);
-    // Removes the node at that position with its children; later positions shift down.
+    // Removes the node at that position with its children; later positions
+    // shift down. Removals in quick succession (one by one, with the event
+    // loop running between them) are laid out and painted once, when they
+    // stop; anything that asks the view where its rows are gets the layout
+    // at once.
     void removeAt(int position);
     // Removes every node at once (no requests follow).
     void clearNodes();
@@ -91,10 +97,17 @@ private:
     bool canFetch(TreeNode *parent) const;
     void fetch(TreeNode *parent);
     void fetchBefore();
+    void endRemovalBurst();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
     int visibleRows() const;
     TreeNode *lastDisplayedNode() const;
 
     TreeModel *m_model;
+    // Runs while nodes are removed one by one with the event loop running
+    // between removals: painting and laying out wait until it ends.
+    QTimer *m_paintResume;
     int m_onDemand = 0;
     int m_pageSize = 0;
     bool m_reloadPending = false;

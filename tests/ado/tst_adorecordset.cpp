@@ -38,6 +38,13 @@ private slots:
     void graveAccentedTableOpens();
     void typedValues_data();
     void typedValues();
+    void storedDateTimeTexts_data();
+    void storedDateTimeTexts();
+    void dateTimesEverywhereTyped_data();
+    void dateTimesEverywhereTyped();
+    void untouchedDateTimeTextIsNotRewritten();
+    void serverSideTableReadWhenNeeded_data();
+    void serverSideTableReadWhenNeeded();
     void fieldNames_data();
     void fieldNames();
     void resultColumnNames_data();
@@ -434,6 +441,144 @@ void TestAdoRecordset::typedValues()
     default:
         QCOMPARE(v.toString(), raw);
     }
+}
+
+void TestAdoRecordset::storedDateTimeTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime invalid;
+    QTest::newRow("database form") << "2025-01-02 10:20:30" << QDateTime(QDate(2025, 1, 2), QTime(10, 20, 30));
+    QTest::newRow("last second of a leap day")
+        << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+    QTest::newRow("ISO with T") << "2025-01-02T10:20:30" << QDateTime(QDate(2025, 1, 2), QTime(10, 20, 30));
+    QTest::newRow("date only") << "2025-01-02" << QDateTime(QDate(2025, 1, 2), QTime(0, 0));
+    QTest::newRow("no such day") << "2025-02-30 10:00:00" << invalid;
+    QTest::newRow("letters in the year") << "20x5-01-02 10:00:00" << invalid;
+    QTest::newRow("no date") << "soon" << invalid;
+    QTest::newRow("empty") << "" << invalid;
+}
+
+void TestAdoRecordset::storedDateTimeTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime dt = AdoRecordset::storedDateTime(text);
+    QCOMPARE(dt.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(dt, expected);
+        QCOMPARE(dt.timeSpec(), Qt::LocalTime);
+    }
+}
+
+void TestAdoRecordset::dateTimesEverywhereTyped_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("sqlCondition");
+    // A text literal compares as a date only when the field's value is one.
+    QTest::newRow("text literal") << "DateLastUpdated >= '2025-01-01'" << "DateLastUpdated >= '2025-01-01'";
+    QTest::newRow("date literal") << "DateLastUpdated < #1/1/25#" << "DateLastUpdated < '2025-01-01'";
+    QTest::newRow("other field") << "FamilyName LIKE 'S*'" << "FamilyName LIKE 'S%'";
+}
+
+void TestAdoRecordset::dateTimesEverywhereTyped()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, sqlCondition);
+    const int column = 8;  // DateLastUpdated
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Participant ORDER BY ParticipantNumber"), m_conn, 3, 4, 1));
+    QCOMPARE(rs.fieldName(column), QStringLiteral("DateLastUpdated"));
+    QVERIFY2(rs.setFilter(filter), qPrintable(rs.lastError().description));
+    QCOMPARE(rs.recordCount(),
+             scalar(QStringLiteral("SELECT count(*) FROM Participant WHERE %1").arg(sqlCondition)).toInt());
+    // Every way of reading gives the date-time value, never the stored text.
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QVariant v = rs.valueAt(i, column);
+        QVERIFY(v.isNull() || v.metaType().id() == QMetaType::QDateTime);
+    }
+    QVERIFY(rs.moveFirst());
+    const QList<QVariantList> rows = rs.getRows();
+    for (const QVariant &v : rows.value(column))
+        QVERIFY(v.isNull() || v.metaType().id() == QMetaType::QDateTime);
+    rs.clearFilter();
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.find(QStringLiteral("DateLastUpdated = '2025-01-10 08:00:00'")));
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.value(QStringLiteral("ParticipantNumber")).toInt(), 12);
+    QCOMPARE(rs.value(column), QVariant(QDateTime(QDate(2025, 1, 10), QTime(8, 0))));
+}
+
+void TestAdoRecordset::untouchedDateTimeTextIsNotRewritten()
+{
+    // A stored text in another form than the database writes keeps its form
+    // when another field of the row changes, read or not.
+    QSqlQuery q(m_conn->database());
+    QVERIFY(q.exec(QStringLiteral("UPDATE Participant SET DateLastUpdated = '2025-03-01T09:30:00' "
+                                  "WHERE ParticipantNumber IN (1, 2)")));
+    for (int id : {1, 2}) {
+        AdoRecordset rs;
+        QVERIFY(rs.open(QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = %1").arg(id), m_conn,
+                        3, 4, 1));
+        if (id == 2)
+            QCOMPARE(rs.value(QStringLiteral("DateLastUpdated")),
+                     QVariant(QDateTime(QDate(2025, 3, 1), QTime(9, 30))));
+        QVERIFY(rs.setValue(QStringLiteral("JobTitle"), QStringLiteral("Manager")));
+        QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+        QCOMPARE(scalar(QStringLiteral("SELECT DateLastUpdated FROM Participant WHERE ParticipantNumber = %1").arg(id))
+                     .toString(),
+                 QStringLiteral("2025-03-01T09:30:00"));
+        QCOMPARE(scalar(QStringLiteral("SELECT JobTitle FROM Participant WHERE ParticipantNumber = %1").arg(id))
+                     .toString(),
+                 QStringLiteral("Manager"));
+    }
+}
+
+void TestAdoRecordset::serverSideTableReadWhenNeeded_data()
+{
+    QTest::addColumn<bool>("writeFirst");
+    QTest::newRow("row written, then rows read") << true;
+    QTest::newRow("rows read with the new row pending") << false;
+}
+
+void TestAdoRecordset::serverSideTableReadWhenNeeded()
+{
+    // A table opened with the default (server-side) cursor: appending reads
+    // none of its rows, and reading them afterwards shows every row with
+    // the new one current.
+    QFETCH(bool, writeFirst);
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM Registration")).toInt();
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("Registration"), m_conn, AdoRecordset::OpenStatic,
+                    AdoRecordset::LockBatchOptimistic, AdoRecordset::CmdTable));
+    QCOMPARE(rs.fieldCount(), 9);
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 2));
+    QVERIFY(rs.setValue(QStringLiteral("EventID"), 11));
+    if (writeFirst) {
+        QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+        QVERIFY(rs.value(0).toInt() > 0);  // the key read back
+        QCOMPARE(rs.recordCount(), before + 1);
+        QCOMPARE(rs.value(QStringLiteral("EventID")).toInt(), 11);
+        QCOMPARE(rs.absolutePosition(), before + 1);
+        QVERIFY(rs.requery(-1));
+        QCOMPARE(rs.recordCount(), before + 1);
+    } else {
+        QCOMPARE(rs.recordCount(), before + 1);
+        QCOMPARE(rs.editMode(), int(AdoRecordset::EditAdd));
+        QCOMPARE(rs.value(QStringLiteral("ParticipantNumber")).toInt(), 2);
+        QVERIFY2(rs.updateBatch(), qPrintable(rs.lastError().description));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE ParticipantNumber = 2 AND EventID = 11"))
+                 .toInt(),
+             1);
+    QVERIFY(rs.moveFirst());
+    QCOMPARE(rs.value(QStringLiteral("RegistrationID")),
+             scalar(QStringLiteral("SELECT min(RegistrationID) FROM Registration")));
+    // An unknown table still fails when it is opened.
+    AdoRecordset missing;
+    QVERIFY(!missing.open(QStringLiteral("NoSuchTable"), m_conn, 3, 4, AdoRecordset::CmdTable));
+    QCOMPARE(missing.lastError().number, quint32(AdoError::ErrorsInCommand));
 }
 
 void TestAdoRecordset::fieldNames_data()
