@@ -1,0 +1,47 @@
+#include "twwdbrichedit.h"
+
+#include "messageservice.h"
+
+#include <QGuiApplication>
+
+TwwDBRichEdit::TwwDBRichEdit(QWidget *parent)
+    : QTextEdit(parent)
+    , m_link(new FieldDataLink(this))
+{
+    connect(m_link, &FieldDataLink::dataChanged, this, &TwwDBRichEdit::showValue);
+}
+
+void TwwDBRichEdit::showValue()
+{
+    m_showing = true;
+    DataField *f = m_link->field();
+    m_shown = f ? f->text() : QString();
+    m_rich = Qt::mightBeRichText(m_shown);
+    if (m_rich)
+        setHtml(m_shown);
+    else
+        setPlainText(m_shown);
+    document()->setModified(false);
+    setReadOnly(m_link->dataSource() && (!f || !m_link->canModify()));
+    m_showing = false;
+}
+
+bool TwwDBRichEdit::commit()
+{
+    if (m_showing || !m_link->field() || !document()->isModified())
+        return true;
+    const QString text = m_rich ? toHtml() : toPlainText();
+    if (!m_link->setText(text)) {
+        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        showValue();
+        return false;
+    }
+    document()->setModified(false);
+    return true;
+}
+
+void TwwDBRichEdit::focusOutEvent(QFocusEvent *event)
+{
+    commit();
+    QTextEdit::focusOutEvent(event);
+}
