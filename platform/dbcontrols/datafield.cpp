@@ -1,6 +1,7 @@
 #include "datafield.h"
 
 #include "adodataset.h"
+#include "twwintl.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -85,26 +86,32 @@ QString DataField::displayTextOf(const QVariant &value) const
     if (value.isNull() || !value.isValid())
         return {};
     const QLocale locale;
+    // The short forms: the international settings' when in force, else the locale's.
+    const TwwIntl *intl = TwwIntl::active();
+    const QString dateForm = intl && !intl->shortDateFormat().isEmpty() ? intl->shortDateFormat()
+                                                                        : locale.dateFormat(QLocale::ShortFormat);
+    const QString timeForm = intl && !intl->shortTimeFormat().isEmpty() ? intl->shortTimeFormat()
+                                                                        : locale.timeFormat(QLocale::ShortFormat);
     switch (m_type) {
     case Time: {
         const QTime t = timeOf(value);
         if (!t.isValid())
             break;
         if (m_displayFormat.isEmpty() || m_displayFormat == QLatin1String("t"))
-            return locale.toString(t, QLocale::ShortFormat);
+            return locale.toString(t, timeForm);
         return locale.toString(t, m_displayFormat);
     }
     case Date:
         if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
-            return m_displayFormat.isEmpty() ? locale.toString(value.toDate(), QLocale::ShortFormat)
-                                             : locale.toString(value.toDate(), m_displayFormat);
+            return locale.toString(value.toDate(), m_displayFormat.isEmpty() ? dateForm : m_displayFormat);
         break;
     case DateTime:
         if (value.metaType().id() == QMetaType::QDateTime) {
             if (m_displayFormat == QLatin1String("t"))
-                return locale.toString(value.toDateTime().time(), QLocale::ShortFormat);
-            return m_displayFormat.isEmpty() ? locale.toString(value.toDateTime(), QLocale::ShortFormat)
-                                             : locale.toString(value.toDateTime(), m_displayFormat);
+                return locale.toString(value.toDateTime().time(), timeForm);
+            return locale.toString(value.toDateTime(), m_displayFormat.isEmpty()
+                                                           ? dateForm + QLatin1Char(' ') + timeForm
+                                                           : m_displayFormat);
         }
         break;
     case Float:

@@ -28,7 +28,11 @@ void TwwDBRichEdit::showValue()
 
 bool TwwDBRichEdit::commit()
 {
-    if (m_showing || !m_link->field() || !document()->isModified())
+    if (m_showing || !m_link->field())
+        return true;
+    // Plain text by its text; rich text by whether the user changed it
+    // (its HTML form differs from the stored text even when unchanged).
+    if (m_rich ? !document()->isModified() : toPlainText() == m_shown)
         return true;
     const QString text = m_rich ? toHtml() : toPlainText();
     if (!m_link->setText(text)) {
