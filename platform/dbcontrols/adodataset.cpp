@@ -202,8 +202,9 @@ void AdoDataSet::close()
         return;
     releaseRecordset();
     m_bof = m_eof = true;
-    setState(Inactive);
+    // The views drop the rows and fields first, then hear of the state.
     emit rowsChanged();
+    setState(Inactive);
 }
 
 bool AdoDataSet::canModify() const

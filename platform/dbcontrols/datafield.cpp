@@ -24,16 +24,21 @@ int DataField::displayWidth() const
 {
     if (m_width > 0)
         return m_width;
+    // Dates and times as wide as the locale shows them.
+    const QLocale locale;
+    const QDateTime sample(QDate(2000, 12, 31), QTime(23, 59, 59));
     switch (m_type) {
     case Boolean:
         return 5;
     case Integer:
     case Float:
-    case Date:
-    case Time:
         return 10;
+    case Date:
+        return std::max(10, int(displayTextOf(sample.date()).size()));
+    case Time:
+        return std::max(5, int(locale.toString(sample.time(), QLocale::ShortFormat).size()));
     case DateTime:
-        return 18;
+        return std::max(18, int(displayTextOf(sample).size()));
     case String:
     case Unknown:
         break;

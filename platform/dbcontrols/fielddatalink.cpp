@@ -60,7 +60,7 @@ bool FieldDataLink::canModify() const
     if (!f || f->isReadOnly())
         return false;
     AdoDataSet *ds = dataSet();
-    return ds->isEditing() || (m_source->autoEdit() && ds->canModify() );
+    return ds->isEditing() || (m_source->autoEdit() && ds->canModify());
 }
 
 bool FieldDataLink::setValue(const QVariant &value)

@@ -36,6 +36,7 @@ void TwwDBEdit::showValue()
     if (inputMask() != input)
         setInputMask(input);
     setText(f ? f->text() : QString());
+    setCursorPosition(0);  // a long value shows from its beginning
     setReadOnly(m_alwaysReadOnly || (m_link->dataSource() && (!f || !m_link->canModify())));
     setEnabled(!m_link->dataSource() || f);
     m_showing = false;

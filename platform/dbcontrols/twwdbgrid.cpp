@@ -135,7 +135,7 @@ QObject *TwwDBGrid::findEditor(const QString &name) const
 
 void TwwDBGrid::applyColumns()
 {
-    const int charWidth = fontMetrics().averageCharWidth();
+    const int charWidth = std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn &col = m_model->column(c);
         const DataField *f = m_model->fieldAt(c);

@@ -61,7 +61,8 @@ QObject *TwwRecordViewPanel::findEditor(const QString &name) const
 
 QWidget *TwwRecordViewPanel::makeEditor(const GridColumn &c, const DataField *f)
 {
-    const int charWidth = fontMetrics().averageCharWidth();
+    // Digits are the widest common characters of the values shown.
+    const int charWidth = std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
     const int chars = c.width > 0 ? c.width : f->displayWidth();
     const int width = std::min(chars, 60) * charWidth + 16;
     QWidget *editor = nullptr;

@@ -134,7 +134,8 @@ void TestDbGrid::fieldListLines()
     QCOMPARE(model->data(model->index(3, 1)).toString(), QStringLiteral("52"));
     QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
     QVERIFY(!(model->flags(model->index(0, 1)) & Qt::ItemIsEditable));  // "T": read-only
-    const int charWidth = m_grid->fontMetrics().averageCharWidth();
+    const int charWidth = std::max(m_grid->fontMetrics().averageCharWidth(),
+                                   m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0')));
     QCOMPARE(m_grid->columnWidth(0), 25 * charWidth + 8);
     QCOMPARE(m_grid->columnWidth(1), 4 * charWidth + 8);  // the width given, kept
     // Options as a designed data form sets them.
