@@ -74,6 +74,7 @@ int main(int argc, char **argv)
     }
 
     qint64 bestRaw = -1;
+    qint64 bestLayer = -1;
     qint64 bestFirst = -1;
     qint64 bestScroll = -1;
     int rawCount = 0;
@@ -97,6 +98,15 @@ int main(int argc, char **argv)
         }
         const qint64 raw = t.nsecsElapsed();
 
+        // The data layer alone: the recordset that the data set opens.
+        t.restart();
+        {
+            AdoRecordset rs;
+            rs.open(sql, conn.connection(), AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic,
+                    AdoRecordset::CmdText);
+        }
+        const qint64 layer = t.nsecsElapsed();
+
         TADOQuery query;
         query.setConnection(&conn);
         query.setSqlText(sql);
@@ -112,11 +122,8 @@ int main(int argc, char **argv)
             out << "query failed: " << query.errorText() << Qt::endl;
             return 1;
         }
-        const qint64 opened = t.nsecsElapsed();
         grid.repaint();  // the first screen, painted
         const qint64 first = t.nsecsElapsed();
-        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-            out << "open " << opened / 1e6 << " ms, paint " << (first - opened) / 1e6 << " ms" << Qt::endl;
         gridCount = grid.model()->rowCount();
         t.restart();
         query.last();  // the grid follows the data set to the last row
@@ -127,6 +134,7 @@ int main(int argc, char **argv)
             return 1;
         }
         bestRaw = bestRaw < 0 ? raw : std::min(bestRaw, raw);
+        bestLayer = bestLayer < 0 ? layer : std::min(bestLayer, layer);
         bestFirst = bestFirst < 0 ? first : std::min(bestFirst, first);
         bestScroll = bestScroll < 0 ? scroll : std::min(bestScroll, scroll);
     }
@@ -160,6 +168,8 @@ int main(int argc, char **argv)
 
     out << "rows: " << rawCount << " fetched raw, " << gridCount << " in the grid" << Qt::endl;
     out << "raw forward-only QSqlQuery fetch: " << QString::number(bestRaw / 1e6, 'f', 1) << " ms" << Qt::endl;
+    out << "recordset open alone (data layer): " << QString::number(bestLayer / 1e6, 'f', 1) << " ms ("
+        << QString::number(double(bestLayer) / double(bestRaw), 'f', 2) << "x raw)" << Qt::endl;
     out << "grid first screen (open + paint): " << QString::number(bestFirst / 1e6, 'f', 1) << " ms" << Qt::endl;
     out << "ratio first screen / raw fetch:   " << QString::number(double(bestFirst) / double(bestRaw), 'f', 2)
         << " (target <= 2.00)" << Qt::endl;
