@@ -34,6 +34,23 @@
 
 namespace {
 
+// The query, data source and grid of a data form, shown and not yet open.
+struct GridForm
+{
+    GridForm(TADOConnection *conn, const QString &sql)
+    {
+        query.setConnection(conn);
+        query.setSqlText(sql);
+        source.setDataSet(&query);
+        grid.setDataSource(&source);
+        grid.resize(900, 600);
+        grid.show();
+    }
+    TADOQuery query;
+    TDataSource source;
+    TwwDBGrid grid;
+};
+
 qint64 heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
@@ -107,15 +124,9 @@ int main(int argc, char **argv)
         }
         const qint64 layer = t.nsecsElapsed();
 
-        TADOQuery query;
-        query.setConnection(&conn);
-        query.setSqlText(sql);
-        TDataSource source;
-        source.setDataSet(&query);
-        TwwDBGrid grid;
-        grid.setDataSource(&source);
-        grid.resize(900, 600);
-        grid.show();
+        GridForm form(&conn, sql);
+        TADOQuery &query = form.query;
+        TwwDBGrid &grid = form.grid;
         QCoreApplication::processEvents();
         t.restart();
         if (!query.open()) {
@@ -143,19 +154,11 @@ int main(int argc, char **argv)
     qint64 gridBytes = 0;
     {
         const qint64 before = heapInUse();
-        TADOQuery query;
-        query.setConnection(&conn);
-        query.setSqlText(sql);
-        TDataSource source;
-        source.setDataSet(&query);
-        TwwDBGrid grid;
-        grid.setDataSource(&source);
-        grid.resize(900, 600);
-        grid.show();
-        query.open();
-        grid.repaint();
-        query.last();
-        grid.repaint();
+        GridForm form(&conn, sql);
+        form.query.open();
+        form.grid.repaint();
+        form.query.last();
+        form.grid.repaint();
         gridBytes = heapInUse() - before;
     }
     qint64 recordsetBytes = 0;

@@ -41,25 +41,13 @@ void DataGridModel::rebuild()
     m_fields.clear();
     m_rows = 0;
     if (AdoDataSet *ds = dataSet()) {
-        if (m_columns.isEmpty()) {
-            for (DataField *f : ds->fields()) {
-                if (!f->isVisible())
-                    continue;
-                GridColumn c;
-                c.fieldName = f->fieldName();
-                if (f->isBoolean())
-                    c.control = GridColumn::CheckBox;
-                m_effective.append(c);
-                m_fields.append(f);
-            }
-        } else {
-            for (const GridColumn &c : std::as_const(m_columns)) {
-                DataField *f = ds->findField(c.fieldName);
-                if (!f || !f->isVisible())
-                    continue;
-                m_effective.append(c);
-                m_fields.append(f);
-            }
+        const QList<GridColumn> columns = m_columns.isEmpty() ? GridColumn::fromFields(*ds) : m_columns;
+        for (const GridColumn &c : columns) {
+            DataField *f = ds->findField(c.fieldName);
+            if (!f || !f->isVisible())
+                continue;
+            m_effective.append(c);
+            m_fields.append(f);
         }
         m_rows = ds->recordCount();
     } else {

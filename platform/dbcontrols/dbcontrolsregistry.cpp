@@ -40,28 +40,24 @@
 
 #include <QWidget>
 
+#include <type_traits>
+
 namespace {
 
 template<typename T>
-DbComponent object(const QString &page)
+DbComponent entry(const QString &page)
 {
     DbComponent c;
     c.page = page;
     c.metaObject = &T::staticMetaObject;
     c.className = QString::fromLatin1(c.metaObject->className());
-    c.create = [](QObject *parent) -> QObject * { return new T(parent); };
-    return c;
-}
-
-template<typename T>
-DbComponent widget(const QString &page)
-{
-    DbComponent c;
-    c.page = page;
-    c.metaObject = &T::staticMetaObject;
-    c.className = QString::fromLatin1(c.metaObject->className());
-    c.visual = true;
-    c.create = [](QObject *parent) -> QObject * { return new T(qobject_cast<QWidget *>(parent)); };
+    c.visual = std::is_base_of_v<QWidget, T>;
+    c.create = [](QObject *parent) -> QObject * {
+        if constexpr (std::is_base_of_v<QWidget, T>)
+            return new T(qobject_cast<QWidget *>(parent));
+        else
+            return new T(parent);
+    };
     return c;
 }
 
@@ -73,43 +69,43 @@ QList<DbComponent> DbControlsRegistry::components()
     const QString controls = QStringLiteral("IP Controls");
     const QString dialogs = QStringLiteral("IP Dialogs");
     return {
-        object<TADOConnection>(data),
-        object<TADOCommand>(data),
-        object<TADODataSet>(data),
-        object<TADOTable>(data),
-        object<TADOQuery>(data),
-        object<TADOStoredProc>(data),
-        object<TRDSConnection>(data),
-        object<TDataSource>(data),
-        object<TwwDataSource>(data),
-        object<TwwTable>(data),
-        object<TwwQuery>(data),
-        object<TwwStoredProc>(data),
-        object<TwwQBE>(data),
-        widget<TwwDBGrid>(controls),
-        widget<TwwDBNavigator>(controls),
-        widget<TwwDBEdit>(controls),
-        widget<TwwDBComboBox>(controls),
-        widget<TwwDBSpinEdit>(controls),
-        widget<TwwDBComboDlg>(controls),
-        widget<TwwDBLookupCombo>(controls),
-        widget<TwwDBLookupComboDlg>(controls),
-        widget<TwwKeyCombo>(controls),
-        widget<TwwIncrementalSearch>(controls),
-        widget<TwwDBRichEdit>(controls),
-        widget<TwwDBMonthCalendar>(controls),
-        widget<TwwDBDateTimePicker>(controls),
-        object<TwwMemoDialog>(dialogs),
-        object<TwwSearchDialog>(dialogs),
-        object<TwwLocateDialog>(dialogs),
-        object<TwwLookupDialog>(dialogs),
-        object<TwwFilterDialog>(dialogs),
-        object<TwwRecordViewDialog>(dialogs),
-        object<TwwIntl>(dialogs),
-        widget<TwwRecordViewPanel>(controls),
-        widget<TwwDataInspector>(controls),
-        widget<TwwNavButton>(QString()),
-        widget<TwwCheckBox>(QString()),
+        entry<TADOConnection>(data),
+        entry<TADOCommand>(data),
+        entry<TADODataSet>(data),
+        entry<TADOTable>(data),
+        entry<TADOQuery>(data),
+        entry<TADOStoredProc>(data),
+        entry<TRDSConnection>(data),
+        entry<TDataSource>(data),
+        entry<TwwDataSource>(data),
+        entry<TwwTable>(data),
+        entry<TwwQuery>(data),
+        entry<TwwStoredProc>(data),
+        entry<TwwQBE>(data),
+        entry<TwwDBGrid>(controls),
+        entry<TwwDBNavigator>(controls),
+        entry<TwwDBEdit>(controls),
+        entry<TwwDBComboBox>(controls),
+        entry<TwwDBSpinEdit>(controls),
+        entry<TwwDBComboDlg>(controls),
+        entry<TwwDBLookupCombo>(controls),
+        entry<TwwDBLookupComboDlg>(controls),
+        entry<TwwKeyCombo>(controls),
+        entry<TwwIncrementalSearch>(controls),
+        entry<TwwDBRichEdit>(controls),
+        entry<TwwDBMonthCalendar>(controls),
+        entry<TwwDBDateTimePicker>(controls),
+        entry<TwwMemoDialog>(dialogs),
+        entry<TwwSearchDialog>(dialogs),
+        entry<TwwLocateDialog>(dialogs),
+        entry<TwwLookupDialog>(dialogs),
+        entry<TwwFilterDialog>(dialogs),
+        entry<TwwRecordViewDialog>(dialogs),
+        entry<TwwIntl>(dialogs),
+        entry<TwwRecordViewPanel>(controls),
+        entry<TwwDataInspector>(controls),
+        entry<TwwNavButton>(QString()),
+        entry<TwwCheckBox>(QString()),
     };
 }
 

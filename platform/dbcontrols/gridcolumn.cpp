@@ -1,5 +1,22 @@
 #include "gridcolumn.h"
 
+#include "adodataset.h"
+
+QList<GridColumn> GridColumn::fromFields(const AdoDataSet &dataSet)
+{
+    QList<GridColumn> out;
+    for (const DataField *f : dataSet.fields()) {
+        if (!f->isVisible())
+            continue;
+        GridColumn c;
+        c.fieldName = f->fieldName();
+        if (f->isBoolean())
+            c.control = CheckBox;
+        out.append(c);
+    }
+    return out;
+}
+
 QList<GridColumn> GridColumn::fromLines(const QStringList &lines)
 {
     QList<GridColumn> out;

@@ -20,6 +20,8 @@ struct GridColumn
     QString uncheckedValue = QStringLiteral("False");
     QString editorName;   // CustomEdit: the object name of the editor to copy
 
+    // One column per visible field of the data set, Booleans with a check box.
+    static QList<GridColumn> fromFields(const class AdoDataSet &dataSet);
     // Reads the field-list lines; lines without a field name are skipped.
     static QList<GridColumn> fromLines(const QStringList &lines);
     // Gives the columns their special editors from control-type lines.

@@ -1,8 +1,7 @@
 #include "twwcheckbox.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 
 TwwCheckBox::TwwCheckBox(QWidget *parent)
     : QCheckBox(parent)
@@ -38,7 +37,7 @@ void TwwCheckBox::commit(bool checked)
     if (m_showing || !m_link->field())
         return;
     if (!m_link->setText(checked ? m_checked : m_unchecked)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
     }
 }

@@ -1,10 +1,9 @@
 #include "twwdatainspector.h"
 
 #include "adodataset.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "tdatasource.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 
 TwwDataInspector::TwwDataInspector(QWidget *parent)
@@ -82,10 +81,8 @@ void TwwDataInspector::edited(QTableWidgetItem *item)
     bool ok = false;
     const QVariant v = f->fromText(item->text(), &ok);
     if (!ok || !m_source->edit() || !f->setValue(v)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(),
-                             ok ? ds->errorText()
-                                : QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(item->text(), f->fieldName()),
-                             MessageService::Exclamation);
+        DbMessage::error(ok ? ds->errorText()
+                                : QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(item->text(), f->fieldName()));
         showValues();
     }
 }

@@ -1,8 +1,7 @@
 #include "twwdbcombobox.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 
 TwwDBComboBox::TwwDBComboBox(QWidget *parent)
@@ -94,7 +93,7 @@ void TwwDBComboBox::commit()
     if (m_link->field()->text() == currentText())
         return;
     if (!m_link->setText(currentText())) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
     }
 }

@@ -1,8 +1,7 @@
 #include "twwdbcombodlg.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -37,7 +36,7 @@ QString TwwDBComboDlg::text() const
 bool TwwDBComboDlg::setText(const QString &text)
 {
     if (!m_link->setText(text)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
         return false;
     }

@@ -1,8 +1,7 @@
 #include "twwdbdatetimepicker.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 #include <QLocale>
 
 TwwDBDateTimePicker::TwwDBDateTimePicker(QWidget *parent)
@@ -68,7 +67,7 @@ bool TwwDBDateTimePicker::commit()
     if (f->value() == v)
         return true;
     if (!m_link->setValue(v)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
         return false;
     }

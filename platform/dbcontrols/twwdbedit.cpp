@@ -1,9 +1,8 @@
 #include "twwdbedit.h"
 
 #include "editmask.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -53,16 +52,14 @@ bool TwwDBEdit::commit()
         if (!now.contains(QRegularExpression(QStringLiteral("[\\p{L}\\p{N}]"))))
             now.clear();
         else {
-            MessageService::show(QGuiApplication::applicationDisplayName(),
-                                 QStringLiteral("Invalid input value. Use escape key to abandon changes."),
-                                 MessageService::Exclamation);
+            DbMessage::error(QStringLiteral("Invalid input value. Use escape key to abandon changes."));
             return false;
         }
     }
     if (f->text() == now)
         return true;
     if (!m_link->setText(now)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
         return false;
     }

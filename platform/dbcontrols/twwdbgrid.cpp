@@ -3,10 +3,9 @@
 #include "adodataset.h"
 #include "datagriddelegate.h"
 #include "datagridmodel.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "tdatasource.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -213,5 +212,5 @@ void TwwDBGrid::keyPressEvent(QKeyEvent *event)
 
 void TwwDBGrid::showError(const QString &text)
 {
-    MessageService::show(QGuiApplication::applicationDisplayName(), text, MessageService::Exclamation);
+    DbMessage::error(text);
 }

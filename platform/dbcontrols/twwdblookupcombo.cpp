@@ -2,10 +2,9 @@
 
 #include "adodataset.h"
 #include "datagridmodel.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "tdatasource.h"
 
-#include <QGuiApplication>
 
 TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     : QComboBox(parent)
@@ -85,7 +84,7 @@ void TwwDBLookupCombo::chosen(int row)
     if (m_showing || !key || row < 0 || !m_link->field())
         return;
     if (!m_link->setValue(table->valueAt(row, key))) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
     }
 }

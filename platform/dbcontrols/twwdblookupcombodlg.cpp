@@ -1,9 +1,8 @@
 #include "twwdblookupcombodlg.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "twwlookupdialog.h"
 
-#include <QGuiApplication>
 
 TwwDBLookupComboDlg::TwwDBLookupComboDlg(QWidget *parent)
     : TwwDBComboDlg(parent)
@@ -27,7 +26,7 @@ bool TwwDBLookupComboDlg::lookup()
     if (!m_dialog->execute(f->value()))
         return false;
     if (!link()->setValue(m_dialog->lookupValue())) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), link()->errorText(), MessageService::Exclamation);
+        DbMessage::error(link()->errorText());
         showValue();
         return false;
     }

@@ -1,8 +1,7 @@
 #include "twwdbmonthcalendar.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 
 TwwDBMonthCalendar::TwwDBMonthCalendar(QWidget *parent)
     : QCalendarWidget(parent)
@@ -33,7 +32,7 @@ void TwwDBMonthCalendar::commit(const QDate &date)
                            ? QVariant(QDateTime(date, f->value().toDateTime().time()))
                            : QVariant(date);
     if (!m_link->setValue(v)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
     }
 }

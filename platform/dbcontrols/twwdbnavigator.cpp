@@ -1,13 +1,12 @@
 #include "twwdbnavigator.h"
 
 #include "adodataset.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "tdatasource.h"
 #include "twwfilterdialog.h"
 #include "twwlocatedialog.h"
 #include "twwrecordviewdialog.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 
 TwwDBNavigator::TwwDBNavigator(QWidget *parent)
@@ -207,7 +206,7 @@ void TwwDBNavigator::updateButtons()
 void TwwDBNavigator::fail(const QString &text)
 {
     if (!text.isEmpty())
-        MessageService::show(QGuiApplication::applicationDisplayName(), text, MessageService::Exclamation);
+        DbMessage::error(text);
 }
 
 void TwwDBNavigator::buttonClicked(TwwNavButton::Style style)
@@ -240,9 +239,7 @@ void TwwDBNavigator::buttonClicked(TwwNavButton::Style style)
         break;
     case TwwNavButton::nbsDelete:
         if (m_confirmDelete
-            && MessageService::show(QGuiApplication::applicationDisplayName(), QStringLiteral("Delete record?"),
-                                    MessageService::Question, MessageService::YesNo)
-                   != MessageService::ResultYes)
+            && !DbMessage::confirm(QStringLiteral("Delete record?")))
             return;
         ok = ds->deleteRecord();
         break;

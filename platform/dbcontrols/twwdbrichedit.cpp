@@ -1,8 +1,7 @@
 #include "twwdbrichedit.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 
 TwwDBRichEdit::TwwDBRichEdit(QWidget *parent)
     : QTextEdit(parent)
@@ -36,7 +35,7 @@ bool TwwDBRichEdit::commit()
         return true;
     const QString text = m_rich ? toHtml() : toPlainText();
     if (!m_link->setText(text)) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
         return false;
     }

@@ -1,8 +1,7 @@
 #include "twwdbspinedit.h"
 
-#include "messageservice.h"
+#include "dbmessage.h"
 
-#include <QGuiApplication>
 #include <cmath>
 #include <limits>
 
@@ -72,7 +71,7 @@ void TwwDBSpinEdit::commit()
     if (!f->isNull() && f->value().toDouble() == value())
         return;
     if (!m_link->setText(cleanText().isEmpty() ? QString() : QString::number(value(), 'g', 15))) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), m_link->errorText(), MessageService::Exclamation);
+        DbMessage::error(m_link->errorText());
         showValue();
     }
 }

@@ -1,14 +1,13 @@
 #include "twwfilterdialog.h"
 
 #include "adodataset.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "modalrunner.h"
 #include "tdatasource.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,7 +116,7 @@ bool TwwFilterDialog::execute()
         for (int r = 0; r < table->rowCount(); ++r)
             conditions.append({table->item(r, 0)->data(Qt::UserRole).toString(), table->item(r, 1)->text()});
         if (!apply(conditions)) {
-            MessageService::show(QGuiApplication::applicationDisplayName(), ds->errorText(), MessageService::Exclamation);
+            DbMessage::error(ds->errorText());
             return;
         }
         dialog.accept();

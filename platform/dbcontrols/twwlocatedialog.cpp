@@ -1,7 +1,7 @@
 #include "twwlocatedialog.h"
 
 #include "adodataset.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "modalrunner.h"
 #include "tdatasource.h"
 
@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,13 +58,11 @@ bool TwwLocateDialog::find(bool fromStart)
     const DataField *f = ds->findField(m_searchField);
     if (!f) {
         if (m_showMessages)
-            MessageService::show(QGuiApplication::applicationDisplayName(),
-                                 QStringLiteral("Field '%1' not found.").arg(m_searchField),
-                                 MessageService::Exclamation);
+            DbMessage::error(QStringLiteral("Field '%1' not found.").arg(m_searchField));
         return false;
     }
     if (!ds->checkBrowseMode()) {
-        MessageService::show(QGuiApplication::applicationDisplayName(), ds->errorText(), MessageService::Exclamation);
+        DbMessage::error(ds->errorText());
         return false;
     }
     const int count = ds->recordCount();
@@ -76,8 +73,7 @@ bool TwwLocateDialog::find(bool fromStart)
         }
     }
     if (m_showMessages)
-        MessageService::show(QGuiApplication::applicationDisplayName(), fromStart ? notFoundMessage() : noMoreMessage(),
-                             MessageService::Information);
+        DbMessage::notice(fromStart ? notFoundMessage() : noMoreMessage());
     return false;
 }
 

@@ -1,13 +1,12 @@
 #include "twwmemodialog.h"
 
 #include "adodataset.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "modalrunner.h"
 #include "tdatasource.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -37,8 +36,7 @@ bool TwwMemoDialog::execute()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         if (canChange && memo->toPlainText() != f->text()) {
             if (!m_source->edit() || !f->setValue(memo->toPlainText())) {
-                MessageService::show(QGuiApplication::applicationDisplayName(), ds->errorText(),
-                                     MessageService::Exclamation);
+                DbMessage::error(ds->errorText());
                 return;
             }
         }

@@ -1,7 +1,7 @@
 #include "twwrecordviewdialog.h"
 
 #include "adodataset.h"
-#include "messageservice.h"
+#include "dbmessage.h"
 #include "modalrunner.h"
 #include "tdatasource.h"
 #include "twwdbnavigator.h"
@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -72,7 +71,7 @@ bool TwwRecordViewDialog::execute()
         if (!panel->commitEditors())
             return;
         if (ds->isEditing() && !ds->post()) {
-            MessageService::show(QGuiApplication::applicationDisplayName(), ds->errorText(), MessageService::Exclamation);
+            DbMessage::error(ds->errorText());
             return;
         }
         dialog.accept();

@@ -124,17 +124,8 @@ void TwwRecordViewPanel::rebuild()
     m_wasActive = ds != nullptr;
     if (ds) {
         QList<GridColumn> columns = GridColumn::fromLines(m_selected);
-        if (columns.isEmpty()) {
-            for (const DataField *f : ds->fields()) {
-                if (!f->isVisible())
-                    continue;
-                GridColumn c;
-                c.fieldName = f->fieldName();
-                if (f->isBoolean())
-                    c.control = GridColumn::CheckBox;
-                columns.append(c);
-            }
-        }
+        if (columns.isEmpty())
+            columns = GridColumn::fromFields(*ds);
         GridColumn::applyControlTypes(&columns, m_controlType);
         for (const GridColumn &c : std::as_const(columns)) {
             const DataField *f = ds->findField(c.fieldName);
