@@ -1,5 +1,5 @@
 #include "adodataset.h"
-#include "dbfixture.h"
+#include "personform.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "tadoconnection.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The record-view, locate and filter dialogs over a data source, driven
@@ -46,52 +45,43 @@ private slots:
     void filterDialog();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_file;
-    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<PersonForm> m_form;
+    QWidget *m_host = nullptr;
     TADOQuery *m_query = nullptr;
     TDataSource *m_source = nullptr;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString db(const QString &sql) const { return DbFixture::scalar(m_file, sql); }
+    MessageRecorder *m_messages = nullptr;
+    QString db(const QString &sql) const { return m_form->db(sql); }
 };
 
 void TestDbDialogs::init()
 {
-    static int n = 0;
-    m_file = m_dir.filePath(QStringLiteral("dialogs%1.db").arg(++n));
-    QString error;
-    QVERIFY2(DbFixture::create(m_file, &error), qPrintable(error));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_host = std::make_unique<QWidget>();
-    auto *conn = new TADOConnection(m_host.get());
-    conn->setConnectionString(DbFixture::connectionString(m_file));
-    m_query = new TADOQuery(m_host.get());
-    m_query->setConnection(conn);
-    m_query->setSqlText(QStringLiteral("SELECT * FROM Person ORDER BY ID"));
-    m_source = new TDataSource(m_host.get());
-    m_source->setDataSet(m_query);
+    m_form = std::make_unique<PersonForm>();
+    QVERIFY2(m_form->isValid(), qPrintable(m_form->error()));
+    m_host = m_form->window();
+    m_query = m_form->query();
+    m_source = m_form->source();
+    m_messages = &m_form->messages();
     QVERIFY(m_query->open());
 }
 
 void TestDbDialogs::cleanup()
 {
     ModalRunner::setHook({});
-    m_host.reset();
-    m_messages.reset();
+    m_form.reset();
 }
 
 void TestDbDialogs::recordViewShowsLinesAndEditors()
 {
     // The twenty-editor host form: named editors that lines refer to.
-    auto *combo = new TwwDBComboBox(m_host.get());
+    auto *combo = new TwwDBComboBox(m_host);
     combo->setObjectName(QStringLiteral("wwDBComboBox1"));
     combo->setItems({"Smith", "Jones"});
-    auto *spin = new TwwDBSpinEdit(m_host.get());
+    auto *spin = new TwwDBSpinEdit(m_host);
     spin->setObjectName(QStringLiteral("wwDBSpinEdit1"));
     spin->setMinValue(0);
     spin->setMaxValue(99);
     m_query->findField(QStringLiteral("Born"))->setEditMask(QStringLiteral("0000-00-00;1;_"));
-    TwwRecordViewDialog dialog(m_host.get());
+    TwwRecordViewDialog dialog(m_host);
     QCOMPARE(dialog.caption(), QStringLiteral("Record View"));
     dialog.setDataSource(m_source);
     dialog.setSelected({"ID\t5\tKey\tT", "Name\t20\tFamily name\tF", "Age\t5\tAge\tF", "Member\t5\tMember\tF",
@@ -144,7 +134,7 @@ void TestDbDialogs::recordViewShowsLinesAndEditors()
 
 void TestDbDialogs::recordViewEditsAndPostsWithKeys()
 {
-    TwwRecordViewDialog dialog(m_host.get());
+    TwwRecordViewDialog dialog(m_host);
     dialog.setDataSource(m_source);
     dialog.setSelected({"Name\t20\tName\tF", "Age\t5\tAge\tF"});
     m_query->setRecNo(4);
@@ -173,7 +163,7 @@ void TestDbDialogs::recordViewEditsAndPostsWithKeys()
 
 void TestDbDialogs::recordViewCancelAndRefusedPost()
 {
-    TwwRecordViewDialog dialog(m_host.get());
+    TwwRecordViewDialog dialog(m_host);
     dialog.setDataSource(m_source);
     dialog.setSelected({"Age\t5\tAge\tF"});
     // Cancel: the change is dropped.
@@ -207,7 +197,7 @@ void TestDbDialogs::recordViewCancelAndRefusedPost()
 
 void TestDbDialogs::recordViewWithoutInsertAndInitEvent()
 {
-    TwwRecordViewDialog dialog(m_host.get());
+    TwwRecordViewDialog dialog(m_host);
     dialog.setDataSource(m_source);
     dialog.setNavigatorButtons(dialog.navigatorButtons() & ~TwwRecordViewDialog::nbInsert);
     int inits = 0;
@@ -261,7 +251,7 @@ void TestDbDialogs::locateDialogSettingsAndFind()
     QFETCH(bool, caseSensitive);
     QFETCH(int, id);
     // Settings as the registration window gives them.
-    TwwLocateDialog dialog(m_host.get());
+    TwwLocateDialog dialog(m_host);
     dialog.setCaption(QStringLiteral("Locate Field Value"));
     dialog.setDataSource(m_source);
     QCOMPARE(dialog.matchType(), TwwLocateDialog::mtPartialMatchStart);
@@ -298,7 +288,7 @@ void TestDbDialogs::locateDialogSettingsAndFind()
 
 void TestDbDialogs::locateDialogNextAndMessages()
 {
-    TwwLocateDialog dialog(m_host.get());
+    TwwLocateDialog dialog(m_host);
     dialog.setDataSource(m_source);
     dialog.setSearchField(QStringLiteral("Name"));
     dialog.setFieldValue(QStringLiteral("Smith"));
@@ -335,7 +325,7 @@ void TestDbDialogs::filterDialog()
              QStringLiteral("[Name] = 'O''Brien'"));
     QCOMPARE(TwwFilterDialog::criteria({{"Name", "Sm*"}, {"Member", "True"}}, TwwFilterDialog::mtPartialMatchAny),
              QStringLiteral("[Name] LIKE '*Sm*' AND [Member] LIKE '*True*'"));
-    TwwFilterDialog dialog(m_host.get());
+    TwwFilterDialog dialog(m_host);
     dialog.setDataSource(m_source);
     ModalRunner::setHook([&](QDialog *d) {
         auto *table = d->findChild<QTableWidget *>(QStringLiteral("FilterFields"));

@@ -1,5 +1,5 @@
 #include "adodataset.h"
-#include "dbfixture.h"
+#include "personform.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "tadoconnection.h"
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -52,43 +51,35 @@ private slots:
     void internationalSettings();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_file;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<PersonForm> m_form;
+    QWidget *m_window = nullptr;
     TADOConnection *m_conn = nullptr;
     TADOQuery *m_query = nullptr;
     TDataSource *m_source = nullptr;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString db(const QString &sql) const { return DbFixture::scalar(m_file, sql); }
+    MessageRecorder *m_messages = nullptr;
+    QString db(const QString &sql) const { return m_form->db(sql); }
 };
 
 void TestDbEditors::init()
 {
-    static int n = 0;
-    m_file = m_dir.filePath(QStringLiteral("editors%1.db").arg(++n));
-    QString error;
-    QVERIFY2(DbFixture::create(m_file, &error), qPrintable(error));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_window = std::make_unique<QWidget>();
-    m_conn = new TADOConnection(m_window.get());
-    m_conn->setConnectionString(DbFixture::connectionString(m_file));
-    m_query = new TADOQuery(m_window.get());
-    m_query->setConnection(m_conn);
-    m_query->setSqlText(QStringLiteral("SELECT * FROM Person ORDER BY ID"));
-    m_source = new TDataSource(m_window.get());
-    m_source->setDataSet(m_query);
+    m_form = std::make_unique<PersonForm>();
+    QVERIFY2(m_form->isValid(), qPrintable(m_form->error()));
+    m_window = m_form->window();
+    m_conn = m_form->connection();
+    m_query = m_form->query();
+    m_source = m_form->source();
+    m_messages = &m_form->messages();
 }
 
 void TestDbEditors::cleanup()
 {
     ModalRunner::setHook({});
-    m_window.reset();
-    m_messages.reset();
+    m_form.reset();
 }
 
 void TestDbEditors::editWithMask()
 {
-    auto *edit = new TwwDBEdit(m_window.get());
+    auto *edit = new TwwDBEdit(m_window);
     edit->setDataSource(m_source);
     edit->setDataField(QStringLiteral("Born"));
     QVERIFY(!edit->isEnabled());  // closed
@@ -118,13 +109,13 @@ void TestDbEditors::editWithMask()
 
 void TestDbEditors::comboAndSpin()
 {
-    auto *combo = new TwwDBComboBox(m_window.get());
+    auto *combo = new TwwDBComboBox(m_window);
     combo->setItems({"Smith", "Jones", "Brown"});
     combo->setStyle(TwwDBComboBox::csDropDownList);
     combo->setDataSource(m_source);
     combo->setDataField(QStringLiteral("Name"));
     QCOMPARE(combo->dropDownCount(), 8);
-    auto *spin = new TwwDBSpinEdit(m_window.get());
+    auto *spin = new TwwDBSpinEdit(m_window);
     spin->setMinValue(0);
     spin->setMaxValue(120);
     spin->setDataSource(m_source);
@@ -146,10 +137,10 @@ void TestDbEditors::comboAndSpin()
 
 void TestDbEditors::dateEditors()
 {
-    auto *picker = new TwwDBDateTimePicker(m_window.get());
+    auto *picker = new TwwDBDateTimePicker(m_window);
     picker->setDataSource(m_source);
     picker->setDataField(QStringLiteral("Born"));
-    auto *calendar = new TwwDBMonthCalendar(m_window.get());
+    auto *calendar = new TwwDBMonthCalendar(m_window);
     calendar->setDataSource(m_source);
     calendar->setDataField(QStringLiteral("Born"));
     QVERIFY(m_query->open());
@@ -172,10 +163,10 @@ void TestDbEditors::dateEditors()
 
 void TestDbEditors::richEditAndComboDialog()
 {
-    auto *rich = new TwwDBRichEdit(m_window.get());
+    auto *rich = new TwwDBRichEdit(m_window);
     rich->setDataSource(m_source);
     rich->setDataField(QStringLiteral("Name"));
-    auto *dlg = new TwwDBComboDlg(m_window.get());
+    auto *dlg = new TwwDBComboDlg(m_window);
     dlg->setDataSource(m_source);
     dlg->setDataField(QStringLiteral("Name"));
     QVERIFY(m_query->open());
@@ -199,7 +190,7 @@ void TestDbEditors::lookupCombo()
     courses.setConnection(m_conn);
     courses.setSqlText(QStringLiteral("SELECT CourseID, Title FROM Course ORDER BY Title"));
     QVERIFY(courses.open());
-    auto *lookup = new TwwDBLookupCombo(m_window.get());
+    auto *lookup = new TwwDBLookupCombo(m_window);
     lookup->setLookupTable(&courses);
     lookup->setLookupField(QStringLiteral("CourseID"));
     lookup->setSelected({"Title\t20\tTitle\tF"});
@@ -224,7 +215,7 @@ void TestDbEditors::lookupComboDialog()
     courses.setConnection(m_conn);
     courses.setTableName(QStringLiteral("Course"));
     QVERIFY(courses.open());
-    auto *lookup = new TwwDBLookupComboDlg(m_window.get());
+    auto *lookup = new TwwDBLookupComboDlg(m_window);
     lookup->setLookupTable(&courses);
     lookup->setLookupField(QStringLiteral("CourseID"));
     lookup->setSelected({"Title\t20\tTitle\tF"});
@@ -249,9 +240,9 @@ void TestDbEditors::lookupComboDialog()
 
 void TestDbEditors::incrementalSearchAndKeyCombo()
 {
-    auto *search = new TwwIncrementalSearch(m_window.get());
+    auto *search = new TwwIncrementalSearch(m_window);
     search->setDataSource(m_source);
-    auto *keys = new TwwKeyCombo(m_window.get());
+    auto *keys = new TwwKeyCombo(m_window);
     keys->setDataSource(m_source);
     keys->setSearchControl(search);
     QVERIFY(m_query->open());
@@ -269,7 +260,7 @@ void TestDbEditors::incrementalSearchAndKeyCombo()
 
 void TestDbEditors::dataInspector()
 {
-    auto *inspector = new TwwDataInspector(m_window.get());
+    auto *inspector = new TwwDataInspector(m_window);
     inspector->setDataSource(m_source);
     QCOMPARE(inspector->rowCount(), 0);
     QVERIFY(m_query->open());
@@ -290,7 +281,7 @@ void TestDbEditors::dataInspector()
 void TestDbEditors::memoAndSearchDialogs()
 {
     QVERIFY(m_query->open());
-    TwwMemoDialog memo(m_window.get());
+    TwwMemoDialog memo(m_window);
     memo.setDataSource(m_source);
     memo.setDataField(QStringLiteral("Name"));
     ModalRunner::setHook([](QDialog *d) {
@@ -303,7 +294,7 @@ void TestDbEditors::memoAndSearchDialogs()
     QVERIFY(m_query->post());
     QCOMPARE(db("SELECT Name FROM Person WHERE ID = 1"), QStringLiteral("Smith\nsecond line"));
 
-    TwwSearchDialog search(m_window.get());
+    TwwSearchDialog search(m_window);
     search.setDataSource(m_source);
     search.setSearchField(QStringLiteral("Name"));
     ModalRunner::setHook([](QDialog *d) {

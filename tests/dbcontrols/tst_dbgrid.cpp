@@ -1,6 +1,6 @@
 #include "adodataset.h"
 #include "datagridmodel.h"
-#include "dbfixture.h"
+#include "personform.h"
 #include "messageservice.h"
 #include "tadoconnection.h"
 #include "tadoquery.h"
@@ -44,15 +44,15 @@ private slots:
     void navigatorNamesHintsAndCustomButton();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_file;
-    std::unique_ptr<QWidget> m_window;
-    TADOConnection *m_conn = nullptr;
+    std::unique_ptr<PersonForm> m_form;
+    QWidget *m_window = nullptr;
     TADOQuery *m_query = nullptr;
     TDataSource *m_source = nullptr;
     TwwDBGrid *m_grid = nullptr;
-    std::unique_ptr<MessageRecorder> m_messages;
-    QString db(const QString &sql) const { return DbFixture::scalar(m_file, sql); }
+    MessageRecorder *m_messages = nullptr;
+    QString db(const QString &sql) const { return m_form->db(sql); }
+    // Shows the window active, the grid with the focus on the cell given.
+    void showAt(int row, int column);
     // Types into the current cell as a user does: the first key opens the
     // in-place editor, which has the focus for the rest; Enter closes it.
     void typeInCell(const QString &text);
@@ -71,22 +71,14 @@ void TestDbGrid::typeInCell(const QString &text)
 
 void TestDbGrid::init()
 {
-    static int n = 0;
-    m_file = m_dir.filePath(QStringLiteral("grid%1.db").arg(++n));
-    QString error;
-    QVERIFY2(DbFixture::create(m_file, &error), qPrintable(error));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_window = std::make_unique<QWidget>();
+    m_form = std::make_unique<PersonForm>();
+    QVERIFY2(m_form->isValid(), qPrintable(m_form->error()));
+    m_window = m_form->window();
     m_window->resize(640, 400);
-    m_conn = new TADOConnection(m_window.get());
-    m_conn->setConnectionString(DbFixture::connectionString(m_file));
-    m_query = new TADOQuery(m_window.get());
-    m_query->setObjectName(QStringLiteral("FQuery"));
-    m_query->setConnection(m_conn);
-    m_query->setSqlText(QStringLiteral("SELECT * FROM Person ORDER BY ID"));
-    m_source = new TDataSource(m_window.get());
-    m_source->setDataSet(m_query);
-    m_grid = new TwwDBGrid(m_window.get());
+    m_query = m_form->query();
+    m_source = m_form->source();
+    m_messages = &m_form->messages();
+    m_grid = new TwwDBGrid(m_window);
     m_grid->setObjectName(QStringLiteral("qvDBGrid"));
     m_grid->setGeometry(0, 0, 640, 400);
     m_grid->setDataSource(m_source);
@@ -94,8 +86,16 @@ void TestDbGrid::init()
 
 void TestDbGrid::cleanup()
 {
-    m_window.reset();
-    m_messages.reset();
+    m_form.reset();
+}
+
+void TestDbGrid::showAt(int row, int column)
+{
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(row, column));
 }
 
 void TestDbGrid::modelPassesTester()
@@ -159,9 +159,7 @@ void TestDbGrid::checkBoxColumn()
     QCOMPARE(model->data(member, Qt::DisplayRole).toString(), QString());
     QVERIFY(model->flags(member) & Qt::ItemIsUserCheckable);
     // Clicking the box edits the row; leaving the row posts it.
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    showAt(1, 1);
     const QRect cell = m_grid->visualRect(member);
     QStyleOptionViewItem option;
     option.rect = cell;
@@ -196,11 +194,7 @@ void TestDbGrid::editAndPostWithKeys()
 {
     QVERIFY(m_query->open());
     m_grid->setSelected({"Name\t20\tName\tF", "Age\t5\tAge\tF"});
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->gridModel()->index(1, 0));
+    showAt(1, 0);
     QCOMPARE(m_query->recNo(), 2);
     // Typing starts the in-place editor; Enter gives its text to the field.
     typeInCell(QStringLiteral("Jonas"));
@@ -228,11 +222,7 @@ void TestDbGrid::editAndPostWithKeys()
 void TestDbGrid::escapeCancels()
 {
     QVERIFY(m_query->open());
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->gridModel()->index(0, 1));
+    showAt(0, 1);
     typeInCell(QStringLiteral("Other"));
     QCOMPARE(m_query->state(), AdoDataSet::Edit);
     QTest::keyClick(m_grid, Qt::Key_Escape);
@@ -244,11 +234,7 @@ void TestDbGrid::refusedPostKeepsRowAndShowsMessage()
 {
     QVERIFY(m_query->open());
     m_grid->setSelected({"Name\t20\tName\tF", "Age\t5\tAge\tF"});
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->gridModel()->index(0, 1));
+    showAt(0, 1);
     typeInCell(QStringLiteral("-4"));
     QTest::keyClick(m_grid, Qt::Key_Down);
     QTRY_COMPARE(m_grid->currentIndex().row(), 0);  // back on the row that could not be posted
@@ -269,11 +255,11 @@ void TestDbGrid::refusedPostKeepsRowAndShowsMessage()
 
 void TestDbGrid::customEditors()
 {
-    auto *combo = new TwwDBComboBox(m_window.get());
+    auto *combo = new TwwDBComboBox(m_window);
     combo->setObjectName(QStringLiteral("wwDBComboBox1"));
     combo->setItems({"Smith", "Jones", "Brown"});
     combo->hide();
-    auto *spin = new TwwDBSpinEdit(m_window.get());
+    auto *spin = new TwwDBSpinEdit(m_window);
     spin->setObjectName(QStringLiteral("wwDBSpinEdit1"));
     spin->setMinValue(0);
     spin->setMaxValue(120);
@@ -281,11 +267,7 @@ void TestDbGrid::customEditors()
     QVERIFY(m_query->open());
     m_grid->setSelected({"Name\t20\tName\tF", "Age\t5\tAge\tF"});
     m_grid->setControlType({"Name;CustomEdit;wwDBComboBox1", "Age;CustomEdit;wwDBSpinEdit1"});
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->gridModel()->index(4, 0));
+    showAt(4, 0);
     m_grid->edit(m_grid->currentIndex());
     auto *comboEditor = m_grid->viewport()->findChild<QComboBox *>();
     QVERIFY(comboEditor);
@@ -328,7 +310,7 @@ void TestDbGrid::navigatorButtonsByState()
 {
     QFETCH(QString, situation);
     QFETCH(QString, enabled);
-    TwwDBNavigator nav(m_window.get());
+    TwwDBNavigator nav(m_window);
     nav.setDataSource(m_source);
     if (situation == QLatin1String("readonly"))
         m_query->setSqlText(QStringLiteral("SELECT Name, COUNT(*) AS N FROM Person GROUP BY Name"));
@@ -356,7 +338,7 @@ void TestDbGrid::navigatorButtonsByState()
 
 void TestDbGrid::navigatorActions()
 {
-    TwwDBNavigator nav(m_window.get());
+    TwwDBNavigator nav(m_window);
     nav.setDataSource(m_source);
     QVERIFY(m_query->open());
     auto click = [&nav](TwwNavButton::Style s) { nav.button(s)->click(); };
@@ -401,7 +383,7 @@ void TestDbGrid::navigatorActions()
 
 void TestDbGrid::navigatorNamesHintsAndCustomButton()
 {
-    TwwDBNavigator nav(m_window.get());
+    TwwDBNavigator nav(m_window);
     nav.setObjectName(QStringLiteral("wwDBNavigator1"));
     nav.setDataSource(m_source);
     const QStringList hints = {"Move to first record", "Move backward 10 records", "Move to prior record",
