@@ -1177,6 +1177,57 @@ QVariant AdoRecordset::valueAt(int row, int column) const
     return m_d->cellAt(m_d->rowAt(row), column);
 }
 
+QMetaType::Type AdoRecordset::fieldType(int index) const
+{
+    if (!m_open || index < 0 || index >= m_d->columns.size())
+        return QMetaType::UnknownType;
+    switch (m_d->columns.at(index).kind) {
+    case Kind::Bool:
+        return QMetaType::Bool;
+    case Kind::Date:
+        return QMetaType::QDate;
+    case Kind::DateTime:
+        return QMetaType::QDateTime;
+    case Kind::Plain:
+        break;
+    }
+    return QMetaType::UnknownType;
+}
+
+bool AdoRecordset::isFieldWritable(int index) const
+{
+    return isUpdatable() && index >= 0 && index < m_d->columns.size() && m_d->columns.at(index).writable;
+}
+
+bool AdoRecordset::isUpdatable() const
+{
+    return m_open && m_lockType != LockReadOnly && m_d->notWritable.isEmpty();
+}
+
+int AdoRecordset::bookmark() const
+{
+    return m_open && m_d->hasCurrent() ? m_d->rowAt(m_d->current) : -1;
+}
+
+bool AdoRecordset::hasBookmark(int bookmark) const
+{
+    return m_open && bookmark >= 0 && m_d->view.contains(bookmark);
+}
+
+bool AdoRecordset::moveToBookmark(int bookmark)
+{
+    if (!requireOpen())
+        return false;
+    const int at = int(m_d->view.indexOf(bookmark));
+    if (bookmark < 0 || at < 0)
+        return fail(AdoError::InvalidArgument, QStringLiteral("Arguments are of the wrong type, are out of acceptable "
+                                                              "range, or are in conflict with one another."));
+    if (m_d->editing && !update())
+        return false;
+    m_d->current = at;
+    return true;
+}
+
 bool AdoRecordset::setValue(int index, const QVariant &value)
 {
     if (!m_d->hasCurrent())

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -116,6 +117,21 @@ public:
 
     // Direct row access over the (filtered) rows, 0-based; for binders.
     QVariant valueAt(int row, int column) const;
+
+    // For data-aware binders. The type that a field's declared type gives its
+    // values (Bool, QDate, QDateTime; UnknownType for any other, whose values
+    // keep the engine's type); whether a change of the field can be written
+    // back; whether the rows can be written at all (why not: lastError()
+    // after a refused change).
+    QMetaType::Type fieldType(int index) const;
+    bool isFieldWritable(int index) const;
+    bool isUpdatable() const;
+    // A mark of the current row that stays valid while the recordset is
+    // open, also across filtering (-1 without a current row); moving to a
+    // mark whose row is filtered out or deleted fails and keeps the position.
+    int bookmark() const;
+    bool moveToBookmark(int bookmark);
+    bool hasBookmark(int bookmark) const;
 
 private:
     class Impl;
