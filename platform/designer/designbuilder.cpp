@@ -43,6 +43,40 @@ void collectWidgets(QWidget *parent, QList<QObject *> *out)
 
 DesignBuilder::DesignBuilder() = default;
 
+DesignBuilder::~DesignBuilder()
+{
+    qDeleteAll(m_pristine);
+}
+
+QWidget *DesignBuilder::pristine(QObject *object)
+{
+    const QByteArray cls = object == m_host ? QByteArray("QWidget") : QByteArray(object->metaObject()->className());
+    if (QWidget *w = m_pristine.value(cls))
+        return w;
+    QWidget *w = nullptr;
+    const QString name = QString::fromLatin1(cls);
+    if (const auto *c = ComponentRegistry::instance().find(name); c && c->kind == ComponentRegistry::Kind::Widget)
+        w = qobject_cast<QWidget *>(ComponentRegistry::instance().create(name, nullptr));
+    if (!w)
+        w = QFormBuilder::createWidget(name, nullptr, QString());
+    m_pristine.insert(cls, w);
+    return w;
+}
+
+DomProperty *DesignBuilder::createProperty(QObject *object, const QString &propertyName, const QVariant &value)
+{
+    // only what differs from a new component of the class is saved
+    if (!m_allProperties && object->isWidgetType() && propertyName != QLatin1String("objectName")
+        && propertyName != QLatin1String("geometry")) {
+        if (QWidget *fresh = pristine(object)) {
+            const QVariant initial = fresh->property(propertyName.toLatin1().constData());
+            if (initial.isValid() && initial == value)
+                return nullptr;
+        }
+    }
+    return QFormBuilder::createProperty(object, propertyName, value);
+}
+
 void DesignBuilder::setExcluded(QWidget *widget)
 {
     widget->setProperty(ExcludedProperty, true);
@@ -125,8 +159,11 @@ void DesignBuilder::saveDom(DomUI *ui, QWidget *widget)
         cls->setElementString(clsText);
         props.append(cls);
         const QPoint pos = child->property(PositionProperty).toPoint();
-        if (DomProperty *geo = createProperty(child, QStringLiteral("geometry"),
-                                              QRect(pos, QSize(ComponentIcon::Size, ComponentIcon::Size))))
+        m_allProperties = true;
+        DomProperty *geo = createProperty(child, QStringLiteral("geometry"),
+                                              QRect(pos, QSize(ComponentIcon::Size, ComponentIcon::Size)));
+        m_allProperties = false;
+        if (geo)
             props.append(geo);
         const QMetaObject *mo = child->metaObject();
         for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
@@ -136,7 +173,10 @@ void DesignBuilder::saveDom(DomUI *ui, QWidget *widget)
             QVariant v = mp.read(child);
             if (mp.isEnumType())
                 v = v.toInt();
-            if (DomProperty *p = createProperty(child, QString::fromLatin1(mp.name()), v)) {
+            m_allProperties = true;
+            DomProperty *p = createProperty(child, QString::fromLatin1(mp.name()), v);
+            m_allProperties = false;
+            if (p) {
                 p->setAttributeStdset(0);
                 props.append(p);
             }

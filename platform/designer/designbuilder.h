@@ -18,6 +18,7 @@ class DesignBuilder : public QFormBuilder
 {
 public:
     DesignBuilder();
+    ~DesignBuilder() override;
 
     // The window's components, layout and properties as form text.
     QString save(QWidget *host);
@@ -45,12 +46,17 @@ protected:
     DomWidget *createDom(QWidget *widget, DomWidget *ui_parentWidget, bool recursive = true) override;
     QList<DomProperty *> computeProperties(QObject *obj) override;
     void saveDom(DomUI *ui, QWidget *widget) override;
+    DomProperty *createProperty(QObject *object, const QString &propertyName, const QVariant &value) override;
 
 private:
     void transferIcons();
+    // A widget of the same class as it is when new, to save only what differs.
+    QWidget *pristine(QObject *object);
 
     QWidget *m_host = nullptr;
     bool m_rootDone = false;
     QHash<QString, QPointer<QWidget>> m_existing;
     QSet<QWidget *> m_used;
+    QHash<QByteArray, QWidget *> m_pristine;
+    bool m_allProperties = false;
 };

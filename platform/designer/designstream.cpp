@@ -107,6 +107,10 @@ bool DesignStream::read(const QByteArray &bytes, DesignData *data, QString *erro
         *error = tr("The stored design is damaged: version 0 does not exist.");
         return false;
     }
+    if (qFromBigEndian<quint16>(bytes.constData() + 6) != 0) {
+        *error = tr("The stored design uses features this version of the designer does not know.");
+        return false;
+    }
     const quint32 length = qFromBigEndian<quint32>(bytes.constData() + 8);
     const quint32 crc = qFromBigEndian<quint32>(bytes.constData() + 12);
     if (quint64(bytes.size() - HeaderSize) < quint64(length)) {

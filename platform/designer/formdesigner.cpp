@@ -17,12 +17,38 @@
 #include <QDesignerFormWindowManagerInterface>
 #include <QDesignerPropertyEditorInterface>
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QMetaProperty>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWidget>
 
+#include <QDesignerWidgetBoxInterface>
+#include <QLabel>
+#include <QXmlStreamReader>
+
+#include <QtDesigner/private/formwindowbase_p.h>
+#include <QtDesigner/private/qdesigner_dnditem_p.h>
 #include <QtDesigner/private/qtresourcemodel_p.h>
+#include <QtDesigner/private/ui4_p.h>
+
+namespace {
+// A palette entry on its way to the form, as the palette's own drag makes it.
+// The item takes the form text and releases the decoration itself.
+class PaletteDropItem : public qdesigner_internal::QDesignerDnDItem
+{
+public:
+    PaletteDropItem(DomUI *ui, const QString &caption, const QPoint &globalPos)
+        : QDesignerDnDItem(CopyDrop)
+    {
+        auto *decoration = new QLabel(caption);
+        decoration->adjustSize();
+        decoration->move(globalPos);
+        init(ui, decoration, decoration, globalPos);
+    }
+};
+} // namespace
 
 namespace {
 QString &baseKeyStorage()
@@ -52,12 +78,17 @@ FormDesigner::FormDesigner(QWidget *host)
 
 FormDesigner::~FormDesigner()
 {
-    if (DesignCore *core = m_formWindow ? DesignCore::instance() : nullptr) {
-        if (core->activeDesigner() == this)
-            core->setActiveDesigner(nullptr);
-        DesignTools::instance()->detach(this);
-        delete m_formWindow.data();
-    }
+    if (!m_formWindow)
+        return;
+    // the window goes while it is designed: the form goes without applying
+    DesignCore *dc = DesignCore::instance();
+    DesignTools::instance()->detach(this);
+    QDesignerFormWindowInterface *fw = m_formWindow;
+    m_formWindow = nullptr;
+    dc->core()->formWindowManager()->removeFormWindow(fw);
+    if (dc->activeDesigner() == this)
+        dc->setActiveDesigner(nullptr);
+    delete fw;
 }
 
 void FormDesigner::firstPass()
@@ -94,22 +125,21 @@ DesignLimits FormDesigner::limits(const QString &componentName) const
     return m_limits.value(componentName, AllDesignLimits);
 }
 
-QObject *FormDesigner::liveObject(QObject *designObject) const
+QObject *FormDesigner::liveObject(QObject *designObject, const QString &name) const
 {
     if (!m_host || !designObject)
         return designObject;
     if (m_formWindow && designObject == m_formWindow->mainContainer())
         return m_host;
-    const QString name = designObject->objectName();
     for (QObject *c : DesignBuilder::components(m_host))
         if (c->objectName() == name)
             return c;
     return designObject;
 }
 
-bool FormDesigner::mayEditProperty(QObject *designObject, const QString &propertyName)
+bool FormDesigner::mayEditProperty(QObject *designObject, const QString &propertyName, const QString &componentName)
 {
-    QString name = designObject->objectName();
+    QString name = componentName.isEmpty() ? designObject->objectName() : componentName;
     if (m_formWindow && designObject == m_formWindow->mainContainer())
         name = m_host->objectName();
     if (!limits(name).testFlag(DesignLimit::Edit))
@@ -118,7 +148,7 @@ bool FormDesigner::mayEditProperty(QObject *designObject, const QString &propert
         return false;
     bool allow = true;
     const QString shown = propertyName == QLatin1String("objectName") ? QStringLiteral("Name") : propertyName;
-    emit editProperty(liveObject(designObject), shown, &allow);
+    emit editProperty(liveObject(designObject, name), shown, &allow);
     return allow;
 }
 
@@ -214,6 +244,47 @@ bool FormDesigner::saveChangesToStore(QString *error)
         return false;
     }
     return true;
+}
+
+bool FormDesigner::dropComponent(const QString &className, const QPoint &position)
+{
+    auto *fw = qobject_cast<qdesigner_internal::FormWindowBase *>(m_formWindow.data());
+    if (!fw)
+        return false;
+    QDesignerWidgetBoxInterface *box = DesignCore::instance()->widgetBox();
+    QString xml;
+    for (int i = 0; i < box->categoryCount() && xml.isEmpty(); ++i) {
+        const QDesignerWidgetBoxInterface::Category category = box->category(i);
+        for (int j = 0; j < category.widgetCount(); ++j)
+            if (category.widget(j).name() == className) {
+                xml = category.widget(j).domXml();
+                break;
+            }
+    }
+    if (xml.isEmpty())
+        return false;
+    // the form takes the children of the entry's top widget: wrap the entry in one
+    const qsizetype start = xml.indexOf(QLatin1String("<widget"));
+    const qsizetype end = xml.lastIndexOf(QLatin1String("</ui>"));
+    if (start < 0 || end < start)
+        return false;
+    xml = QStringLiteral("<ui><widget class=\"QWidget\">") + xml.mid(start, end - start) + QStringLiteral("</widget></ui>");
+    auto *ui = new DomUI;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            ui->read(reader);
+            break;
+        }
+    }
+    if (reader.hasError() || !ui->elementWidget()) {
+        delete ui;
+        return false;
+    }
+    QWidget *target = fw->mainContainer();
+    const QPoint global = target->mapToGlobal(position);
+    PaletteDropItem item(ui, className, global);
+    return fw->dropWidgets({&item}, target, global);
 }
 
 bool FormDesigner::setActive(bool active)
@@ -340,6 +411,21 @@ bool FormDesigner::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+// A value that compares by content (icons and pictures by their cache key).
+QVariant comparable(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QIcon:
+        return v.value<QIcon>().cacheKey();
+    case QMetaType::QPixmap:
+        return v.value<QPixmap>().cacheKey();
+    default:
+        return v.metaType().isEqualityComparable() ? v : QVariant(v.toString());
+    }
+}
+} // namespace
+
 QList<FormDesigner::ComponentState> FormDesigner::snapshot() const
 {
     QList<ComponentState> out;
@@ -367,11 +453,11 @@ QList<FormDesigner::ComponentState> FormDesigner::snapshot() const
             const QByteArray name(mp.name());
             if (name == "geometry" || name == "pos" || name == "size")
                 continue;
-            s.properties.insert(name, mp.read(w));
+            s.properties.insert(name, comparable(mp.read(w)));
         }
         for (const QByteArray &name : w->dynamicPropertyNames())
             if (!name.startsWith("_q_"))
-                s.properties.insert(name, w->property(name.constData()));
+                s.properties.insert(name, comparable(w->property(name.constData())));
         out.append(s);
     }
     return out;
@@ -414,11 +500,11 @@ void FormDesigner::checkChange()
             const QVariant was = old->properties.value(it.key());
             if (was == it.value())
                 continue;
-            if (!mayEditProperty(s.widget, QString::fromLatin1(it.key())))
+            if (!mayEditProperty(s.widget, QString::fromLatin1(it.key()), old->name))
                 refused = true;
         }
         for (auto it = old->properties.cbegin(); it != old->properties.cend() && !refused; ++it)
-            if (!s.properties.contains(it.key()) && !mayEditProperty(s.widget, QString::fromLatin1(it.key())))
+            if (!s.properties.contains(it.key()) && !mayEditProperty(s.widget, QString::fromLatin1(it.key()), old->name))
                 refused = true;
         if (refused)
             break;
@@ -463,7 +549,9 @@ void FormDesigner::checkSelection()
         QWidget *current = cursor->current();
         const QString name = current == m_formWindow->mainContainer() ? m_host->objectName()
                                                                         : (current ? current->objectName() : QString());
-        pe->setReadOnly(current && !limits(name).testFlag(DesignLimit::Edit));
+        const bool readOnly = current && !limits(name).testFlag(DesignLimit::Edit);
+        if (pe->isReadOnly() != readOnly)
+            pe->setReadOnly(readOnly);
     }
     DesignTools::instance()->selectionChanged(this);
 }

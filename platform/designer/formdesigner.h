@@ -73,7 +73,8 @@ public:
 
     // Whether a property of a component may be edited now: the limit list's
     // edit right, read-only names and the edit-property event.
-    bool mayEditProperty(QObject *designObject, const QString &propertyName);
+    // componentName: the component's name before the change (a rename).
+    bool mayEditProperty(QObject *designObject, const QString &propertyName, const QString &componentName = {});
 
     // The window's VBScript code and its engine (one per designed window).
     QString script() const { return m_script; }
@@ -92,6 +93,9 @@ public:
 
     // While designing: the Qt Designer form that stands in the window.
     QDesignerFormWindowInterface *formWindow() const { return m_formWindow; }
+    // Drops a component of the palette's entry for `className` onto the form
+    // at `position` (form coordinates), as a drag from the palette does.
+    bool dropComponent(const QString &className, const QPoint &position);
     // The code editor showing this window's script while designing.
     CodeEditor *codeEditor() const;
 
@@ -122,7 +126,7 @@ private:
     void firstPass();
     bool beginDesign();
     void endDesign();
-    QObject *liveObject(QObject *designObject) const;
+    QObject *liveObject(QObject *designObject, const QString &name) const;
     QList<ComponentState> snapshot() const;
     void checkChange();
     void checkSelection();

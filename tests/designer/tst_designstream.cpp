@@ -68,6 +68,9 @@ void TestDesignStream::refused_data()
     QTest::newRow("trailing bytes") << good + QByteArray("xx") << "after its end";
     QTest::newRow("newer version") << withVersion(good, 2) << "newer version (2)";
     QTest::newRow("version 0") << withVersion(good, 0) << "version 0";
+    QByteArray flags = good;
+    flags[7] = 1;
+    QTest::newRow("unknown flags") << flags << "features";
     // a well-formed stream whose form text is broken
     QTest::newRow("broken form text")
         << DesignStream::write({QStringLiteral("f"), QStringLiteral("<ui><widget class=\"QWidget\">"), QString()})
