@@ -74,6 +74,15 @@ FormDesigner::FormDesigner(QWidget *host)
     , m_engine(new ScriptEngine(this))
 {
     QTimer::singleShot(0, this, &FormDesigner::firstPass);
+    connect(m_engine, &ScriptEngine::runtimeError, this, &FormDesigner::showScriptError);
+}
+
+void FormDesigner::showScriptError(const ScriptError &error)
+{
+    m_scriptError = error;
+    if (m_active && codeEditor())
+        codeEditor()->markErrorLine(error.line);
+    emit scriptError(error);
 }
 
 FormDesigner::~FormDesigner()
@@ -214,8 +223,12 @@ void FormDesigner::bindScript()
         m_engine->loadScript(QString());
         return;
     }
-    if (m_engine->loadScript(m_script))
-        m_engine->run();
+    m_scriptError = ScriptError();
+    if (!m_engine->loadScript(m_script)) {
+        showScriptError(m_engine->lastError()); // a compile error
+        return;
+    }
+    m_engine->run();
 }
 
 bool FormDesigner::loadChangesFromStore(QString *error)
@@ -363,6 +376,8 @@ bool FormDesigner::beginDesign()
     connect(fw->commandHistory(), &QUndoStack::indexChanged, this, &FormDesigner::checkChange);
     connect(fw, &QDesignerFormWindowInterface::selectionChanged, this, &FormDesigner::checkSelection);
     DesignTools::instance()->attach(this);
+    if (m_scriptError.isError())
+        codeEditor()->markErrorLine(m_scriptError.line);
     return true;
 }
 

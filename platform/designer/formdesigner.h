@@ -2,6 +2,7 @@
 
 #include "designdata.h"
 #include "designlimits.h"
+#include "scripterror.h"
 
 #include <QHash>
 #include <QObject>
@@ -109,6 +110,9 @@ signals:
     void saveChanges(bool *processed);
     // A design that could not be applied (the window stays as it was).
     void designError(const QString &message);
+    // A compile or run-time error of the window's script; the code editor
+    // marks its line while designing.
+    void scriptError(const ScriptError &error);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -131,6 +135,7 @@ private:
     void checkChange();
     void checkSelection();
     void bindScript();
+    void showScriptError(const ScriptError &error);
 
     QPointer<QWidget> m_host;
     bool m_active = false;
@@ -154,6 +159,7 @@ private:
     QString m_ui; // the form text last applied or designed
     ScriptEngine *m_engine;
     QStringList m_boundNames;
+    ScriptError m_scriptError;
 
     QPointer<QDesignerFormWindowInterface> m_formWindow;
     QList<ComponentState> m_snapshot;

@@ -44,6 +44,7 @@ private slots:
     void refusedStreamLeavesWindowUsable_data();
     void refusedStreamLeavesWindowUsable();
     void roundTripPropertyForProperty();
+    void scriptErrorLineMarked();
 
 private:
     struct Host
@@ -385,6 +386,36 @@ void TestFormDesigner::roundTripPropertyForProperty()
     QVERIFY(DesignStream::read(stream, &first, &error));
     second = designer->design();
     QCOMPARE(second.script, first.script);
+}
+
+void TestFormDesigner::scriptErrorLineMarked()
+{
+    Host h = makeHost(QStringLiteral("frmScript"));
+    QSignalSpy errors(h.designer, &FormDesigner::scriptError);
+    QString error;
+    DesignData data = h.designer->design();
+    data.script = QStringLiteral("Sub btnOk_clicked()\n  FQuery.SQL = \"x\"\nEnd Sub\nSub Broken(\n");
+    QVERIFY(h.designer->applyDesign(data, &error));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().value<ScriptError>().line, 4);
+    QVERIFY(h.designer->setActive(true));
+    QCOMPARE(h.designer->codeEditor()->errorLine(), 4);
+    QCOMPARE(h.designer->codeEditor()->toPlainText(), data.script);
+    // mending the line clears the mark
+    h.designer->codeEditor()->appendPlainText(QStringLiteral(")\nEnd Sub"));
+    QCOMPARE(h.designer->codeEditor()->errorLine(), 0);
+
+    // a run-time error marks its line too
+    data.script = QStringLiteral("Sub btnOk_clicked()\n  Dim a\n  a = 1 / 0\nEnd Sub\n");
+    h.designer->codeEditor()->setPlainText(data.script);
+    QVERIFY(h.designer->setActive(false));
+    errors.clear();
+    h.button->click();
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().value<ScriptError>().line, 3);
+    QVERIFY(h.designer->setActive(true));
+    QCOMPARE(h.designer->codeEditor()->errorLine(), 3);
+    QVERIFY(h.designer->setActive(false));
 }
 
 QTEST_MAIN(TestFormDesigner)
