@@ -124,16 +124,29 @@ DomWidget *DesignBuilder::createDom(QWidget *widget, DomWidget *ui_parentWidget,
 
 QList<DomProperty *> DesignBuilder::computeProperties(QObject *obj)
 {
-    QList<DomProperty *> props = QFormBuilder::computeProperties(obj);
-    if (obj != m_host)
-        return props;
-    // the window is designed as a plain widget: only QWidget's own properties
+    // saved: the name, the geometry and what differs from a new component of
+    // the class; the window itself only with QWidget's own properties
+    const QMetaObject *mo = obj->metaObject();
+    QWidget *fresh = obj->isWidgetType() ? pristine(obj) : nullptr;
     QList<DomProperty *> kept;
-    for (DomProperty *p : props) {
-        if (QWidget::staticMetaObject.indexOfProperty(p->attributeName().toLatin1().constData()) >= 0)
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty mp = mo->property(i);
+        const QByteArray name(mp.name());
+        if (obj == m_host && QWidget::staticMetaObject.indexOfProperty(name.constData()) < 0)
+            continue;
+        if (!mp.isWritable() || !checkProperty(obj, QString::fromLatin1(name)))
+            continue;
+        const bool always = name == "objectName" || name == "geometry";
+        if (!always && (!mp.isStored() || !mp.isDesignable()))
+            continue;
+        const QVariant value = mp.read(obj);
+        if (!always && fresh && fresh->property(name.constData()) == value)
+            continue;
+        m_allProperties = true;
+        DomProperty *p = createProperty(obj, QString::fromLatin1(name), value);
+        m_allProperties = false;
+        if (p)
             kept.append(p);
-        else
-            delete p;
     }
     return kept;
 }

@@ -142,11 +142,6 @@ bool DesignStream::readPayload(const QByteArray &payload, DesignData *data, QStr
         *error = tr("The stored design is damaged: it has bytes after its end.");
         return false;
     }
-    if (!read.ui.isEmpty()) {
-        QStringList widgets, layouts;
-        if (!formClasses(read.ui, &widgets, &layouts, error))
-            return false;
-    }
     *data = read;
     return true;
 }

@@ -15,9 +15,9 @@
 //   payload: form name, form text and script, each a 32-bit byte count
 //   followed by that many bytes of UTF-8.
 //
-// Reading checks everything before it hands out any data: a stream that is
-// truncated, damaged, of a newer version or not well formed is refused with
-// a clear message.
+// Reading checks the stream before it hands out any data: one that is
+// truncated, damaged or of a newer version is refused with a clear message.
+// The form text itself is checked where it is applied (formClasses).
 class DesignStream
 {
 public:

@@ -180,8 +180,10 @@ DesignData FormDesigner::design() const
     d.formName = m_host ? m_host->objectName() : QString();
     if (m_formWindow)
         d.ui = m_formWindow->contents();
+    else if (!m_ui.isEmpty())
+        d.ui = m_ui; // the window as last designed or applied
     else if (m_host)
-        d.ui = DesignBuilder().save(m_host);
+        d.ui = DesignBuilder().save(m_host); // never designed: as it stands
     d.script = (m_active && codeEditor()) ? codeEditor()->toPlainText() : m_script;
     return d;
 }

@@ -12,6 +12,8 @@ private slots:
     void roundTrip();
     void refused_data();
     void refused();
+    void brokenFormText_data();
+    void brokenFormText();
     void formClasses();
 };
 
@@ -71,15 +73,6 @@ void TestDesignStream::refused_data()
     QByteArray flags = good;
     flags[7] = 1;
     QTest::newRow("unknown flags") << flags << "features";
-    // a well-formed stream whose form text is broken
-    QTest::newRow("broken form text")
-        << DesignStream::write({QStringLiteral("f"), QStringLiteral("<ui><widget class=\"QWidget\">"), QString()})
-        << "not well formed";
-    QTest::newRow("no form")
-        << DesignStream::write({QStringLiteral("f"), QStringLiteral("<html/>"), QString()}) << "has no form";
-    QTest::newRow("widget without class")
-        << DesignStream::write({QStringLiteral("f"), QStringLiteral("<ui><widget name=\"a\"/></ui>"), QString()})
-        << "has no class";
 }
 
 void TestDesignStream::refused()
@@ -92,6 +85,31 @@ void TestDesignStream::refused()
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(data.formName, QStringLiteral("keep"));
     QCOMPARE(data.script, QStringLiteral("keep"));
+}
+
+void TestDesignStream::brokenFormText_data()
+{
+    QTest::addColumn<QString>("ui");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cut short") << "<ui><widget class=\"QWidget\">" << "not well formed";
+    QTest::newRow("empty") << "" << "not well formed";
+    QTest::newRow("no form") << "<html/>" << "has no form";
+    QTest::newRow("widget without class") << "<ui><widget name=\"a\"/></ui>" << "has no class";
+    QTest::newRow("icon without class")
+        << "<ui><widget class=\"ComponentIcon\" name=\"q\"><property name=\"componentClass\"><string/>"
+           "</property></widget></ui>"
+        << "has no class";
+}
+
+void TestDesignStream::brokenFormText()
+{
+    QFETCH(QString, ui);
+    QFETCH(QString, message);
+    QStringList widgets{QStringLiteral("keep")}, layouts;
+    QString error;
+    QVERIFY(!DesignStream::formClasses(ui, &widgets, &layouts, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(widgets, QStringList{QStringLiteral("keep")});
 }
 
 void TestDesignStream::formClasses()

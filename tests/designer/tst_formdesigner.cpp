@@ -330,6 +330,8 @@ void TestFormDesigner::refusedStreamLeavesWindowUsable_data()
     unknown.replace(QStringLiteral("QLabel"), QStringLiteral("TNoSuchControl"));
     QTest::newRow("unknown class") << DesignStream::write({QStringLiteral("frmTest"), unknown, QString()})
                                    << "unknown component class \"TNoSuchControl\"";
+    QTest::newRow("broken form text")
+        << DesignStream::write({QStringLiteral("frmTest"), ui.left(ui.size() - 10), QString()}) << "not well formed";
 }
 
 void TestFormDesigner::refusedStreamLeavesWindowUsable()
