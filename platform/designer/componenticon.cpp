@@ -2,6 +2,7 @@
 
 #include "componentregistry.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -11,14 +12,12 @@ bool s_captions = false;
 ComponentIcon::ComponentIcon(QWidget *parent)
     : QWidget(parent)
 {
-    resize(Size, Size);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(Size, Size);
 }
 
 void ComponentIcon::setComponentClass(const QString &className)
 {
     m_componentClass = className;
-    setToolTip(className);
     update();
 }
 
@@ -30,6 +29,14 @@ void ComponentIcon::setCaptionsShown(bool shown)
 bool ComponentIcon::captionsShown()
 {
     return s_captions;
+}
+
+bool ComponentIcon::event(QEvent *e)
+{
+    // the caption setting shows the component's name and class as its tip
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty())
+        setToolTip(s_captions ? objectName() + QStringLiteral(": ") + m_componentClass : m_componentClass);
+    return QWidget::event(e);
 }
 
 QSize ComponentIcon::sizeHint() const
@@ -49,18 +56,18 @@ void ComponentIcon::paintEvent(QPaintEvent *)
         icon.paint(&p, box.adjusted(4, 4, -4, -4));
     } else {
         // the class's initials stand in for a picture
+        QString name = m_componentClass;
+        if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
+            name.remove(0, 1);
         QString initials;
-        for (const QChar c : m_componentClass)
+        for (const QChar c : std::as_const(name))
             if (c.isUpper() && initials.size() < 3)
                 initials.append(c);
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * 0.75);
         p.setFont(f);
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(box, Qt::AlignCenter, initials.isEmpty() ? m_componentClass.left(2) : initials);
+        p.drawText(box, Qt::AlignCenter, initials.isEmpty() ? name.left(2) : initials);
     }
-    if (s_captions && height() > Size) {
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(0, Size, width(), height() - Size), Qt::AlignHCenter | Qt::AlignTop, objectName());
-    }
+
 }

@@ -18,13 +18,14 @@ public:
     QString componentClass() const { return m_componentClass; }
     void setComponentClass(const QString &className);
 
-    // Shows the component's name under the icon (the designer's caption setting).
+    // Shows the component's name with its class in the icon's tip (the designer's caption setting).
     static void setCaptionsShown(bool shown);
     static bool captionsShown();
 
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

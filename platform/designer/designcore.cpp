@@ -106,6 +106,13 @@ QString nonVisualXml(const QString &className)
 void DesignCore::addRegisteredPages()
 {
     const ComponentRegistry &registry = ComponentRegistry::instance();
+    // the program's own pages come first, Qt's widgets after them
+    QList<QDesignerWidgetBoxInterface::Category> others;
+    for (int i = 0; i < m_widgetBox->categoryCount(); ++i)
+        if (!registry.pages().contains(m_widgetBox->category(i).name()))
+            others.append(m_widgetBox->category(i));
+    while (m_widgetBox->categoryCount() > 0)
+        m_widgetBox->removeCategory(m_widgetBox->categoryCount() - 1);
     for (const QString &page : registry.pages()) {
         QDesignerWidgetBoxInterface::Category category(page);
         for (const QString &cls : registry.components(page)) {
@@ -122,13 +129,8 @@ void DesignCore::addRegisteredPages()
             }
             category.addWidget(QDesignerWidgetBoxInterface::Widget(cls, xml));
         }
-        // a page of the same name that exists already is replaced
-        for (int i = 0; i < m_widgetBox->categoryCount(); ++i) {
-            if (m_widgetBox->category(i).name() == page) {
-                m_widgetBox->removeCategory(i);
-                break;
-            }
-        }
         m_widgetBox->addCategory(category);
     }
+    for (const QDesignerWidgetBoxInterface::Category &category : std::as_const(others))
+        m_widgetBox->addCategory(category);
 }

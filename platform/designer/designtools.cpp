@@ -1,6 +1,8 @@
 #include "designtools.h"
 
 #include "codeeditor.h"
+#include "componenticon.h"
+#include "componentregistry.h"
 #include "designcore.h"
 #include "formdesigner.h"
 #include "scriptengine.h"
@@ -149,9 +151,14 @@ void DesignTools::fillEvents()
     if (!current)
         return;
     const QString name = current == fw->mainContainer() ? m_designer->host()->objectName() : current->objectName();
+    // a non-visual component lists the events of its own class, not of its icon
     const QMetaObject *mo = current->metaObject();
+    if (auto *icon = qobject_cast<ComponentIcon *>(current)) {
+        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
+        mo = c && c->metaObject ? c->metaObject : &QObject::staticMetaObject;
+    }
     QStringList seen;
-    for (int i = 0; i < mo->methodCount(); ++i) {
+    for (int i = QObject::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {
         const QMetaMethod m = mo->method(i);
         if (m.methodType() != QMetaMethod::Signal || m.access() == QMetaMethod::Private)
             continue;

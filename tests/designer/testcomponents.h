@@ -22,6 +22,9 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
+signals:
+    void AfterOpen();
+
 private:
     QString m_sql;
     bool m_active = false;

@@ -188,6 +188,12 @@ void TestFormDesigner::designInPlace()
     CodeEditor *editor = h.designer->codeEditor();
     QVERIFY(editor->handlerLine(QStringLiteral("btnOk"), QStringLiteral("clicked")) > 0);
     editor->insertPlainText(QStringLiteral("    FQuery.SQL = \"clicked\"\n"));
+    // a non-visual component lists its own class's events
+    select(h.designer, QStringLiteral("FQuery"));
+    QTRY_COMPARE(events->findItems(QStringLiteral("AfterOpen"), Qt::MatchExactly).size(), 1);
+    QVERIFY(events->findItems(QStringLiteral("clicked"), Qt::MatchExactly).isEmpty());
+    select(h.designer, QStringLiteral("btnOk"));
+    QTRY_COMPARE(events->findItems(QStringLiteral("clicked"), Qt::MatchExactly).size(), 1);
     // the events list shows the handler now
     const auto refreshed = events->findItems(QStringLiteral("clicked"), Qt::MatchExactly);
     QCOMPARE(refreshed.size(), 1);
