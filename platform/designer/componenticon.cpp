@@ -1,0 +1,73 @@
+#include "componenticon.h"
+
+#include "componentregistry.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+bool s_captions = false;
+}
+
+ComponentIcon::ComponentIcon(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(Size, Size);
+}
+
+void ComponentIcon::setComponentClass(const QString &className)
+{
+    m_componentClass = className;
+    update();
+}
+
+void ComponentIcon::setCaptionsShown(bool shown)
+{
+    s_captions = shown;
+}
+
+bool ComponentIcon::captionsShown()
+{
+    return s_captions;
+}
+
+bool ComponentIcon::event(QEvent *e)
+{
+    // the caption setting shows the component's name and class as its tip
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty())
+        setToolTip(s_captions ? objectName() + QStringLiteral(": ") + m_componentClass : m_componentClass);
+    return QWidget::event(e);
+}
+
+QSize ComponentIcon::sizeHint() const
+{
+    return {Size, Size};
+}
+
+void ComponentIcon::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect box(0, 0, Size - 1, Size - 1);
+    p.fillRect(box, palette().button());
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(box);
+    const QIcon icon = ComponentRegistry::instance().icon(m_componentClass);
+    if (!icon.isNull()) {
+        icon.paint(&p, box.adjusted(4, 4, -4, -4));
+    } else {
+        // the class's initials stand in for a picture
+        QString name = m_componentClass;
+        if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
+            name.remove(0, 1);
+        QString initials;
+        for (const QChar c : std::as_const(name))
+            if (c.isUpper() && initials.size() < 3)
+                initials.append(c);
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 0.75);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(box, Qt::AlignCenter, initials.isEmpty() ? name.left(2) : initials);
+    }
+
+}

@@ -1,0 +1,356 @@
+#include "designbuilder.h"
+
+#include "componenticon.h"
+#include "componentregistry.h"
+#include "designstream.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMetaProperty>
+#include <QWidget>
+
+#include <QtDesigner/private/ui4_p.h>
+
+namespace {
+
+const char ExcludedProperty[] = "_q_designExcluded";
+const char PositionProperty[] = "designPosition";
+
+QString iconClass()
+{
+    return QString::fromLatin1(ComponentIcon::staticMetaObject.className());
+}
+
+bool isDesignedWidget(const QWidget *w)
+{
+    const QString name = w->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !w->property(ExcludedProperty).toBool();
+}
+
+void collectWidgets(QWidget *parent, QList<QObject *> *out)
+{
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow() || !isDesignedWidget(w))
+            continue;
+        out->append(w);
+        collectWidgets(w, out);
+    }
+}
+
+} // namespace
+
+DesignBuilder::DesignBuilder() = default;
+
+DesignBuilder::~DesignBuilder()
+{
+    qDeleteAll(m_pristine);
+}
+
+QWidget *DesignBuilder::pristine(QObject *object)
+{
+    const QByteArray cls = object == m_host ? QByteArray("QWidget") : QByteArray(object->metaObject()->className());
+    if (QWidget *w = m_pristine.value(cls))
+        return w;
+    QWidget *w = nullptr;
+    const QString name = QString::fromLatin1(cls);
+    if (const auto *c = ComponentRegistry::instance().find(name); c && c->kind == ComponentRegistry::Kind::Widget)
+        w = qobject_cast<QWidget *>(ComponentRegistry::instance().create(name, nullptr));
+    if (!w)
+        w = QFormBuilder::createWidget(name, nullptr, QString());
+    m_pristine.insert(cls, w);
+    return w;
+}
+
+DomProperty *DesignBuilder::createProperty(QObject *object, const QString &propertyName, const QVariant &value)
+{
+    // only what differs from a new component of the class is saved
+    if (!m_allProperties && object->isWidgetType() && propertyName != QLatin1String("objectName")
+        && propertyName != QLatin1String("geometry")) {
+        if (QWidget *fresh = pristine(object)) {
+            const QVariant initial = fresh->property(propertyName.toLatin1().constData());
+            if (initial.isValid() && initial == value)
+                return nullptr;
+        }
+    }
+    return QFormBuilder::createProperty(object, propertyName, value);
+}
+
+void DesignBuilder::setExcluded(QWidget *widget)
+{
+    widget->setProperty(ExcludedProperty, true);
+}
+
+bool DesignBuilder::isNonVisual(const QObject *object)
+{
+    if (!object || object->isWidgetType() || object->objectName().isEmpty())
+        return false;
+    const auto *c = ComponentRegistry::instance().find(QString::fromLatin1(object->metaObject()->className()));
+    return c && c->kind == ComponentRegistry::Kind::NonVisual;
+}
+
+QList<QObject *> DesignBuilder::components(QWidget *host)
+{
+    QList<QObject *> out;
+    collectWidgets(host, &out);
+    for (QObject *child : host->children())
+        if (isNonVisual(child))
+            out.append(child);
+    return out;
+}
+
+// ---- saving -------------------------------------------------------------
+
+QString DesignBuilder::save(QWidget *host)
+{
+    m_host = host;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QFormBuilder::save(&buffer, host);
+    m_host = nullptr;
+    return QString::fromUtf8(buffer.data());
+}
+
+DomWidget *DesignBuilder::createDom(QWidget *widget, DomWidget *ui_parentWidget, bool recursive)
+{
+    if (ui_parentWidget && (!isDesignedWidget(widget) || widget->isWindow()))
+        return nullptr;
+    DomWidget *dom = QFormBuilder::createDom(widget, ui_parentWidget, recursive);
+    if (dom && widget == m_host)
+        dom->setAttributeClass(QStringLiteral("QWidget"));
+    return dom;
+}
+
+QList<DomProperty *> DesignBuilder::computeProperties(QObject *obj)
+{
+    // saved: the name, the geometry and what differs from a new component of
+    // the class; the window itself only with QWidget's own properties
+    const QMetaObject *mo = obj->metaObject();
+    QWidget *fresh = obj->isWidgetType() ? pristine(obj) : nullptr;
+    QList<DomProperty *> kept;
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty mp = mo->property(i);
+        const QByteArray name(mp.name());
+        if (obj == m_host && QWidget::staticMetaObject.indexOfProperty(name.constData()) < 0)
+            continue;
+        if (!mp.isWritable() || !checkProperty(obj, QString::fromLatin1(name)))
+            continue;
+        const bool always = name == "objectName" || name == "geometry";
+        if (!always && (!mp.isStored() || !mp.isDesignable()))
+            continue;
+        const QVariant value = mp.read(obj);
+        if (!always && fresh && fresh->property(name.constData()) == value)
+            continue;
+        m_allProperties = true;
+        DomProperty *p = createProperty(obj, QString::fromLatin1(name), value);
+        m_allProperties = false;
+        if (p)
+            kept.append(p);
+    }
+    return kept;
+}
+
+void DesignBuilder::saveDom(DomUI *ui, QWidget *widget)
+{
+    QFormBuilder::saveDom(ui, widget);
+    DomWidget *root = ui->elementWidget();
+    if (!root || widget != m_host)
+        return;
+    QList<DomWidget *> children = root->elementWidget();
+    for (QObject *child : widget->children()) {
+        if (!isNonVisual(child))
+            continue;
+        auto *dom = new DomWidget;
+        dom->setAttributeClass(iconClass());
+        dom->setAttributeName(child->objectName());
+        QList<DomProperty *> props;
+        auto *cls = new DomProperty;
+        cls->setAttributeName(QStringLiteral("componentClass"));
+        auto *clsText = new DomString;
+        clsText->setText(QString::fromLatin1(child->metaObject()->className()));
+        cls->setElementString(clsText);
+        props.append(cls);
+        const QPoint pos = child->property(PositionProperty).toPoint();
+        m_allProperties = true;
+        DomProperty *geo = createProperty(child, QStringLiteral("geometry"),
+                                              QRect(pos, QSize(ComponentIcon::Size, ComponentIcon::Size)));
+        m_allProperties = false;
+        if (geo)
+            props.append(geo);
+        const QMetaObject *mo = child->metaObject();
+        for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty mp = mo->property(i);
+            if (!mp.isWritable() || !mp.isStored() || !mp.isDesignable())
+                continue;
+            QVariant v = mp.read(child);
+            if (mp.isEnumType())
+                v = v.toInt();
+            m_allProperties = true;
+            DomProperty *p = createProperty(child, QString::fromLatin1(mp.name()), v);
+            m_allProperties = false;
+            if (p) {
+                p->setAttributeStdset(0);
+                props.append(p);
+            }
+        }
+        dom->setElementProperty(props);
+        children.append(dom);
+    }
+    root->setElementWidget(children);
+}
+
+// ---- applying -----------------------------------------------------------
+
+bool DesignBuilder::check(const QString &ui, QWidget *host, QString *error)
+{
+    QStringList widgets, layouts;
+    if (!DesignStream::formClasses(ui, &widgets, &layouts, error))
+        return false;
+    const ComponentRegistry &registry = ComponentRegistry::instance();
+    QSet<QString> hostClasses;
+    if (host) {
+        hostClasses.insert(QString::fromLatin1(host->metaObject()->className()));
+        for (QObject *c : components(host))
+            hostClasses.insert(QString::fromLatin1(c->metaObject()->className()));
+    }
+    for (const QString &cls : std::as_const(widgets)) {
+        if (!registry.isKnownClass(cls) && !hostClasses.contains(cls)) {
+            *error = QCoreApplication::translate("DesignBuilder",
+                                                 "The design names the unknown component class \"%1\".")
+                         .arg(cls);
+            return false;
+        }
+    }
+    for (const QString &cls : std::as_const(layouts)) {
+        if (!registry.isKnownLayout(cls)) {
+            *error = QCoreApplication::translate("DesignBuilder", "The design names the unknown layout \"%1\".")
+                         .arg(cls);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DesignBuilder::apply(const QString &ui, QWidget *host, QString *error,
+                          const std::function<bool(QObject *)> &mayRemove)
+{
+    if (!check(ui, host, error))
+        return false;
+
+    m_host = host;
+    m_rootDone = false;
+    m_used.clear();
+    m_existing.clear();
+    QList<QObject *> before = components(host);
+    for (QObject *c : std::as_const(before))
+        if (auto *w = qobject_cast<QWidget *>(c))
+            m_existing.insert(w->objectName(), w);
+    // the design describes the layouts: the old ones go (their widgets stay)
+    delete host->layout();
+
+    QByteArray bytes = ui.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QWidget *root = load(&buffer, host->parentWidget());
+    if (!root) {
+        *error = QCoreApplication::translate("DesignBuilder", "The design could not be applied: %1")
+                     .arg(errorString());
+        m_host = nullptr;
+        return false;
+    }
+
+    QSet<QObject *> kept(m_used.cbegin(), m_used.cend());
+    transferIcons();
+    for (QObject *child : host->children())
+        if (child->property("_q_designApplied").toBool())
+            kept.insert(child);
+
+    // components the design no longer holds
+    for (QObject *c : std::as_const(before)) {
+        if (kept.contains(c))
+            continue;
+        if (qobject_cast<QWidget *>(c) && !m_existing.contains(c->objectName()))
+            continue;
+        if (!mayRemove || mayRemove(c))
+            delete c;
+    }
+    for (QObject *child : host->children())
+        child->setProperty("_q_designApplied", QVariant());
+    m_existing.clear();
+    m_used.clear();
+    m_host = nullptr;
+    return true;
+}
+
+QWidget *DesignBuilder::createWidget(const QString &widgetName, QWidget *parentWidget, const QString &name)
+{
+    if (!m_rootDone) {
+        m_rootDone = true;
+        return m_host;
+    }
+    if (QWidget *existing = m_existing.value(name); existing && !m_used.contains(existing)) {
+        if (widgetName == QLatin1String(existing->metaObject()->className()) || widgetName == QLatin1String("QWidget")
+            || existing->inherits(widgetName.toLatin1().constData())) {
+            m_used.insert(existing);
+            if (existing->parentWidget() != parentWidget)
+                existing->setParent(parentWidget);
+            delete existing->layout();
+            return existing;
+        }
+    }
+    if (widgetName == iconClass()) {
+        auto *icon = new ComponentIcon(parentWidget);
+        icon->setObjectName(name);
+        return icon;
+    }
+    const auto *registered = ComponentRegistry::instance().find(widgetName);
+    if (registered && registered->kind == ComponentRegistry::Kind::Widget) {
+        if (auto *w = qobject_cast<QWidget *>(ComponentRegistry::instance().create(widgetName, parentWidget))) {
+            w->setObjectName(name);
+            return w;
+        }
+    }
+    return QFormBuilder::createWidget(widgetName, parentWidget, name);
+}
+
+QLayout *DesignBuilder::createLayout(const QString &layoutName, QObject *parent, const QString &name)
+{
+    return QFormBuilder::createLayout(layoutName, parent, name);
+}
+
+void DesignBuilder::transferIcons()
+{
+    const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly);
+    for (ComponentIcon *icon : icons) {
+        const QString name = icon->objectName();
+        QObject *target = nullptr;
+        for (QObject *child : m_host->children()) {
+            if (child != icon && !child->isWidgetType() && child->objectName() == name
+                && QLatin1String(child->metaObject()->className()) == icon->componentClass()) {
+                target = child;
+                break;
+            }
+        }
+        if (!target) {
+            target = ComponentRegistry::instance().create(icon->componentClass(), m_host);
+            if (target)
+                target->setObjectName(name);
+        }
+        if (target) {
+            for (const QByteArray &prop : icon->dynamicPropertyNames()) {
+                if (prop.startsWith("_q_"))
+                    continue;
+                const QVariant value = icon->property(prop.constData());
+                const int index = target->metaObject()->indexOfProperty(prop.constData());
+                if (index >= 0 && target->metaObject()->property(index).isEnumType())
+                    target->setProperty(prop.constData(), value.toInt());
+                else
+                    target->setProperty(prop.constData(), value);
+            }
+            target->setProperty(PositionProperty, icon->pos());
+            target->setProperty("_q_designApplied", true);
+        }
+        delete icon;
+    }
+}

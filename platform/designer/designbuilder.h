@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFormBuilder>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+// Turns a live designed window into form text and form text back into the
+// live window. Applying reuses the window's components by name (so the host's
+// own pointers stay valid), creates what the design adds and removes what the
+// design deleted. Non-visual components travel in the form text as
+// ComponentIcon elements whose dynamic properties are the component's.
+class DesignBuilder : public QFormBuilder
+{
+public:
+    DesignBuilder();
+    ~DesignBuilder() override;
+
+    // The window's components, layout and properties as form text.
+    QString save(QWidget *host);
+    // Applies form text to the window. Checks the text and its classes first:
+    // on failure nothing is changed and *error says why.
+    // mayRemove decides whether a component that the design no longer holds is
+    // removed (components that may not be deleted stay).
+    bool apply(const QString &ui, QWidget *host, QString *error,
+               const std::function<bool(QObject *)> &mayRemove = {});
+
+    // Checks the text and that every class it names is known (registered, one
+    // of Qt's, or the class of the window's own component of that name).
+    static bool check(const QString &ui, QWidget *host, QString *error);
+
+    // The designed components of a window: named child widgets (not Qt's
+    // internal ones) and named non-visual children of a registered class.
+    static QList<QObject *> components(QWidget *host);
+    static bool isNonVisual(const QObject *object);
+    // Marks a widget as no part of the design (tool widgets placed on the window).
+    static void setExcluded(QWidget *widget);
+
+protected:
+    QWidget *createWidget(const QString &widgetName, QWidget *parentWidget, const QString &name) override;
+    QLayout *createLayout(const QString &layoutName, QObject *parent, const QString &name) override;
+    DomWidget *createDom(QWidget *widget, DomWidget *ui_parentWidget, bool recursive = true) override;
+    QList<DomProperty *> computeProperties(QObject *obj) override;
+    void saveDom(DomUI *ui, QWidget *widget) override;
+    DomProperty *createProperty(QObject *object, const QString &propertyName, const QVariant &value) override;
+
+private:
+    void transferIcons();
+    // A widget of the same class as it is when new, to save only what differs.
+    QWidget *pristine(QObject *object);
+
+    QWidget *m_host = nullptr;
+    bool m_rootDone = false;
+    QHash<QString, QPointer<QWidget>> m_existing;
+    QSet<QWidget *> m_used;
+    QHash<QByteArray, QWidget *> m_pristine;
+    bool m_allProperties = false;
+};

@@ -1,0 +1,136 @@
+#include "designcore.h"
+
+#include "componenticon.h"
+#include "componentregistry.h"
+#include "designintegration.h"
+#include "formdesigner.h"
+
+#include <QCoreApplication>
+#include <QDesignerComponents>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerObjectInspectorInterface>
+#include <QDesignerPropertyEditorInterface>
+#include <QDesignerWidgetBoxInterface>
+#include <QMetaProperty>
+#include <QtPlugin>
+
+Q_IMPORT_PLUGIN(DesignWidgetCollection)
+
+DesignCore *DesignCore::instance()
+{
+    static DesignCore *core = new DesignCore; // lives for the run, parented to the application
+    return core;
+}
+
+DesignCore::DesignCore()
+    : QObject(QCoreApplication::instance())
+{
+    QDesignerComponents::initializeResources();
+    m_core = QDesignerComponents::createFormEditor(this);
+    QDesignerComponents::initializePlugins(m_core);
+
+    m_widgetBox = QDesignerComponents::createWidgetBox(m_core, nullptr);
+    m_widgetBox->setFileName(QStringLiteral(":/qt-project.org/widgetbox/widgetbox.xml"));
+    m_widgetBox->load();
+    m_core->setWidgetBox(m_widgetBox);
+
+    m_objectInspector = QDesignerComponents::createObjectInspector(m_core, nullptr);
+    m_core->setObjectInspector(m_objectInspector);
+    m_propertyEditor = QDesignerComponents::createPropertyEditor(m_core, nullptr);
+    m_core->setPropertyEditor(m_propertyEditor);
+
+    m_integration = new DesignIntegration(m_core, this);
+    m_core->setIntegration(m_integration);
+    addRegisteredPages();
+}
+
+namespace {
+
+QString escaped(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+// The widget box entry of a non-visual class: an icon with the class's
+// default property values as dynamic properties.
+QString nonVisualXml(const QString &className)
+{
+    QString name = className;
+    if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
+        name.remove(0, 1);
+    QString xml = QStringLiteral("<ui language=\"c++\"><widget class=\"%1\" name=\"%2\">"
+                                 "<property name=\"componentClass\"><string>%3</string></property>")
+                      .arg(QLatin1String(ComponentIcon::staticMetaObject.className()), escaped(name + QLatin1Char('1')),
+                           escaped(className));
+    QObject *sample = ComponentRegistry::instance().create(className, nullptr);
+    if (sample) {
+        const QMetaObject *mo = sample->metaObject();
+        for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+            const QMetaProperty mp = mo->property(i);
+            if (!mp.isWritable() || !mp.isStored() || !mp.isDesignable())
+                continue;
+            const QVariant v = mp.read(sample);
+            QString element;
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+                element = QStringLiteral("<bool>%1</bool>").arg(v.toBool() ? u"true" : u"false");
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                element = QStringLiteral("<number>%1</number>").arg(v.toLongLong());
+                break;
+            case QMetaType::Double:
+                element = QStringLiteral("<double>%1</double>").arg(v.toDouble());
+                break;
+            case QMetaType::QString:
+                element = QStringLiteral("<string>%1</string>").arg(escaped(v.toString()));
+                break;
+            default:
+                if (mp.isEnumType())
+                    element = QStringLiteral("<number>%1</number>").arg(v.toInt());
+                break;
+            }
+            if (!element.isEmpty())
+                xml += QStringLiteral("<property name=\"%1\" stdset=\"0\">%2</property>")
+                           .arg(QLatin1String(mp.name()), element);
+        }
+        delete sample;
+    }
+    xml += QStringLiteral("</widget></ui>");
+    return xml;
+}
+
+} // namespace
+
+void DesignCore::addRegisteredPages()
+{
+    const ComponentRegistry &registry = ComponentRegistry::instance();
+    // the program's own pages come first, Qt's widgets after them
+    QList<QDesignerWidgetBoxInterface::Category> others;
+    for (int i = 0; i < m_widgetBox->categoryCount(); ++i)
+        if (!registry.pages().contains(m_widgetBox->category(i).name()))
+            others.append(m_widgetBox->category(i));
+    while (m_widgetBox->categoryCount() > 0)
+        m_widgetBox->removeCategory(m_widgetBox->categoryCount() - 1);
+    for (const QString &page : registry.pages()) {
+        QDesignerWidgetBoxInterface::Category category(page);
+        for (const QString &cls : registry.components(page)) {
+            const auto *c = registry.find(cls);
+            QString xml;
+            if (c->kind == ComponentRegistry::Kind::NonVisual) {
+                xml = nonVisualXml(cls);
+            } else {
+                QString name = cls;
+                if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
+                    name.remove(0, 1);
+                xml = QStringLiteral("<ui language=\"c++\"><widget class=\"%1\" name=\"%2\"/></ui>")
+                          .arg(cls, name);
+            }
+            category.addWidget(QDesignerWidgetBoxInterface::Widget(cls, xml));
+        }
+        m_widgetBox->addCategory(category);
+    }
+    for (const QDesignerWidgetBoxInterface::Category &category : std::as_const(others))
+        m_widgetBox->addCategory(category);
+}

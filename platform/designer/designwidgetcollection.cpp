@@ -1,0 +1,27 @@
+#include "designwidgetcollection.h"
+
+#include "componenticon.h"
+#include "componentregistry.h"
+#include "designwidget.h"
+
+DesignWidgetCollection::DesignWidgetCollection(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QList<QDesignerCustomWidgetInterface *> DesignWidgetCollection::customWidgets() const
+{
+    if (m_widgets.isEmpty()) {
+        auto *self = const_cast<DesignWidgetCollection *>(this);
+        // the icon is listed on no page; non-visual classes are offered through it
+        m_widgets.append(new DesignWidget(QString::fromLatin1(ComponentIcon::staticMetaObject.className()),
+                                          QStringLiteral("[invisible]"), self));
+        const ComponentRegistry &registry = ComponentRegistry::instance();
+        for (const QString &cls : registry.classNames()) {
+            const auto *c = registry.find(cls);
+            if (c->kind == ComponentRegistry::Kind::Widget)
+                m_widgets.append(new DesignWidget(cls, QStringLiteral("[invisible]"), self));
+        }
+    }
+    return m_widgets;
+}

@@ -1,0 +1,574 @@
+#include "formdesigner.h"
+
+#include "codeeditor.h"
+#include "componenticon.h"
+#include "designbuilder.h"
+#include "designcore.h"
+#include "designstream.h"
+#include "designtools.h"
+#include "registry.h"
+#include "scriptengine.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDesignerFormWindowManagerInterface>
+#include <QDesignerPropertyEditorInterface>
+#include <QEvent>
+#include <QIcon>
+#include <QPixmap>
+#include <QMetaProperty>
+#include <QTimer>
+#include <QUndoStack>
+#include <QWidget>
+
+#include <QDesignerWidgetBoxInterface>
+#include <QLabel>
+#include <QXmlStreamReader>
+
+#include <QtDesigner/private/formwindowbase_p.h>
+#include <QtDesigner/private/qdesigner_dnditem_p.h>
+#include <QtDesigner/private/qtresourcemodel_p.h>
+#include <QtDesigner/private/ui4_p.h>
+
+namespace {
+// A palette entry on its way to the form, as the palette's own drag makes it.
+// The item takes the form text and releases the decoration itself.
+class PaletteDropItem : public qdesigner_internal::QDesignerDnDItem
+{
+public:
+    PaletteDropItem(DomUI *ui, const QString &caption, const QPoint &globalPos)
+        : QDesignerDnDItem(CopyDrop)
+    {
+        auto *decoration = new QLabel(caption);
+        decoration->adjustSize();
+        decoration->move(globalPos);
+        init(ui, decoration, decoration, globalPos);
+    }
+};
+} // namespace
+
+namespace {
+QString &baseKeyStorage()
+{
+    static QString key = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
+    return key;
+}
+} // namespace
+
+QString FormDesigner::baseKey()
+{
+    return baseKeyStorage();
+}
+
+void FormDesigner::setBaseKey(const QString &key)
+{
+    baseKeyStorage() = key;
+}
+
+FormDesigner::FormDesigner(QWidget *host)
+    : QObject(host)
+    , m_host(host)
+    , m_engine(new ScriptEngine(this))
+{
+    QTimer::singleShot(0, this, &FormDesigner::firstPass);
+    connect(m_engine, &ScriptEngine::runtimeError, this, &FormDesigner::showScriptError);
+}
+
+void FormDesigner::showScriptError(const ScriptError &error)
+{
+    m_scriptError = error;
+    if (m_active && codeEditor())
+        codeEditor()->markErrorLine(error.line);
+    emit scriptError(error);
+}
+
+FormDesigner::~FormDesigner()
+{
+    if (!m_formWindow)
+        return;
+    // the window goes while it is designed: the form goes without applying
+    DesignCore *dc = DesignCore::instance();
+    DesignTools::instance()->detach(this);
+    QDesignerFormWindowInterface *fw = m_formWindow;
+    m_formWindow = nullptr;
+    dc->core()->formWindowManager()->removeFormWindow(fw);
+    if (dc->activeDesigner() == this)
+        dc->setActiveDesigner(nullptr);
+    delete fw;
+}
+
+void FormDesigner::firstPass()
+{
+    bool processed = false;
+    emit loadChanges(&processed);
+    if (!processed) {
+        QString error;
+        if (!loadChangesFromStore(&error))
+            emit designError(error);
+    }
+}
+
+QString FormDesigner::designKey() const
+{
+    if (!m_changesKey.isEmpty())
+        return m_changesKey;
+    return m_host ? m_host->objectName() : QString();
+}
+
+void FormDesigner::setShowComponentCaptions(bool shown)
+{
+    m_showCaptions = shown;
+    ComponentIcon::setCaptionsShown(shown);
+}
+
+void FormDesigner::setLimits(const QString &componentName, DesignLimits limits)
+{
+    m_limits.insert(componentName, limits);
+}
+
+DesignLimits FormDesigner::limits(const QString &componentName) const
+{
+    return m_limits.value(componentName, AllDesignLimits);
+}
+
+QObject *FormDesigner::liveObject(QObject *designObject, const QString &name) const
+{
+    if (!m_host || !designObject)
+        return designObject;
+    if (m_formWindow && designObject == m_formWindow->mainContainer())
+        return m_host;
+    for (QObject *c : DesignBuilder::components(m_host))
+        if (c->objectName() == name)
+            return c;
+    return designObject;
+}
+
+bool FormDesigner::mayEditProperty(QObject *designObject, const QString &propertyName, const QString &componentName)
+{
+    QString name = componentName.isEmpty() ? designObject->objectName() : componentName;
+    if (m_formWindow && designObject == m_formWindow->mainContainer())
+        name = m_host->objectName();
+    if (!limits(name).testFlag(DesignLimit::Edit))
+        return false;
+    if (m_namesReadOnly && propertyName == QLatin1String("objectName"))
+        return false;
+    bool allow = true;
+    const QString shown = propertyName == QLatin1String("objectName") ? QStringLiteral("Name") : propertyName;
+    emit editProperty(liveObject(designObject, name), shown, &allow);
+    return allow;
+}
+
+void FormDesigner::setScript(const QString &script)
+{
+    m_script = script;
+    if (m_active)
+        if (CodeEditor *editor = codeEditor())
+            editor->setPlainText(script);
+}
+
+CodeEditor *FormDesigner::codeEditor() const
+{
+    return DesignTools::instance()->codeEditor();
+}
+
+DesignData FormDesigner::design() const
+{
+    DesignData d;
+    d.formName = m_host ? m_host->objectName() : QString();
+    if (m_formWindow)
+        d.ui = m_formWindow->contents();
+    else if (!m_ui.isEmpty())
+        d.ui = m_ui; // the window as last designed or applied
+    else if (m_host)
+        d.ui = DesignBuilder().save(m_host); // never designed: as it stands
+    d.script = (m_active && codeEditor()) ? codeEditor()->toPlainText() : m_script;
+    return d;
+}
+
+bool FormDesigner::applyDesign(const DesignData &data, QString *error)
+{
+    if (!m_host) {
+        *error = tr("The designed window no longer exists.");
+        return false;
+    }
+    if (!data.ui.isEmpty()) {
+        DesignBuilder builder;
+        const auto mayRemove = [this](QObject *c) { return limits(c->objectName()).testFlag(DesignLimit::Delete); };
+        if (!builder.apply(data.ui, m_host, error, mayRemove))
+            return false;
+        m_ui = data.ui;
+    }
+    m_script = data.script;
+    bindScript();
+    return true;
+}
+
+void FormDesigner::bindScript()
+{
+    for (const QString &name : std::as_const(m_boundNames))
+        m_engine->removeObject(name);
+    m_boundNames.clear();
+    if (!m_host)
+        return;
+    for (QObject *c : DesignBuilder::components(m_host)) {
+        m_engine->addObject(c->objectName(), c);
+        m_boundNames.append(c->objectName());
+    }
+    if (!m_host->objectName().isEmpty()) {
+        m_engine->addObject(m_host->objectName(), m_host);
+        m_boundNames.append(m_host->objectName());
+    }
+    if (m_script.trimmed().isEmpty()) {
+        m_engine->loadScript(QString());
+        return;
+    }
+    m_scriptError = ScriptError();
+    if (!m_engine->loadScript(m_script)) {
+        showScriptError(m_engine->lastError()); // a compile error
+        return;
+    }
+    m_engine->run();
+}
+
+bool FormDesigner::loadChangesFromStore(QString *error)
+{
+    const QString key = designKey();
+    if (key.isEmpty())
+        return true;
+    const auto value = Registry::instance().value(Hive::CurrentUser, baseKey(), key);
+    if (!value || value->type != RegValue::Binary || value->binary.isEmpty())
+        return true;
+    DesignData data;
+    if (!DesignStream::read(value->binary, &data, error))
+        return false;
+    return applyDesign(data, error);
+}
+
+bool FormDesigner::saveChangesToStore(QString *error)
+{
+    const QString key = designKey();
+    if (key.isEmpty()) {
+        *error = tr("The window has no name to store its design under.");
+        return false;
+    }
+    if (!Registry::instance().setBinary(Hive::CurrentUser, baseKey(), key, DesignStream::write(design()))) {
+        *error = tr("The design could not be stored: %1").arg(Registry::instance().lastError());
+        return false;
+    }
+    return true;
+}
+
+bool FormDesigner::dropComponent(const QString &className, const QPoint &position)
+{
+    auto *fw = qobject_cast<qdesigner_internal::FormWindowBase *>(m_formWindow.data());
+    if (!fw)
+        return false;
+    QDesignerWidgetBoxInterface *box = DesignCore::instance()->widgetBox();
+    QString xml;
+    for (int i = 0; i < box->categoryCount() && xml.isEmpty(); ++i) {
+        const QDesignerWidgetBoxInterface::Category category = box->category(i);
+        for (int j = 0; j < category.widgetCount(); ++j)
+            if (category.widget(j).name() == className) {
+                xml = category.widget(j).domXml();
+                break;
+            }
+    }
+    if (xml.isEmpty())
+        return false;
+    // the form takes the children of the entry's top widget: wrap the entry in one
+    const qsizetype start = xml.indexOf(QLatin1String("<widget"));
+    const qsizetype end = xml.lastIndexOf(QLatin1String("</ui>"));
+    if (start < 0 || end < start)
+        return false;
+    xml = QStringLiteral("<ui><widget class=\"QWidget\">") + xml.mid(start, end - start) + QStringLiteral("</widget></ui>");
+    auto *ui = new DomUI;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            ui->read(reader);
+            break;
+        }
+    }
+    if (reader.hasError() || !ui->elementWidget()) {
+        delete ui;
+        return false;
+    }
+    QWidget *target = fw->mainContainer();
+    const QPoint global = target->mapToGlobal(position);
+    PaletteDropItem item(ui, className, global);
+    return fw->dropWidgets({&item}, target, global);
+}
+
+bool FormDesigner::setActive(bool active)
+{
+    if (active == m_active)
+        return true;
+    bool allow = true;
+    emit activeChanging(active, &allow);
+    if (!allow)
+        return false;
+    if (active) {
+        if (!beginDesign())
+            return false;
+        m_active = true;
+    } else {
+        endDesign();
+        m_active = false;
+    }
+    emit activeChanged(m_active);
+    return true;
+}
+
+bool FormDesigner::beginDesign()
+{
+    if (!m_host)
+        return false;
+    DesignCore *dc = DesignCore::instance();
+    if (dc->activeDesigner() && dc->activeDesigner() != this)
+        dc->activeDesigner()->setActive(false);
+    QDesignerFormEditorInterface *core = dc->core();
+    const QString ui = DesignBuilder().save(m_host);
+
+    // the live components step aside for the form that stands in their place
+    m_hidden.clear();
+    for (QObject *child : m_host->children()) {
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow()) {
+            m_hidden.insert(w, w->isVisibleTo(m_host));
+            w->hide();
+        }
+    }
+
+    QDesignerFormWindowManagerInterface *manager = core->formWindowManager();
+    QDesignerFormWindowInterface *fw = manager->createFormWindow(m_host, Qt::Widget);
+    fw->setObjectName(QStringLiteral("qt_designForm"));
+    DesignBuilder::setExcluded(fw);
+    fw->setResourceSet(core->resourceModel()->addResourceSet({}));
+    manager->addFormWindow(fw);
+    QString error;
+    QByteArray bytes = ui.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!fw->setContents(&buffer, &error)) {
+        delete fw;
+        for (auto it = m_hidden.cbegin(); it != m_hidden.cend(); ++it)
+            it.key()->setVisible(it.value());
+        emit designError(error);
+        return false;
+    }
+    fw->setGrid(m_snapToGrid ? QPoint(8, 8) : QPoint(1, 1));
+    fw->setGeometry(m_host->rect());
+    fw->show();
+    m_formWindow = fw;
+    m_host->installEventFilter(this);
+    dc->setActiveDesigner(this);
+    manager->setActiveFormWindow(fw);
+    fw->clearSelection(false);
+    fw->setDirty(false);
+
+    // components whose limits hide them
+    if (QWidget *main = fw->mainContainer()) {
+        for (QWidget *w : main->findChildren<QWidget *>())
+            if (fw->isManaged(w) && !limits(w->objectName()).testFlag(DesignLimit::Show))
+                w->hide();
+    }
+    m_snapshot = snapshot();
+    connect(fw->commandHistory(), &QUndoStack::indexChanged, this, &FormDesigner::checkChange);
+    connect(fw, &QDesignerFormWindowInterface::selectionChanged, this, &FormDesigner::checkSelection);
+    DesignTools::instance()->attach(this);
+    if (m_scriptError.isError())
+        codeEditor()->markErrorLine(m_scriptError.line);
+    return true;
+}
+
+void FormDesigner::endDesign()
+{
+    if (!m_formWindow)
+        return;
+    DesignData data = design();
+    DesignCore *dc = DesignCore::instance();
+    DesignTools::instance()->detach(this);
+    m_host->removeEventFilter(this);
+    QDesignerFormWindowInterface *fw = m_formWindow;
+    m_formWindow = nullptr;
+    dc->core()->formWindowManager()->removeFormWindow(fw);
+    if (dc->activeDesigner() == this)
+        dc->setActiveDesigner(nullptr);
+    delete fw;
+
+    for (auto it = m_hidden.cbegin(); it != m_hidden.cend(); ++it)
+        if (it.key())
+            it.key()->setVisible(it.value());
+    m_hidden.clear();
+
+    QString error;
+    if (!applyDesign(data, &error)) {
+        emit designError(error);
+        return;
+    }
+    // components the design added are shown with the window
+    for (QObject *c : DesignBuilder::components(m_host))
+        if (auto *w = qobject_cast<QWidget *>(c); w && w->parentWidget() && !w->isVisibleTo(m_host)
+                                                 && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    if (m_storeChanges) {
+        bool processed = false;
+        emit saveChanges(&processed);
+        if (!processed && !saveChangesToStore(&error))
+            emit designError(error);
+    }
+}
+
+bool FormDesigner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize && m_formWindow)
+        m_formWindow->setGeometry(m_host->rect());
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// A value that compares by content (icons and pictures by their cache key).
+QVariant comparable(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QIcon:
+        return v.value<QIcon>().cacheKey();
+    case QMetaType::QPixmap:
+        return v.value<QPixmap>().cacheKey();
+    default:
+        return v.metaType().isEqualityComparable() ? v : QVariant(v.toString());
+    }
+}
+} // namespace
+
+QList<FormDesigner::ComponentState> FormDesigner::snapshot() const
+{
+    QList<ComponentState> out;
+    if (!m_formWindow || !m_formWindow->mainContainer())
+        return out;
+    QWidget *main = m_formWindow->mainContainer();
+    QList<QWidget *> widgets{main};
+    for (QWidget *w : main->findChildren<QWidget *>())
+        if (m_formWindow->isManaged(w))
+            widgets.append(w);
+    for (QWidget *w : std::as_const(widgets)) {
+        ComponentState s;
+        s.widget = w;
+        s.name = w == main ? m_host->objectName() : w->objectName();
+        QWidget *p = w->parentWidget();
+        while (p && p != main && !m_formWindow->isManaged(p))
+            p = p->parentWidget();
+        s.parentName = !p ? QString() : (p == main ? m_host->objectName() : p->objectName());
+        s.geometry = w->geometry();
+        const QMetaObject *mo = w->metaObject();
+        for (int i = 0; i < mo->propertyCount(); ++i) {
+            const QMetaProperty mp = mo->property(i);
+            if (!mp.isStored() || !mp.isDesignable() || !mp.isWritable())
+                continue;
+            const QByteArray name(mp.name());
+            if (name == "geometry" || name == "pos" || name == "size")
+                continue;
+            s.properties.insert(name, comparable(mp.read(w)));
+        }
+        for (const QByteArray &name : w->dynamicPropertyNames())
+            if (!name.startsWith("_q_"))
+                s.properties.insert(name, comparable(w->property(name.constData())));
+        out.append(s);
+    }
+    return out;
+}
+
+void FormDesigner::checkChange()
+{
+    if (m_reverting || !m_formWindow)
+        return;
+    const QList<ComponentState> now = snapshot();
+    QHash<QWidget *, const ComponentState *> before;
+    for (const ComponentState &s : std::as_const(m_snapshot))
+        if (s.widget)
+            before.insert(s.widget, &s);
+
+    bool refused = false;
+    QSet<QWidget *> present;
+    for (const ComponentState &s : now) {
+        present.insert(s.widget);
+        const ComponentState *old = before.value(s.widget);
+        if (!old) {
+            // inserted (dropped, pasted or undone delete)
+            if (!limits(s.parentName).testFlag(DesignLimit::InsertInto))
+                refused = true;
+            continue;
+        }
+        const DesignLimits l = limits(old->name);
+        if (old->parentName != s.parentName
+            && (!l.testFlag(DesignLimit::Move) || !limits(s.parentName).testFlag(DesignLimit::InsertInto)))
+            refused = true;
+        if (s.widget != m_formWindow->mainContainer()) {
+            if (old->geometry.topLeft() != s.geometry.topLeft() && !l.testFlag(DesignLimit::Move))
+                refused = true;
+            if (old->geometry.size() != s.geometry.size() && !l.testFlag(DesignLimit::Resize))
+                refused = true;
+        } else if (old->geometry.size() != s.geometry.size() && !l.testFlag(DesignLimit::Resize)) {
+            refused = true;
+        }
+        for (auto it = s.properties.cbegin(); it != s.properties.cend() && !refused; ++it) {
+            const QVariant was = old->properties.value(it.key());
+            if (was == it.value())
+                continue;
+            if (!mayEditProperty(s.widget, QString::fromLatin1(it.key()), old->name))
+                refused = true;
+        }
+        for (auto it = old->properties.cbegin(); it != old->properties.cend() && !refused; ++it)
+            if (!s.properties.contains(it.key()) && !mayEditProperty(s.widget, QString::fromLatin1(it.key()), old->name))
+                refused = true;
+        if (refused)
+            break;
+    }
+    if (!refused) {
+        for (const ComponentState &s : std::as_const(m_snapshot))
+            if (!s.widget || !present.contains(s.widget))
+                if (!limits(s.name).testFlag(DesignLimit::Delete)) {
+                    refused = true;
+                    break;
+                }
+    }
+    if (refused) {
+        m_reverting = true;
+        m_formWindow->commandHistory()->undo();
+        m_reverting = false;
+        if (QDesignerPropertyEditorInterface *pe = DesignCore::instance()->propertyEditor())
+            pe->setObject(pe->object());
+        return;
+    }
+    m_snapshot = now;
+}
+
+void FormDesigner::checkSelection()
+{
+    if (!m_formWindow || m_reverting)
+        return;
+    QDesignerFormWindowCursorInterface *cursor = m_formWindow->cursor();
+    QList<QWidget *> refused;
+    for (int i = 0; i < cursor->selectedWidgetCount(); ++i) {
+        QWidget *w = cursor->selectedWidget(i);
+        const QString name = w == m_formWindow->mainContainer() ? m_host->objectName() : w->objectName();
+        if (!limits(name).testFlag(DesignLimit::Select))
+            refused.append(w);
+    }
+    m_reverting = true;
+    for (QWidget *w : std::as_const(refused))
+        m_formWindow->selectWidget(w, false);
+    m_reverting = false;
+    // a component that may not be edited shows its properties read-only
+    if (QDesignerPropertyEditorInterface *pe = DesignCore::instance()->propertyEditor()) {
+        QWidget *current = cursor->current();
+        const QString name = current == m_formWindow->mainContainer() ? m_host->objectName()
+                                                                        : (current ? current->objectName() : QString());
+        const bool readOnly = current && !limits(name).testFlag(DesignLimit::Edit);
+        if (pe->isReadOnly() != readOnly)
+            pe->setReadOnly(readOnly);
+    }
+    DesignTools::instance()->selectionChanged(this);
+}

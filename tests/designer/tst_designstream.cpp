@@ -1,0 +1,126 @@
+#include "designdata.h"
+#include "designstream.h"
+
+#include <QTest>
+#include <QtEndian>
+
+class TestDesignStream : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void refused_data();
+    void refused();
+    void brokenFormText_data();
+    void brokenFormText();
+    void formClasses();
+};
+
+namespace {
+const QString SampleUi = QStringLiteral(
+    "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">"
+    "<layout class=\"QVBoxLayout\" name=\"v\"><item><widget class=\"QPushButton\" name=\"btnOk\"/></item></layout>"
+    "<widget class=\"ComponentIcon\" name=\"FQuery\"><property name=\"componentClass\"><string>TADOQuery</string>"
+    "</property></widget></widget></ui>");
+
+DesignData sample()
+{
+    return {QStringLiteral("frmTest"), SampleUi, QStringLiteral("Sub btnOk_clicked()\n  x = \"\u00e9\"\nEnd Sub\n")};
+}
+
+QByteArray withVersion(QByteArray bytes, quint16 version)
+{
+    qToBigEndian(version, bytes.data() + 4);
+    return bytes;
+}
+} // namespace
+
+void TestDesignStream::roundTrip_data()
+{
+    QTest::addColumn<DesignData>("data");
+    QTest::newRow("form") << sample();
+    QTest::newRow("empty") << DesignData{};
+    QTest::newRow("script only") << DesignData{QStringLiteral("f"), QString(), QStringLiteral("Dim a")};
+}
+
+void TestDesignStream::roundTrip()
+{
+    QFETCH(DesignData, data);
+    const QByteArray bytes = DesignStream::write(data);
+    QVERIFY(bytes.startsWith("QVDS"));
+    DesignData back;
+    QString error;
+    QVERIFY2(DesignStream::read(bytes, &back, &error), qPrintable(error));
+    QCOMPARE(back, data);
+}
+
+void TestDesignStream::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = DesignStream::write(sample());
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x20);
+    QTest::newRow("empty") << QByteArray() << "no form design";
+    QTest::newRow("other data") << QByteArray("PK\x03\x04 zip") << "no form design";
+    QTest::newRow("header cut") << good.left(10) << "incomplete";
+    QTest::newRow("payload cut") << good.left(good.size() - 7) << "incomplete";
+    QTest::newRow("bit flipped") << flipped << "checksum";
+    QTest::newRow("trailing bytes") << good + QByteArray("xx") << "after its end";
+    QTest::newRow("newer version") << withVersion(good, 2) << "newer version (2)";
+    QTest::newRow("version 0") << withVersion(good, 0) << "version 0";
+    QByteArray flags = good;
+    flags[7] = 1;
+    QTest::newRow("unknown flags") << flags << "features";
+}
+
+void TestDesignStream::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    DesignData data{QStringLiteral("keep"), QStringLiteral("keep"), QStringLiteral("keep")};
+    QString error;
+    QVERIFY(!DesignStream::read(bytes, &data, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(data.formName, QStringLiteral("keep"));
+    QCOMPARE(data.script, QStringLiteral("keep"));
+}
+
+void TestDesignStream::brokenFormText_data()
+{
+    QTest::addColumn<QString>("ui");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cut short") << "<ui><widget class=\"QWidget\">" << "not well formed";
+    QTest::newRow("empty") << "" << "not well formed";
+    QTest::newRow("no form") << "<html/>" << "has no form";
+    QTest::newRow("widget without class") << "<ui><widget name=\"a\"/></ui>" << "has no class";
+    QTest::newRow("icon without class")
+        << "<ui><widget class=\"ComponentIcon\" name=\"q\"><property name=\"componentClass\"><string/>"
+           "</property></widget></ui>"
+        << "has no class";
+}
+
+void TestDesignStream::brokenFormText()
+{
+    QFETCH(QString, ui);
+    QFETCH(QString, message);
+    QStringList widgets{QStringLiteral("keep")}, layouts;
+    QString error;
+    QVERIFY(!DesignStream::formClasses(ui, &widgets, &layouts, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(widgets, QStringList{QStringLiteral("keep")});
+}
+
+void TestDesignStream::formClasses()
+{
+    QStringList widgets, layouts;
+    QString error;
+    QVERIFY(DesignStream::formClasses(SampleUi, &widgets, &layouts, &error));
+    // a non-visual component is named by its component class, not by its icon
+    QCOMPARE(widgets, (QStringList{QStringLiteral("QWidget"), QStringLiteral("QPushButton"), QStringLiteral("TADOQuery")}));
+    QCOMPARE(layouts, QStringList{QStringLiteral("QVBoxLayout")});
+}
+
+QTEST_GUILESS_MAIN(TestDesignStream)
+#include "tst_designstream.moc"

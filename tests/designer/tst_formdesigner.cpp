@@ -1,0 +1,430 @@
+#include "codeeditor.h"
+#include "componentregistry.h"
+#include "designbuilder.h"
+#include "designcore.h"
+#include "designstream.h"
+#include "designtools.h"
+#include "formdesigner.h"
+#include "messageservice.h"
+#include "registry.h"
+#include "scriptengine.h"
+#include "testcomponents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDesignerFormWindowManagerInterface>
+#include <QDesignerIntegration>
+#include <QDesignerPropertyEditorInterface>
+#include <QDesignerWidgetBoxInterface>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <memory>
+
+class TestFormDesigner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void paletteRegistration();
+    void designInPlace();
+    void limitsHoldOnEveryPath_data();
+    void limitsHoldOnEveryPath();
+    void editPropertyVeto_data();
+    void editPropertyVeto();
+    void refusedStreamLeavesWindowUsable_data();
+    void refusedStreamLeavesWindowUsable();
+    void roundTripPropertyForProperty();
+    void scriptErrorLineMarked();
+
+private:
+    struct Host
+    {
+        std::unique_ptr<QWidget> window;
+        QPushButton *button = nullptr;
+        TTestQuery *query = nullptr;
+        FormDesigner *designer = nullptr;
+    };
+    Host makeHost(const QString &name = QStringLiteral("frmTest"));
+    static QWidget *designed(FormDesigner *d, const QString &name);
+    static void select(FormDesigner *d, const QString &name);
+    static QAction *action(QDesignerFormWindowManagerInterface::Action a);
+    static QByteArray stored(const QString &name);
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestFormDesigner::initTestCase()
+{
+    ComponentRegistry &r = ComponentRegistry::instance();
+    QVERIFY(r.registerComponent<TTestQuery>(QStringLiteral("Data Access"), ComponentRegistry::Kind::NonVisual));
+    QVERIFY(r.registerComponent<TTestLabel>(QStringLiteral("Quorvia")));
+}
+
+void TestFormDesigner::init()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    Registry::instance().deleteKey(Hive::CurrentUser, FormDesigner::baseKey());
+}
+
+TestFormDesigner::Host TestFormDesigner::makeHost(const QString &name)
+{
+    Host h;
+    h.window = std::make_unique<QWidget>();
+    h.window->setObjectName(name);
+    h.window->resize(400, 300);
+    h.button = new QPushButton(QStringLiteral("OK"), h.window.get());
+    h.button->setObjectName(QStringLiteral("btnOk"));
+    h.button->setGeometry(16, 16, 96, 32);
+    h.query = new TTestQuery(h.window.get());
+    h.query->setObjectName(QStringLiteral("FQuery"));
+    h.query->setSql(QStringLiteral("SELECT * FROM Event"));
+    h.designer = new FormDesigner(h.window.get());
+    h.window->show();
+    return h;
+}
+
+QWidget *TestFormDesigner::designed(FormDesigner *d, const QString &name)
+{
+    QWidget *main = d->formWindow()->mainContainer();
+    for (QWidget *w : main->findChildren<QWidget *>(name))
+        if (d->formWindow()->isManaged(w))
+            return w;
+    return nullptr;
+}
+
+void TestFormDesigner::select(FormDesigner *d, const QString &name)
+{
+    d->formWindow()->clearSelection(false);
+    if (QWidget *w = designed(d, name))
+        d->formWindow()->selectWidget(w, true);
+}
+
+QAction *TestFormDesigner::action(QDesignerFormWindowManagerInterface::Action a)
+{
+    return DesignCore::instance()->core()->formWindowManager()->action(a);
+}
+
+QByteArray TestFormDesigner::stored(const QString &name)
+{
+    const auto v = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
+    return v ? v->binary : QByteArray();
+}
+
+void TestFormDesigner::paletteRegistration()
+{
+    ComponentRegistry &r = ComponentRegistry::instance();
+    // a second registration of the same thing registers nothing
+    QVERIFY(!r.registerComponent<TTestQuery>(QStringLiteral("Other"), ComponentRegistry::Kind::NonVisual));
+    QVERIFY(r.registerPropertyEditor(QStringLiteral("TTestQuery"), QStringLiteral("SQL"),
+                                     [](QWidget *, QObject *, const QString &) { return false; }));
+    QVERIFY(!r.registerPropertyEditor(QStringLiteral("TTestQuery"), QStringLiteral("sql"),
+                                      [](QWidget *, QObject *, const QString &) { return false; }));
+    QVERIFY(r.registerComponentEditor(QStringLiteral("TTestQuery"), {QStringLiteral("Edit &SQL")},
+                                      [](QWidget *, QObject *, int) { return true; }));
+    QCOMPARE(r.pages(), (QStringList{QStringLiteral("Data Access"), QStringLiteral("Quorvia")}));
+    QCOMPARE(r.components(QStringLiteral("Data Access")), QStringList{QStringLiteral("TTestQuery")});
+    TTestQuery q;
+    QVERIFY(r.propertyEditor(&q, QStringLiteral("SQL")));
+    QCOMPARE(r.componentEditor(&q)->verbs, QStringList{QStringLiteral("Edit &SQL")});
+
+    // the palette shows the registered pages after Qt's own
+    QDesignerWidgetBoxInterface *box = DesignCore::instance()->widgetBox();
+    QStringList names;
+    for (int i = 0; i < box->categoryCount(); ++i)
+        names << box->category(i).name();
+    QVERIFY2(names.contains(QStringLiteral("Data Access")) && names.contains(QStringLiteral("Quorvia")),
+             qPrintable(names.join(u", ")));
+}
+
+void TestFormDesigner::designInPlace()
+{
+    Host h = makeHost();
+    QSignalSpy loads(h.designer, &FormDesigner::loadChanges);
+    QSignalSpy changing(h.designer, &FormDesigner::activeChanging);
+    QSignalSpy changed(h.designer, &FormDesigner::activeChanged);
+    QTRY_COMPARE(loads.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(loads.count(), 1); // once only
+
+    QVERIFY(h.designer->setActive(true));
+    QCOMPARE(changing.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(h.designer->formWindow());
+    QVERIFY(!h.button->isVisible()); // the form stands in the window's place
+    QCOMPARE(h.designer->formWindow()->parentWidget(), h.window.get());
+    QVERIFY(designed(h.designer, QStringLiteral("btnOk")));
+    QVERIFY(designed(h.designer, QStringLiteral("FQuery"))); // the non-visual component as an icon
+
+    // a component from the palette's Quorvia page, dropped onto the form
+    QVERIFY(h.designer->dropComponent(QStringLiteral("TTestLabel"), QPoint(160, 80)));
+    QWidget *label = designed(h.designer, QStringLiteral("TestLabel"));
+    QVERIFY2(label, qPrintable(h.designer->formWindow()->contents()));
+
+    // move and resize it with the keys, change a property
+    select(h.designer, QStringLiteral("TestLabel"));
+    const QRect before = label->geometry();
+    QTest::keyClick(label, Qt::Key_Right);
+    QTest::keyClick(label, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(label->geometry() != before);
+    const QRect moved = label->geometry();
+    h.designer->formWindow()->cursor()->setProperty(QStringLiteral("text"), QStringLiteral("Designed"));
+    QCOMPARE(qobject_cast<QLabel *>(label)->text(), QStringLiteral("Designed"));
+
+    // a handler from the inspector's events: the button's clicked event
+    select(h.designer, QStringLiteral("btnOk"));
+    QTreeWidget *events = DesignTools::instance()->eventList();
+    QTRY_COMPARE(events->findItems(QStringLiteral("clicked"), Qt::MatchExactly).size(), 1);
+    const auto items = events->findItems(QStringLiteral("clicked"), Qt::MatchExactly);
+    emit events->itemDoubleClicked(items.first(), 0);
+    CodeEditor *editor = h.designer->codeEditor();
+    QVERIFY(editor->handlerLine(QStringLiteral("btnOk"), QStringLiteral("clicked")) > 0);
+    editor->insertPlainText(QStringLiteral("    FQuery.SQL = \"clicked\"\n"));
+    // a non-visual component lists its own class's events
+    select(h.designer, QStringLiteral("FQuery"));
+    QTRY_COMPARE(events->findItems(QStringLiteral("AfterOpen"), Qt::MatchExactly).size(), 1);
+    QVERIFY(events->findItems(QStringLiteral("clicked"), Qt::MatchExactly).isEmpty());
+    select(h.designer, QStringLiteral("btnOk"));
+    QTRY_COMPARE(events->findItems(QStringLiteral("clicked"), Qt::MatchExactly).size(), 1);
+    // the events list shows the handler now
+    const auto refreshed = events->findItems(QStringLiteral("clicked"), Qt::MatchExactly);
+    QCOMPARE(refreshed.size(), 1);
+    QCOMPARE(refreshed.first()->text(1), QStringLiteral("btnOk_clicked"));
+
+    QVERIFY(h.designer->setActive(false));
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!h.designer->formWindow());
+    QVERIFY(h.button->isVisible());
+    // the live window runs the new design
+    auto *liveLabel = h.window->findChild<TTestLabel *>(QStringLiteral("TestLabel"));
+    QVERIFY(liveLabel);
+    QCOMPARE(liveLabel->text(), QStringLiteral("Designed"));
+    QCOMPARE(liveLabel->geometry(), moved);
+    QVERIFY(liveLabel->isVisible());
+    QCOMPARE(h.window->findChild<TTestQuery *>(QStringLiteral("FQuery")), h.query); // the same component
+    h.button->click();
+    QCOMPARE(h.query->sql(), QStringLiteral("clicked"));
+
+    // the design is in the store; a new window applies it and runs the handler
+    QVERIFY(!stored(QStringLiteral("frmTest")).isEmpty());
+    h.window.reset();
+    Host again = makeHost();
+    QSignalSpy errors(again.designer, &FormDesigner::designError);
+    QTRY_VERIFY(again.window->findChild<TTestLabel *>(QStringLiteral("TestLabel")));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(again.window->findChild<TTestLabel *>(QStringLiteral("TestLabel"))->geometry(), moved);
+    again.button->click();
+    QCOMPARE(again.query->sql(), QStringLiteral("clicked"));
+}
+
+void TestFormDesigner::limitsHoldOnEveryPath_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::newRow("delete key") << 0;
+    QTest::newRow("delete menu") << 1;
+    QTest::newRow("cut") << 2;
+}
+
+void TestFormDesigner::limitsHoldOnEveryPath()
+{
+    QFETCH(int, path);
+    Host h = makeHost();
+    h.designer->setLimits(QStringLiteral("btnOk"), AllDesignLimits & ~DesignLimits(DesignLimit::Delete));
+    h.designer->setLimits(QStringLiteral("FQuery"), AllDesignLimits & ~DesignLimits(DesignLimit::Delete));
+    QVERIFY(h.designer->setActive(true));
+    for (const QString &name : {QStringLiteral("btnOk"), QStringLiteral("FQuery")}) {
+        select(h.designer, name);
+        switch (path) {
+        case 0:
+            QTest::keyClick(designed(h.designer, name), Qt::Key_Delete);
+            break;
+        case 1:
+            action(QDesignerFormWindowManagerInterface::DeleteAction)->trigger();
+            break;
+        default:
+            action(QDesignerFormWindowManagerInterface::CutAction)->trigger();
+            break;
+        }
+        QVERIFY2(designed(h.designer, name), qPrintable(name));
+    }
+    QVERIFY(h.designer->setActive(false));
+    QVERIFY(h.window->findChild<QPushButton *>(QStringLiteral("btnOk")));
+    QVERIFY(h.window->findChild<TTestQuery *>(QStringLiteral("FQuery")));
+}
+
+void TestFormDesigner::editPropertyVeto_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("eventName");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("viaInspector");
+    QTest::newRow("name, inspector") << "btnOk" << "objectName" << "Name" << QVariant(QStringLiteral("x")) << true;
+    QTest::newRow("name, command") << "btnOk" << "objectName" << "Name" << QVariant(QStringLiteral("x")) << false;
+    QTest::newRow("query SQL, inspector") << "FQuery" << "SQL" << "SQL" << QVariant(QStringLiteral("DELETE")) << true;
+    QTest::newRow("query SQL, command") << "FQuery" << "SQL" << "SQL" << QVariant(QStringLiteral("DELETE")) << false;
+    QTest::newRow("text of a component that may not be edited")
+        << "btnOk" << "text" << QString() << QVariant(QStringLiteral("changed")) << false;
+}
+
+void TestFormDesigner::editPropertyVeto()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, property);
+    QFETCH(QString, eventName);
+    QFETCH(QVariant, value);
+    QFETCH(bool, viaInspector);
+    Host h = makeHost();
+    QStringList asked;
+    connect(h.designer, &FormDesigner::editProperty, this,
+            [&](QObject *instance, const QString &name, bool *allow) {
+                asked << instance->objectName() + QLatin1Char('.') + name;
+                if (name == QLatin1String("Name") || (instance->inherits("TTestQuery") && name == QLatin1String("SQL")))
+                    *allow = false;
+            });
+    if (eventName.isEmpty())
+        h.designer->setLimits(component, AllDesignLimits & ~DesignLimits(DesignLimit::Edit));
+    QVERIFY(h.designer->setActive(true));
+    select(h.designer, component);
+    QWidget *w = designed(h.designer, component);
+    QVERIFY(w);
+    const QVariant before = w->property(property.toLatin1().constData());
+    if (viaInspector) {
+        QDesignerFormEditorInterface *core = DesignCore::instance()->core();
+        QTRY_COMPARE(core->propertyEditor()->object(), w);
+        core->integration()->updateProperty(property, value, true);
+    } else {
+        h.designer->formWindow()->cursor()->setProperty(property, value);
+    }
+    QCOMPARE(w->property(property.toLatin1().constData()), before);
+    QVERIFY(designed(h.designer, component));
+    if (!eventName.isEmpty())
+        QVERIFY2(asked.contains(component + QLatin1Char('.') + eventName), qPrintable(asked.join(u", ")));
+    // other properties stay editable
+    if (component == QLatin1String("btnOk") && !eventName.isEmpty()) {
+        h.designer->formWindow()->cursor()->setProperty(QStringLiteral("text"), QStringLiteral("Go"));
+        QCOMPARE(w->property("text").toString(), QStringLiteral("Go"));
+    }
+    QVERIFY(h.designer->setActive(false));
+    QVERIFY(h.window->findChild<QPushButton *>(QStringLiteral("btnOk")));
+    QCOMPARE(h.query->sql(), QStringLiteral("SELECT * FROM Event"));
+}
+
+void TestFormDesigner::refusedStreamLeavesWindowUsable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QString ui = QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">"
+                                      "<widget class=\"QLabel\" name=\"lbl\"/></widget></ui>");
+    const QByteArray good = DesignStream::write({QStringLiteral("frmTest"), ui, QString()});
+    QByteArray newer = good;
+    newer[5] = 9;
+    QByteArray damaged = good;
+    damaged[40] = char(damaged[40] ^ 1);
+    QTest::newRow("damaged") << damaged << "damaged";
+    QTest::newRow("truncated") << good.left(good.size() / 2) << "incomplete";
+    QTest::newRow("newer") << newer << "newer version";
+    QString unknown = ui;
+    unknown.replace(QStringLiteral("QLabel"), QStringLiteral("TNoSuchControl"));
+    QTest::newRow("unknown class") << DesignStream::write({QStringLiteral("frmTest"), unknown, QString()})
+                                   << "unknown component class \"TNoSuchControl\"";
+    QTest::newRow("broken form text")
+        << DesignStream::write({QStringLiteral("frmTest"), ui.left(ui.size() - 10), QString()}) << "not well formed";
+}
+
+void TestFormDesigner::refusedStreamLeavesWindowUsable()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmTest"), bytes));
+    Host h = makeHost();
+    QSignalSpy errors(h.designer, &FormDesigner::designError);
+    QTRY_COMPARE(errors.count(), 1);
+    QVERIFY2(errors.first().first().toString().contains(message), qPrintable(errors.first().first().toString()));
+    // nothing was applied, the window works and can be designed
+    QVERIFY(!h.window->findChild<QLabel *>());
+    QCOMPARE(h.button->geometry(), QRect(16, 16, 96, 32));
+    QVERIFY(h.designer->setActive(true));
+    QVERIFY(designed(h.designer, QStringLiteral("btnOk")));
+    QVERIFY(h.designer->setActive(false));
+    QVERIFY(h.button->isVisible());
+}
+
+void TestFormDesigner::roundTripPropertyForProperty()
+{
+    Host h = makeHost(QStringLiteral("frmRound"));
+    h.query->setActive(true);
+    h.query->setProperty("MaxRecords", 25);
+    h.button->setToolTip(QStringLiteral("Press"));
+    h.button->setEnabled(false);
+    QVERIFY(h.designer->setActive(true));
+    QVERIFY(h.designer->setActive(false));
+    const QByteArray stream = stored(QStringLiteral("frmRound"));
+    QVERIFY(!stream.isEmpty());
+
+    // a plain new window of the same name gets the same components and properties
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmRound"));
+    auto *designer = new FormDesigner(&window);
+    QSignalSpy errors(designer, &FormDesigner::designError);
+    QTRY_VERIFY(window.findChild<QPushButton *>(QStringLiteral("btnOk")));
+    QCOMPARE(errors.count(), 0);
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("btnOk"));
+    auto *query = window.findChild<TTestQuery *>(QStringLiteral("FQuery"));
+    QVERIFY(query);
+    QCOMPARE(button->geometry(), h.button->geometry());
+    QCOMPARE(button->toolTip(), QStringLiteral("Press"));
+    QCOMPARE(button->isEnabled(), false);
+    QCOMPARE(button->text(), QStringLiteral("OK"));
+    QCOMPARE(query->sql(), QStringLiteral("SELECT * FROM Event"));
+    QCOMPARE(query->isActive(), true);
+    QCOMPARE(query->property("MaxRecords").toInt(), 25);
+    QCOMPARE(window.size(), h.window->size());
+    // saving again gives the same design
+    DesignData first, second;
+    QString error;
+    QVERIFY(DesignStream::read(stream, &first, &error));
+    second = designer->design();
+    QCOMPARE(second.script, first.script);
+}
+
+void TestFormDesigner::scriptErrorLineMarked()
+{
+    Host h = makeHost(QStringLiteral("frmScript"));
+    QSignalSpy errors(h.designer, &FormDesigner::scriptError);
+    QString error;
+    DesignData data = h.designer->design();
+    data.script = QStringLiteral("Sub btnOk_clicked()\n  FQuery.SQL = \"x\"\nEnd Sub\nSub Broken(\n");
+    QVERIFY(h.designer->applyDesign(data, &error));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().value<ScriptError>().line, 4);
+    QVERIFY(h.designer->setActive(true));
+    QCOMPARE(h.designer->codeEditor()->errorLine(), 4);
+    QCOMPARE(h.designer->codeEditor()->toPlainText(), data.script);
+    // mending the line clears the mark
+    h.designer->codeEditor()->appendPlainText(QStringLiteral(")\nEnd Sub"));
+    QCOMPARE(h.designer->codeEditor()->errorLine(), 0);
+
+    // a run-time error marks its line too
+    data.script = QStringLiteral("Sub btnOk_clicked()\n  Dim a\n  a = 1 / 0\nEnd Sub\n");
+    h.designer->codeEditor()->setPlainText(data.script);
+    QVERIFY(h.designer->setActive(false));
+    errors.clear();
+    h.button->click();
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().value<ScriptError>().line, 3);
+    QVERIFY(h.designer->setActive(true));
+    QCOMPARE(h.designer->codeEditor()->errorLine(), 3);
+    QVERIFY(h.designer->setActive(false));
+}
+
+QTEST_MAIN(TestFormDesigner)
+#include "tst_formdesigner.moc"
