@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMetaProperty>
 #include <QWidget>
+#include <QXmlStreamWriter>
 
 #include <QtDesigner/private/ui4_p.h>
 
@@ -158,46 +159,90 @@ void DesignBuilder::saveDom(DomUI *ui, QWidget *widget)
     if (!root || widget != m_host)
         return;
     QList<DomWidget *> children = root->elementWidget();
-    for (QObject *child : widget->children()) {
-        if (!isNonVisual(child))
-            continue;
-        auto *dom = new DomWidget;
-        dom->setAttributeClass(iconClass());
-        dom->setAttributeName(child->objectName());
-        QList<DomProperty *> props;
-        auto *cls = new DomProperty;
-        cls->setAttributeName(QStringLiteral("componentClass"));
-        auto *clsText = new DomString;
-        clsText->setText(QString::fromLatin1(child->metaObject()->className()));
-        cls->setElementString(clsText);
-        props.append(cls);
-        const QPoint pos = child->property(PositionProperty).toPoint();
-        m_allProperties = true;
-        DomProperty *geo = createProperty(child, QStringLiteral("geometry"),
-                                              QRect(pos, QSize(ComponentIcon::Size, ComponentIcon::Size)));
-        m_allProperties = false;
-        if (geo)
-            props.append(geo);
-        const QMetaObject *mo = child->metaObject();
-        for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
-            const QMetaProperty mp = mo->property(i);
-            if (!mp.isWritable() || !mp.isStored() || !mp.isDesignable())
-                continue;
-            QVariant v = mp.read(child);
-            if (mp.isEnumType())
-                v = v.toInt();
-            m_allProperties = true;
-            DomProperty *p = createProperty(child, QString::fromLatin1(mp.name()), v);
-            m_allProperties = false;
-            if (p) {
-                p->setAttributeStdset(0);
-                props.append(p);
-            }
-        }
-        dom->setElementProperty(props);
-        children.append(dom);
-    }
+    for (QObject *child : widget->children())
+        if (isNonVisual(child))
+            children.append(componentDom(child));
     root->setElementWidget(children);
+}
+
+DomWidget *DesignBuilder::componentDom(QObject *component)
+{
+    auto *dom = new DomWidget;
+    dom->setAttributeClass(iconClass());
+    dom->setAttributeName(component->objectName());
+    QList<DomProperty *> props;
+    auto *cls = new DomProperty;
+    cls->setAttributeName(QStringLiteral("componentClass"));
+    auto *clsText = new DomString;
+    clsText->setText(QString::fromLatin1(component->metaObject()->className()));
+    cls->setElementString(clsText);
+    props.append(cls);
+    const QPoint pos = component->property(PositionProperty).toPoint();
+    if (DomProperty *geo = createProperty(component, QStringLiteral("geometry"),
+                                          QRect(pos, QSize(ComponentIcon::Size, ComponentIcon::Size))))
+        props.append(geo);
+    const QMetaObject *mo = component->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty mp = mo->property(i);
+        if (!mp.isWritable() || !mp.isStored() || !mp.isDesignable())
+            continue;
+        QVariant v = mp.read(component);
+        if (mp.isEnumType())
+            v = v.toInt();
+        if (DomProperty *p = createProperty(component, QString::fromLatin1(mp.name()), v)) {
+            p->setAttributeStdset(0);
+            props.append(p);
+        }
+    }
+    dom->setElementProperty(props);
+    return dom;
+}
+
+QString DesignBuilder::saveComponent(QObject *component)
+{
+    auto *root = new DomWidget;
+    root->setAttributeClass(QStringLiteral("QWidget"));
+    root->setAttributeName(QStringLiteral("ComponentChanges"));
+    root->setElementWidget({componentDom(component)});
+    DomUI ui;
+    ui.setAttributeVersion(QStringLiteral("4.0"));
+    ui.setElementWidget(root);
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    ui.write(writer);
+    writer.writeEndDocument();
+    return text;
+}
+
+bool DesignBuilder::applyComponent(const QString &ui, QObject *component, QString *error)
+{
+    QStringList widgets, layouts;
+    if (!DesignStream::formClasses(ui, &widgets, &layouts, error))
+        return false;
+    const QString cls = QString::fromLatin1(component->metaObject()->className());
+    if (widgets.size() != 2 || widgets.at(1) != cls || !layouts.isEmpty()) {
+        *error = QCoreApplication::translate("DesignBuilder", "The stored changes are not those of a component of class \"%1\".")
+                     .arg(cls);
+        return false;
+    }
+    QWidget holder;
+    m_host = &holder;
+    m_target = component;
+    m_rootDone = false;
+    QByteArray bytes = ui.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const bool loaded = load(&buffer, nullptr) != nullptr;
+    if (loaded)
+        transferIcons();
+    component->setProperty("_q_designApplied", QVariant());
+    m_host = nullptr;
+    m_target = nullptr;
+    if (!loaded)
+        *error = QCoreApplication::translate("DesignBuilder", "The stored changes could not be applied: %1").arg(errorString());
+    return loaded;
 }
 
 // ---- applying -----------------------------------------------------------
@@ -324,8 +369,8 @@ void DesignBuilder::transferIcons()
     const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly);
     for (ComponentIcon *icon : icons) {
         const QString name = icon->objectName();
-        QObject *target = nullptr;
-        for (QObject *child : m_host->children()) {
+        QObject *target = m_target;
+        for (QObject *child : m_target ? QObjectList() : m_host->children()) {
             if (child != icon && !child->isWidgetType() && child->objectName() == name
                 && QLatin1String(child->metaObject()->className()) == icon->componentClass()) {
                 target = child;

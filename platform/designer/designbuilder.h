@@ -29,6 +29,11 @@ public:
     bool apply(const QString &ui, QWidget *host, QString *error,
                const std::function<bool(QObject *)> &mayRemove = {});
 
+    // One non-visual component's properties as form text, and back (the
+    // component-changes store). Applying checks the class first.
+    QString saveComponent(QObject *component);
+    bool applyComponent(const QString &ui, QObject *component, QString *error);
+
     // Checks the text and that every class it names is known (registered, one
     // of Qt's, or the class of the window's own component of that name).
     static bool check(const QString &ui, QWidget *host, QString *error);
@@ -50,10 +55,12 @@ protected:
 
 private:
     void transferIcons();
+    DomWidget *componentDom(QObject *component);
     // A widget of the same class as it is when new, to save only what differs.
     QWidget *pristine(QObject *object);
 
     QWidget *m_host = nullptr;
+    QObject *m_target = nullptr; // applyComponent: the one component
     bool m_rootDone = false;
     QHash<QString, QPointer<QWidget>> m_existing;
     QSet<QWidget *> m_used;

@@ -1,4 +1,5 @@
 #include "codeeditor.h"
+#include "componentchangesstore.h"
 #include "componentregistry.h"
 #include "designbuilder.h"
 #include "designcore.h"
@@ -45,6 +46,7 @@ private slots:
     void refusedStreamLeavesWindowUsable();
     void roundTripPropertyForProperty();
     void scriptErrorLineMarked();
+    void componentChanges();
 
 private:
     struct Host
@@ -424,6 +426,46 @@ void TestFormDesigner::scriptErrorLineMarked()
     QVERIFY(h.designer->setActive(true));
     QCOMPARE(h.designer->codeEditor()->errorLine(), 3);
     QVERIFY(h.designer->setActive(false));
+}
+
+void TestFormDesigner::componentChanges()
+{
+    TTestQuery settings;
+    settings.setObjectName(QStringLiteral("DefaultSettings"));
+    ComponentChangesStore store(&settings, QStringLiteral("DefaultSettings"));
+    QString error;
+    // nothing stored: the component keeps its values
+    QVERIFY(store.load(&error));
+    QCOMPARE(settings.sql(), QString());
+
+    settings.setSql(QStringLiteral("SELECT 1"));
+    settings.setActive(true);
+    settings.setProperty("MaxRecords", 1500);
+    QVERIFY2(store.save(&error), qPrintable(error));
+    TTestQuery fresh;
+    ComponentChangesStore again(&fresh, QStringLiteral("DefaultSettings"));
+    QVERIFY2(again.load(&error), qPrintable(error));
+    QCOMPARE(fresh.sql(), QStringLiteral("SELECT 1"));
+    QCOMPARE(fresh.isActive(), true);
+    QCOMPARE(fresh.property("MaxRecords").toInt(), 1500);
+
+    // changes of another class are refused and change nothing
+    TTestLabel other;
+    other.setText(QStringLiteral("kept"));
+    QVERIFY(!ComponentChangesStore(&other, QStringLiteral("DefaultSettings")).load(&error));
+    QVERIFY2(error.contains(QLatin1String("TTestLabel")), qPrintable(error));
+    QCOMPARE(other.text(), QStringLiteral("kept"));
+
+    // a damaged value gives the error and leaves the component alone
+    QByteArray bytes = stored(QStringLiteral("DefaultSettings"));
+    bytes.chop(3);
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("DefaultSettings"),
+                                           bytes));
+    TTestQuery untouched;
+    untouched.setSql(QStringLiteral("mine"));
+    QVERIFY(!ComponentChangesStore(&untouched, QStringLiteral("DefaultSettings")).load(&error));
+    QVERIFY2(error.contains(QLatin1String("incomplete")), qPrintable(error));
+    QCOMPARE(untouched.sql(), QStringLiteral("mine"));
 }
 
 QTEST_MAIN(TestFormDesigner)
