@@ -40,6 +40,9 @@ private slots:
     void designInPlace();
     void limitsHoldOnEveryPath_data();
     void limitsHoldOnEveryPath();
+    void otherLimits_data();
+    void otherLimits();
+    void activeChangingRefused();
     void editPropertyVeto_data();
     void editPropertyVeto();
     void refusedStreamLeavesWindowUsable_data();
@@ -262,6 +265,89 @@ void TestFormDesigner::limitsHoldOnEveryPath()
     QVERIFY(h.window->findChild<TTestQuery *>(QStringLiteral("FQuery")));
 }
 
+void TestFormDesigner::otherLimits_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("select") << int(DesignLimit::Select);
+    QTest::newRow("move") << int(DesignLimit::Move);
+    QTest::newRow("resize") << int(DesignLimit::Resize);
+    QTest::newRow("insert into the window") << int(DesignLimit::InsertInto);
+    QTest::newRow("show") << int(DesignLimit::Show);
+}
+
+void TestFormDesigner::otherLimits()
+{
+    QFETCH(int, limit);
+    const auto refused = DesignLimit(limit);
+    Host h = makeHost();
+    const QString name = refused == DesignLimit::InsertInto ? QStringLiteral("frmTest") : QStringLiteral("btnOk");
+    h.designer->setLimits(name, AllDesignLimits & ~DesignLimits(refused));
+    QVERIFY(h.designer->setActive(true));
+    QDesignerFormWindowInterface *fw = h.designer->formWindow();
+    QWidget *button = designed(h.designer, QStringLiteral("btnOk"));
+    const QRect before = button->geometry();
+    switch (refused) {
+    case DesignLimit::Select:
+        select(h.designer, QStringLiteral("btnOk"));
+        QTest::qWait(50);
+        QVERIFY(!fw->cursor()->isWidgetSelected(button));
+        break;
+    case DesignLimit::Move:
+        select(h.designer, QStringLiteral("btnOk"));
+        QTest::keyClick(button, Qt::Key_Right);
+        fw->cursor()->setProperty(QStringLiteral("geometry"), before.translated(40, 0));
+        QCOMPARE(button->geometry(), before);
+        // resizing is still allowed
+        QTest::keyClick(button, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(button->geometry().topLeft(), before.topLeft());
+        QVERIFY(button->geometry().height() > before.height());
+        break;
+    case DesignLimit::Resize:
+        select(h.designer, QStringLiteral("btnOk"));
+        QTest::keyClick(button, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(button->geometry(), before);
+        QTest::keyClick(button, Qt::Key_Right);
+        QCOMPARE(button->geometry().size(), before.size());
+        QVERIFY(button->geometry().x() > before.x());
+        break;
+    case DesignLimit::InsertInto:
+        h.designer->dropComponent(QStringLiteral("TTestLabel"), QPoint(200, 100));
+        QVERIFY(!designed(h.designer, QStringLiteral("TestLabel")));
+        break;
+    default:
+        QVERIFY(!button->isVisible());
+        QVERIFY(designed(h.designer, QStringLiteral("FQuery"))->isVisible());
+        break;
+    }
+    // the live window takes the design as it was allowed to become
+    const QRect designedGeometry = button->geometry();
+    QVERIFY(h.designer->setActive(false));
+    QCOMPARE(h.button->geometry(), designedGeometry);
+    QVERIFY(h.button->isVisible());
+}
+
+void TestFormDesigner::activeChangingRefused()
+{
+    Host h = makeHost();
+    bool allow = false;
+    connect(h.designer, &FormDesigner::activeChanging, this, [&](bool, bool *ok) { *ok = allow; });
+    QSignalSpy changed(h.designer, &FormDesigner::activeChanged);
+    QVERIFY(!h.designer->setActive(true));
+    QVERIFY(!h.designer->isActive());
+    QVERIFY(!h.designer->formWindow());
+    QVERIFY(h.button->isVisible());
+    QCOMPARE(changed.count(), 0);
+    allow = true;
+    QVERIFY(h.designer->setActive(true));
+    QCOMPARE(changed.count(), 1);
+    // the inspector hides events when asked to, while the designer is active
+    h.designer->setProperty("InspectorHidesEvents", true);
+    QVERIFY(h.designer->setActive(false));
+    QVERIFY(h.designer->setActive(true));
+    QVERIFY(!DesignTools::instance()->eventList()->isVisibleTo(DesignTools::instance()->inspectorWindow()));
+    QVERIFY(h.designer->setActive(false));
+}
+
 void TestFormDesigner::editPropertyVeto_data()
 {
     QTest::addColumn<QString>("component");
@@ -273,6 +359,8 @@ void TestFormDesigner::editPropertyVeto_data()
     QTest::newRow("name, command") << "btnOk" << "objectName" << "Name" << QVariant(QStringLiteral("x")) << false;
     QTest::newRow("query SQL, inspector") << "FQuery" << "SQL" << "SQL" << QVariant(QStringLiteral("DELETE")) << true;
     QTest::newRow("query SQL, command") << "FQuery" << "SQL" << "SQL" << QVariant(QStringLiteral("DELETE")) << false;
+    QTest::newRow("names read-only")
+        << "btnOk" << "objectName" << "readonly" << QVariant(QStringLiteral("x")) << false;
     QTest::newRow("text of a component that may not be edited")
         << "btnOk" << "text" << QString() << QVariant(QStringLiteral("changed")) << false;
 }
@@ -294,6 +382,11 @@ void TestFormDesigner::editPropertyVeto()
             });
     if (eventName.isEmpty())
         h.designer->setLimits(component, AllDesignLimits & ~DesignLimits(DesignLimit::Edit));
+    const bool namesReadOnly = eventName == QLatin1String("readonly");
+    if (namesReadOnly) {
+        disconnect(h.designer, &FormDesigner::editProperty, this, nullptr);
+        h.designer->setProperty("NamesReadOnly", true);
+    }
     QVERIFY(h.designer->setActive(true));
     select(h.designer, component);
     QWidget *w = designed(h.designer, component);
@@ -308,10 +401,10 @@ void TestFormDesigner::editPropertyVeto()
     }
     QCOMPARE(w->property(property.toLatin1().constData()), before);
     QVERIFY(designed(h.designer, component));
-    if (!eventName.isEmpty())
+    if (!eventName.isEmpty() && !namesReadOnly)
         QVERIFY2(asked.contains(component + QLatin1Char('.') + eventName), qPrintable(asked.join(u", ")));
     // other properties stay editable
-    if (component == QLatin1String("btnOk") && !eventName.isEmpty()) {
+    if (component == QLatin1String("btnOk") && !eventName.isEmpty() && !namesReadOnly) {
         h.designer->formWindow()->cursor()->setProperty(QStringLiteral("text"), QStringLiteral("Go"));
         QCOMPARE(w->property("text").toString(), QStringLiteral("Go"));
     }
