@@ -236,15 +236,16 @@ void FormDesigner::bindScript()
 bool FormDesigner::loadChangesFromStore(QString *error)
 {
     const QString key = designKey();
-    if (key.isEmpty())
-        return true;
-    const auto value = Registry::instance().value(Hive::CurrentUser, baseKey(), key);
-    if (!value || value->type != RegValue::Binary || value->binary.isEmpty())
-        return true;
-    DesignData data;
-    if (!DesignStream::read(value->binary, &data, error))
+    const auto value = key.isEmpty() ? std::nullopt : Registry::instance().value(Hive::CurrentUser, baseKey(), key);
+    if (value && value->type == RegValue::Binary && !value->binary.isEmpty()) {
+        DesignData data;
+        if (DesignStream::read(value->binary, &data, error) && applyDesign(data, error))
+            return true;
+        bindScript(); // the window as it is keeps its script objects
         return false;
-    return applyDesign(data, error);
+    }
+    bindScript(); // nothing stored: the window's components are its script objects all the same
+    return true;
 }
 
 bool FormDesigner::saveChangesToStore(QString *error)

@@ -9,6 +9,7 @@
 #include "messageservice.h"
 #include "registry.h"
 #include "scriptengine.h"
+#include "scriptregistry.h"
 #include "testcomponents.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ private slots:
     void roundTripPropertyForProperty();
     void scriptErrorLineMarked();
     void componentChanges();
+    void completion();
 
 private:
     struct Host
@@ -559,6 +561,30 @@ void TestFormDesigner::componentChanges()
     QVERIFY(!ComponentChangesStore(&untouched, QStringLiteral("DefaultSettings")).load(&error));
     QVERIFY2(error.contains(QLatin1String("incomplete")), qPrintable(error));
     QCOMPARE(untouched.sql(), QStringLiteral("mine"));
+}
+
+void TestFormDesigner::completion()
+{
+    Host h = makeHost(QStringLiteral("frmComplete"));
+    QTRY_VERIFY(h.designer->scriptEngine()->object(QStringLiteral("FQuery")));
+    ScriptRegistry registry;
+    registry.addClass(QStringLiteral("TTestQuery"), &TTestQuery::staticMetaObject);
+    registry.addMethod(QStringLiteral("TTestQuery"), QStringLiteral("ExecSQL"), {}, QString(),
+                       [](QObject *, QVariantList &) { return QVariant(); });
+    h.designer->scriptEngine()->setRegistry(&registry);
+    QVERIFY(h.designer->setActive(true));
+    CodeEditor *editor = h.designer->codeEditor();
+    // members of a named object: its properties and the registry's methods of its class
+    const QStringList members = editor->completions(QStringLiteral("  x = FQuery."));
+    for (const char *m : {"SQL", "Active", "MaxRecords", "ExecSQL"})
+        QVERIFY2(members.contains(QLatin1String(m)), m);
+    QVERIFY(!members.contains(QStringLiteral("If")));
+    // elsewhere: keywords, the window's objects and the registry's classes
+    const QStringList words = editor->completions(QStringLiteral("  If bt"));
+    for (const char *w : {"If", "End", "btnOk", "FQuery", "frmComplete", "TTestQuery"})
+        QVERIFY2(words.contains(QLatin1String(w)), w);
+    QVERIFY(h.designer->setActive(false));
+    h.designer->scriptEngine()->setRegistry(ScriptRegistry::global());
 }
 
 QTEST_MAIN(TestFormDesigner)
