@@ -123,27 +123,46 @@ int main(int argc, char **argv)
                                   .value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmBench"))
                                   ->binary;
 
-    const double loader = medianMs(runs, [&] {
-        QUiLoader l;
-        QBuffer b;
-        b.setData(uiBytes);
-        b.open(QIODevice::ReadOnly);
-        delete l.load(&b);
-    });
-    const double apply = medianMs(runs, [&] {
-        QWidget host;
-        host.setObjectName(QStringLiteral("frmBench"));
-        auto *d = new FormDesigner(&host);
-        QString e;
-        if (!d->loadChangesFromStore(&e))
-            std::fprintf(stderr, "%s\n", qPrintable(e));
-    });
+    // the two builds alternate, so that both see the same load of the machine
+    // only the building is timed; making the empty window and its designer,
+    // and destroying the built form, are not
+    std::vector<double> loaderTimes, applyTimes;
+    for (int i = 0; i < runs; ++i) {
+        {
+            QUiLoader l;
+            QBuffer b;
+            b.setData(uiBytes);
+            b.open(QIODevice::ReadOnly);
+            QElapsedTimer t;
+            t.start();
+            QWidget *built = l.load(&b);
+            loaderTimes.push_back(double(t.nsecsElapsed()) / 1e6);
+            delete built;
+        }
+        {
+            QWidget host;
+            host.setObjectName(QStringLiteral("frmBench"));
+            auto *d = new FormDesigner(&host);
+            QString e;
+            QElapsedTimer t;
+            t.start();
+            if (!d->loadChangesFromStore(&e))
+                std::fprintf(stderr, "%s\n", qPrintable(e));
+            applyTimes.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(loaderTimes.begin(), loaderTimes.end());
+    std::sort(applyTimes.begin(), applyTimes.end());
+    const double loader = loaderTimes[loaderTimes.size() / 2];
+    const double apply = applyTimes[applyTimes.size() / 2];
     // a window whose design was loaded saves it when design ends
     QWidget loaded;
     loaded.setObjectName(QStringLiteral("frmBench"));
     auto *loadedDesigner = new FormDesigner(&loaded);
     loadedDesigner->loadChangesFromStore(&error);
+    int round = 0; // each save writes changed bytes (the store skips writing what it already holds)
     const double save = medianMs(runs, [&] {
+        loadedDesigner->setScript(QStringLiteral("' save %1").arg(++round));
         QString e;
         if (!loadedDesigner->saveChangesToStore(&e))
             std::fprintf(stderr, "%s\n", qPrintable(e));
@@ -155,13 +174,16 @@ int main(int argc, char **argv)
     QByteArray bytes;
     const double encode = medianMs(runs, [&] { bytes = DesignStream::write(data); });
     const double store = medianMs(runs, [&] {
+        bytes[bytes.size() - 1] = char(++round);
         Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmBench"), bytes);
     });
 
+    Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmBench"), stream);
     QWidget check;
     check.setObjectName(QStringLiteral("frmBench"));
     auto *d = new FormDesigner(&check);
-    d->loadChangesFromStore(&error);
+    if (!d->loadChangesFromStore(&error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     std::printf("form: %d components (%d non-visual), stream %lld bytes, .ui %lld bytes, %d runs (median)\n",
                 int(DesignBuilder::components(&check).size()), NonVisual, qlonglong(stream.size()),
                 qlonglong(uiBytes.size()), runs);
