@@ -1269,7 +1269,7 @@ bool AdoRecordset::setValue(const QString &name, const QVariant &value)
     return setValue(index, value);
 }
 
-bool AdoRecordset::addNew()
+bool AdoRecordset::addNew(int position)
 {
     if (!requireUpdatable())
         return false;
@@ -1279,8 +1279,9 @@ bool AdoRecordset::addNew()
     r.status = Status::New;
     m_d->rows.append(std::move(r));
     m_d->cells.appendRow();
-    m_d->view.append(int(m_d->rows.size()) - 1);
-    m_d->current = int(m_d->view.size()) - 1;
+    const int at = position >= 1 && position <= m_d->view.size() ? position - 1 : int(m_d->view.size());
+    m_d->view.insert(at, int(m_d->rows.size()) - 1);
+    m_d->current = at;
     m_d->editing = true;
     return true;
 }

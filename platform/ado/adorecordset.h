@@ -104,7 +104,10 @@ public:
     bool setValue(const QString &name, const QVariant &value);
 
     // Editing.
-    bool addNew();
+    // A new row at the end of the visible rows, or, with a 1-based
+    // position, before the row at that position (where it stays until the
+    // rows are filtered or read again).
+    bool addNew(int position = -1);
     bool update();
     bool updateBatch(int affectRecords = AffectAll);
     bool cancelUpdate();

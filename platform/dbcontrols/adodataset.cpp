@@ -158,9 +158,12 @@ bool AdoDataSet::bindFields()
         }
         return DataField::String;
     };
+    m_fieldDefs.clear();
+    for (int c = 0; c < columns; ++c)
+        m_fieldDefs.append({m_rs->fieldName(c), typeOf(c)});
     if (m_fields.isEmpty()) {
         for (int c = 0; c < columns; ++c) {
-            auto *f = new DataField(this, m_rs->fieldName(c), typeOf(c), false);
+            auto *f = new DataField(this, m_fieldDefs.at(c).name, m_fieldDefs.at(c).type, false);
             connect(f, &DataField::changed, this, &AdoDataSet::fieldsChanged);
             f->setColumn(c);
             f->setReadOnly(!m_rs->isFieldWritable(c) && m_rs->isUpdatable());
@@ -222,7 +225,10 @@ DataField *AdoDataSet::findField(const QString &name) const
 
 QStringList AdoDataSet::fieldDefNames() const
 {
-    return m_rs ? m_rs->fieldNames() : QStringList();
+    QStringList out;
+    for (const FieldDef &d : m_fieldDefs)
+        out.append(d.name);
+    return out;
 }
 
 DataField *AdoDataSet::addField(const QString &name, DataField::DataType type)
@@ -232,6 +238,7 @@ DataField *AdoDataSet::addField(const QString &name, DataField::DataType type)
         return nullptr;
     }
     auto *f = new DataField(this, name, type, true);
+    f->setObjectName(objectName() + name);
     connect(f, &DataField::changed, this, &AdoDataSet::fieldsChanged);
     m_fields.append(f);
     return f;
@@ -398,14 +405,16 @@ bool AdoDataSet::edit()
     return true;
 }
 
-bool AdoDataSet::insert()
+bool AdoDataSet::addRow(bool atCurrent)
 {
     if (!checkBrowseMode())
         return false;
     if (!canModify())
         return fail(QStringLiteral("%1: Cannot modify a read-only dataset.").arg(objectName()));
-    if (!m_rs->addNew())
+    const int before = m_rs->bookmark();
+    if (!m_rs->addNew(atCurrent ? recNo() : -1))
         return fail(m_rs->lastError().description);
+    m_beforeInsert = before;
     m_bof = m_eof = false;
     setState(Insert);
     emit rowsChanged();
@@ -415,10 +424,14 @@ bool AdoDataSet::insert()
     return true;
 }
 
+bool AdoDataSet::insert()
+{
+    return addRow(true);
+}
+
 bool AdoDataSet::append()
 {
-    // New rows join the end of the rows in either case.
-    return insert();
+    return addRow(false);
 }
 
 bool AdoDataSet::post()
@@ -446,6 +459,9 @@ bool AdoDataSet::cancel()
         return true;
     const bool inserting = m_state == Insert;
     m_rs->cancelUpdate();
+    // A cancelled new row: back to the row that was current before it.
+    if (inserting && m_beforeInsert >= 0 && m_rs->hasBookmark(m_beforeInsert))
+        m_rs->moveToBookmark(m_beforeInsert);
     setState(Browse);
     if (inserting) {
         m_eof = isEmpty();

@@ -82,9 +82,17 @@ public:
     DataField *field(int index) const { return m_fields.value(index); }
     // By name without regard to case (nullptr when absent).
     DataField *findField(const QString &name) const;
-    // The names of the command's columns (while open).
+    // The command's columns as last opened: name and type. They stay known
+    // while the data set is closed, so persistent fields can be made from them.
+    struct FieldDef
+    {
+        QString name;
+        DataField::DataType type = DataField::String;
+    };
+    QList<FieldDef> fieldDefs() const { return m_fieldDefs; }
     QStringList fieldDefNames() const;
-    // A persistent field; made before opening; its name must be a column.
+    // A persistent field, named after the data set and the field; made
+    // while closed; its name must be a column when the data set opens.
     DataField *addField(const QString &name, DataField::DataType type);
     // Releases the persistent fields (the data set must be closed).
     void clearFields();
@@ -106,6 +114,7 @@ public:
 
     // Editing.
     bool edit();
+    // A new row before the current one (insert) or after the last (append).
     bool insert();
     bool append();
     bool post();
@@ -183,17 +192,20 @@ private:
     bool bindFields();
     void releaseRecordset();
     void connectionClosing();
+    bool addRow(bool atCurrent);
 
     QPointer<TADOConnection> m_connection;
     QMetaObject::Connection m_closingLink;
     std::shared_ptr<AdoConnection> m_ownConnection;
     std::unique_ptr<AdoRecordset> m_rs;
     QList<DataField *> m_fields;
+    QList<FieldDef> m_fieldDefs;
     Event m_events[EventKindCount];
     QString m_connectionString;
     QString m_commandText;
     QString m_filter;
     QString m_errorText;
+    int m_beforeInsert = -1;  // the row current before an insert (recordset bookmark)
     State m_state = Inactive;
     bool m_filtered = false;
     bool m_bof = true;

@@ -29,6 +29,7 @@ private slots:
     void insertPostEventsAndNewKey();
     void cancelRestoresRow();
     void cancelInsertRemovesRow();
+    void insertStaysWherePosted();
     void deleteRemovesRow();
     void failedPostKeepsRowAndDatabase_data();
     void failedPostKeepsRowAndDatabase();
@@ -223,14 +224,38 @@ void TestAdoDataSet::cancelInsertRemovesRow()
     QVERIFY(q->open());
     q->setRecNo(3);
     QVERIFY(q->insert());
+    QCOMPARE(q->recNo(), 3);  // before the row that was current
+    QCOMPARE(q->recordCount(), 8);
     QVERIFY(q->findField(QStringLiteral("Name"))->setText(QStringLiteral("Gone")));
     QStringList log;
     logEvents(q.get(), &log);
     QVERIFY(q->cancel());
     QCOMPARE(q->recordCount(), 7);
     QCOMPARE(q->state(), AdoDataSet::Browse);
-    QCOMPARE(log, (QStringList{"State Browse", "AfterScroll 7"}));
+    QCOMPARE(q->valueOf(QStringLiteral("ID")).toInt(), 3);  // back on the row it was inserted before
+    QCOMPARE(log, (QStringList{"State Browse", "AfterScroll 3"}));
     QCOMPARE(db("SELECT COUNT(*) FROM Person"), QStringLiteral("7"));
+}
+
+void TestAdoDataSet::insertStaysWherePosted()
+{
+    auto q = query();
+    QVERIFY(q->open());
+    q->setRecNo(2);
+    QVERIFY(q->insert());
+    QVERIFY(q->findField(QStringLiteral("Name"))->setText(QStringLiteral("Middle")));
+    QVERIFY(q->post());
+    QCOMPARE(q->recNo(), 2);
+    QCOMPARE(q->valueOf(QStringLiteral("Name")).toString(), QStringLiteral("Middle"));
+    QVERIFY(q->next());
+    QCOMPARE(q->valueOf(QStringLiteral("ID")).toInt(), 2);
+    QCOMPARE(db("SELECT COUNT(*) FROM Person WHERE Name = 'Middle'"), QStringLiteral("1"));
+    // Append: after the last row, wherever the current row is.
+    q->setRecNo(1);
+    QVERIFY(q->append());
+    QCOMPARE(q->recNo(), 9);
+    QVERIFY(q->cancel());
+    QCOMPARE(q->recNo(), 1);
 }
 
 void TestAdoDataSet::deleteRemovesRow()
@@ -290,7 +315,7 @@ void TestAdoDataSet::failedPostKeepsRowAndDatabase()
     QCOMPARE(q->state(), inserting ? AdoDataSet::Insert : AdoDataSet::Edit);
     QVERIFY(q->cancel());
     QCOMPARE(q->recordCount(), 7);
-    QCOMPARE(q->findField(QStringLiteral("Name"))->text(), inserting ? QStringLiteral("White") : QStringLiteral("Smith"));
+    QCOMPARE(q->findField(QStringLiteral("Name"))->text(), QStringLiteral("Smith"));  // the first row again
     QCOMPARE(db("SELECT group_concat(ID || Name || Age || Member, ',') FROM Person"), before);
 }
 
@@ -458,6 +483,20 @@ void TestAdoDataSet::persistentFields()
     q->close();
     QCOMPARE(q->fieldCount(), 2);  // kept while closed
     QCOMPARE(title->column(), -1);
+
+    QCOMPARE(q->fieldDefNames(), (QStringList{"CourseID", "Title", "Starts"}));  // known while closed
+    QCOMPARE(starts->objectName(), QStringLiteral("FQueryStarts"));
+
+    // Remade from the field definitions, one of them as a time field.
+    q->clearFields();
+    for (const AdoDataSet::FieldDef &d : q->fieldDefs())
+        q->addField(d.name, d.name == QLatin1String("Starts") ? DataField::Time : d.type)
+            ->setDisplayFormat(d.name == QLatin1String("Starts") ? QStringLiteral("t") : QString());
+    QVERIFY(q->open());
+    QCOMPARE(q->fieldCount(), 3);
+    QCOMPARE(q->findField(QStringLiteral("CourseID"))->dataType(), DataField::Integer);
+    QCOMPARE(q->findField(QStringLiteral("Starts"))->displayText(), QLocale().toString(QTime(10, 45), QLocale::ShortFormat));
+    q->close();
 
     q->addField(QStringLiteral("Missing"), DataField::String);
     QVERIFY(!q->open());

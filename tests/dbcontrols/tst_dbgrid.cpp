@@ -301,7 +301,8 @@ void TestDbGrid::navigatorButtonsByState_data()
     QTest::newRow("browse, middle row") << "middle" << "FpPNnLIDERfl";
     QTest::newRow("browse, last row") << "last" << "FpPIDERfl";
     QTest::newRow("edit") << "edit" << "FpPNnLIDSCfl";
-    QTest::newRow("insert") << "insert" << "FpPIDSCfl";
+    QTest::newRow("insert before the first row") << "insert" << "NnLIDSCfl";
+    QTest::newRow("append") << "append" << "FpPIDSCfl";
     QTest::newRow("read-only query") << "readonly" << "NnLRfl";
     QTest::newRow("empty") << "empty" << "IRfl";
 }
@@ -326,6 +327,8 @@ void TestDbGrid::navigatorButtonsByState()
         QVERIFY(m_query->prior() && m_query->edit());
     if (situation == QLatin1String("insert"))
         QVERIFY(m_query->insert());
+    if (situation == QLatin1String("append"))
+        QVERIFY(m_query->append());
     const QString initials = QStringLiteral("FpPNnLIDESCRfl");
     QString got;
     const QList<TwwNavButton *> buttons = nav.buttons();
