@@ -7,6 +7,8 @@
 #include "treeviewerror.h"
 
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 // ---------------------------------------------------------------------------
 // Find requests
@@ -139,8 +141,29 @@ bool AXRegistrationTree::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (!m_dragGesture)
-            return static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton;
+        if (!m_dragGesture) {
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return true;
+            // The press chose the selection. The tree view, which also saw
+            // the press, clears it when the button comes up away from the
+            // node; once it has handled the release, the node chosen at the
+            // press is selected again.
+            if (m_DragNode.treeNumber == number && !m_DragNode.key.isEmpty()) {
+                const QPointer<TreeView> tree = treeByNumber(number);
+                const QString key = m_DragNode.key;
+                QTimer::singleShot(0, this, [tree, key]() {
+                    if (!tree)
+                        return;
+                    try {
+                        TreeNode *selected = tree->selectedItem();
+                        if (!selected || selected->key() != key)
+                            tree->setSelectedItem(tree->item(key));
+                    } catch (const TreeViewError &) {
+                    }
+                });
+            }
+            return false;
+        }
         m_dragGesture = false;
         treeByNumber(1)->viewport()->unsetCursor();
         treeByNumber(2)->viewport()->unsetCursor();

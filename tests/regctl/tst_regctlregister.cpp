@@ -268,20 +268,37 @@ void TestRegCtlRegister::pressMoveOffReleaseKeepsSelection_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("overOtherTree");
-    QTest::newRow("right button, released over the other tree") << int(Qt::RightButton) << true;
-    QTest::newRow("right button, released outside the trees") << int(Qt::RightButton) << false;
-    QTest::newRow("middle button, released over the other tree") << int(Qt::MiddleButton) << true;
+    QTest::addColumn<bool>("onChild");
+    QTest::newRow("right button, released over the other tree") << int(Qt::RightButton) << true << false;
+    QTest::newRow("right button, released outside the trees") << int(Qt::RightButton) << false << false;
+    QTest::newRow("middle button, released over the other tree") << int(Qt::MiddleButton) << true << false;
+    QTest::newRow("right button on a child") << int(Qt::RightButton) << true << true;
+    QTest::newRow("left button on a child (no drag)") << int(Qt::LeftButton) << true << true;
 }
 
 void TestRegCtlRegister::pressMoveOffReleaseKeepsSelection()
 {
     QFETCH(int, button);
     QFETCH(bool, overOtherTree);
+    QFETCH(bool, onChild);
     MessageRecorder recorder;
     openControl(0);
     TreeView *left = m_control->treeView1();
     TreeView *right = m_control->treeView2();
     TreeNode *node = left->item(2);
+    if (onChild) {
+        // A participant with registrations, its children loaded and shown.
+        node = visibleNodeWhere(left, [&](int key) {
+            return scalar(QStringLiteral("SELECT count(*) FROM Registration r JOIN Event e ON e.EventID = r.EventID "
+                                         "WHERE r.ParticipantNumber = %1 AND e.SubEventYN").arg(key)).toInt() > 0;
+        });
+        QVERIFY(node);
+        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, centreOf(left, node));
+        QVERIFY(node->childCount() > 0);
+        left->setNodeExpanded(node, true);
+        QCoreApplication::processEvents();
+        node = node->firstChild();
+    }
     QWidget *viewport = left->viewport();
     const QPoint start = centreOf(left, node);
     const QPoint end = overOtherTree

@@ -119,6 +119,7 @@ private slots:
     void importKeepsValuesNotNamed();
     void malformedMarkerLines_data();
     void malformedMarkerLines();
+    void everyCutOfAFileParses();
 
     void saveDesignCommand();
     void saveDesignRefusedWithOpenForm();
@@ -405,6 +406,32 @@ void TestDesignFile::malformedMarkerLines()
     for (const DesignFile::Entry &entry : *entries)
         seen << entry.name;
     QCOMPARE(seen, names);
+}
+
+// A file cut anywhere, or with any one character missing, is read or refused
+// with a message; it never stops the program (a debug or sanitizer build).
+void TestDesignFile::everyCutOfAFileParses()
+{
+    const QByteArray file = QByteArray("[***String***Name]\r\ntext\r\n[***Integer***Count]\r\n-12\r\n"
+                                       "[***Binary***Blob]\r\n")
+                            + DesignFile::encodeHexLine(QByteArray("\x01\xAB", 2)) + "\r\n";
+    int read = 0;
+    for (qsizetype length = 0; length <= file.size(); ++length) {
+        QString error;
+        if (DesignFile::parse(file.left(length), &error))
+            ++read;
+        else
+            QVERIFY(!error.isEmpty());
+    }
+    for (qsizetype gap = 0; gap < file.size(); ++gap) {
+        QString error;
+        const QByteArray cut = file.left(gap) + file.mid(gap + 1);
+        if (DesignFile::parse(cut, &error))
+            ++read;
+        else
+            QVERIFY(!error.isEmpty());
+    }
+    QVERIFY(read > 0);
 }
 
 void TestDesignFile::damagedFileChangesNothing_data()
