@@ -6,6 +6,12 @@
 ScriptClassInstance::ScriptClassInstance(ScriptInterpreter *interpreter, ScriptClass *cls)
     : m_interpreter(interpreter), m_class(cls), m_fields(cls->fieldPublic.size())
 {
+    m_interpreter->instanceCreated(this);
+}
+
+ScriptClassInstance::~ScriptClassInstance()
+{
+    m_interpreter->instanceDestroyed(this);
 }
 
 QString ScriptClassInstance::typeName() const

@@ -14,6 +14,7 @@ class ScriptClassInstance : public ScriptObject
 {
 public:
     ScriptClassInstance(ScriptInterpreter *interpreter, ScriptClass *cls);
+    ~ScriptClassInstance() override;
 
     QString typeName() const override;
     ScriptValue get(const QString &name, ScriptArgs &args) override;

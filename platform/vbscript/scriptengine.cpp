@@ -107,7 +107,7 @@ void ScriptEngine::addObject(const QString &name, QObject *object)
     m_objects.insert(key, object);
     m_objectNames.insert(key, name);
     ++m_generation;
-    QObject::connect(object, &QObject::destroyed, this, [this]() { ++m_generation; });
+    m_destroyedConnections.insert(key, QObject::connect(object, &QObject::destroyed, this, [this]() { ++m_generation; }));
     if (m_interp)
         connectEvents(key);
 }
@@ -116,6 +116,7 @@ void ScriptEngine::removeObject(const QString &name)
 {
     const QString key = name.toLower();
     m_sink->unbind(key);
+    QObject::disconnect(m_destroyedConnections.take(key));
     m_objects.remove(key);
     m_objectNames.remove(key);
     ++m_generation;

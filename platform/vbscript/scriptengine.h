@@ -101,4 +101,5 @@ private:
     QString m_title = QStringLiteral("Quorvia");
     std::atomic<int> m_active{0};
     quint64 m_generation = 1; // changes with the named objects (look-up caches)
+    QHash<QString, QMetaObject::Connection> m_destroyedConnections;
 };

@@ -59,9 +59,7 @@ ScriptInterpreter::~ScriptInterpreter()
 {
     // no script code runs while the engine goes away (Class_Terminate included)
     m_tearingDown = true;
-    m_terminating.clear();
-    m_globals.clear();
-    m_snippets.clear();
+    releaseAll();
     m_program.reset();
     m_err->deref();
 }
@@ -78,9 +76,7 @@ void ScriptInterpreter::load(const QString &source)
     parser.parse();
     // objects of the script loaded before are freed while their classes exist
     m_tearingDown = true;
-    m_terminating.clear();
-    m_globals.clear();
-    m_snippets.clear();
+    releaseAll();
     m_tearingDown = false;
     m_program = std::move(program);
     // module-level names first, so that implicit module variables exist before
@@ -230,6 +226,20 @@ void ScriptInterpreter::optimize(It begin, It end)
         }
         s.kind = StmtKind::AssignVar;
     }
+}
+
+void ScriptInterpreter::releaseAll()
+{
+    m_terminating.clear();
+    m_globals.clear();
+    m_snippets.clear();
+    // objects that still refer to each other: empty their variables
+    std::vector<ScriptValue> held;
+    for (ScriptClassInstance *instance : m_instances) {
+        for (ScriptValue &v : instance->fields())
+            held.push_back(std::move(v));
+    }
+    held.clear();
 }
 
 void ScriptInterpreter::growGlobals()
@@ -448,7 +458,7 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptCl
     }
     if (!m_terminating.empty() && m_depth == 1)
         runTerminators(); // the host's call is about to return
-    if (proc->isFunction)
+    if (proc->isFunction && proc->returnSlot >= 0)
         return std::move(f.storage[size_t(proc->returnSlot)]);
     return ScriptValue();
 }
@@ -1409,6 +1419,13 @@ std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(co
     const size_t firstIdent = prog.identifiers.size();
     const size_t firstArray = prog.arrays.size();
     auto snippet = std::make_shared<Snippet>();
+    // what a failed text may have half-declared is taken back
+    const QHash<QString, ScriptProc *> procsBefore = prog.procs;
+    const QHash<QString, ScriptClass *> classesBefore = prog.classes;
+    const QHash<QString, ScriptValue> constantsBefore = prog.constants;
+    const QHash<QString, int> globalsBefore = prog.globals;
+    const qsizetype globalNamesBefore = prog.globalNames.size();
+    const size_t procOrderBefore = prog.procOrder.size();
     try {
         ScriptParser parser(ScriptLexer::tokenize(code), &prog);
         if (expression)
@@ -1421,6 +1438,13 @@ std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(co
         e.column = 0;
         e.source = ScriptError::RuntimeSource;
         prog.identifiers.resize(firstIdent);
+        prog.arrays.resize(firstArray);
+        prog.procs = procsBefore;
+        prog.classes = classesBefore;
+        prog.constants = constantsBefore;
+        prog.globals = globalsBefore;
+        prog.globalNames.resize(globalNamesBefore);
+        prog.procOrder.resize(procOrderBefore);
         throw;
     }
     for (size_t i = firstIdent; i < prog.identifiers.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class ScriptClassInstance;
@@ -57,6 +58,10 @@ public:
     // next safe point (before the next statement), never in the middle of
     // changing a variable or array; the object lives until then.
     void terminateLater(ScriptClassInstance *self);
+    // The objects of the script's classes that exist, so that objects that
+    // refer to each other are freed with the script.
+    void instanceCreated(ScriptClassInstance *self) { m_instances.insert(self); }
+    void instanceDestroyed(ScriptClassInstance *self) { m_instances.erase(self); }
     void runTerminators();
 
     // Execute / ExecuteGlobal: runs code in the running procedure's scope or
@@ -151,6 +156,8 @@ private:
     QHash<QString, std::shared_ptr<Snippet>> m_snippets;
     bool m_tearingDown = false;
     std::vector<ScriptValue> m_terminating; // objects waiting for Class_Terminate
+    std::unordered_set<ScriptClassInstance *> m_instances;
+    void releaseAll();
     std::vector<ScriptValue *> m_globalRefs;
     ScriptErrObject *m_err;
     std::atomic<bool> m_stop{false};

@@ -108,6 +108,7 @@ private slots:
     void byReferenceEventParameters();
     void eventErrorsAreReported();
     void removedObjectIsGone();
+    void namesFollowTheObjectsAfterUse();
     void objectAddedAfterLoading();
     void formLikeScript();
     void stopFromTheHost_data();
@@ -288,6 +289,29 @@ void TestVbscriptBinding::removedObjectIsGone()
     m_engine->callRoutine(QStringLiteral("Use"));
     QVERIFY(m_engine->lastError().isError());
     QCOMPARE(m_out->text(), QString());
+}
+
+void TestVbscriptBinding::namesFollowTheObjectsAfterUse()
+{
+    // the engine remembers what a name read; replacing, removing or deleting
+    // the object must still be seen
+    QVERIFY(load(QStringLiteral("Sub Use()\nOut Obj.Caption\nEnd Sub")));
+    m_gadget->setCaption(QStringLiteral("first"));
+    m_engine->callRoutine(QStringLiteral("Use"));
+    auto *other = new Gadget;
+    other->setCaption(QStringLiteral("second"));
+    m_engine->addObject(QStringLiteral("Obj"), other);
+    m_engine->callRoutine(QStringLiteral("Use"));
+    QCOMPARE(m_engine->lastError().number, 0);
+    delete other;
+    m_engine->callRoutine(QStringLiteral("Use"));
+    QCOMPARE(m_engine->lastError().number, 424);
+    m_engine->addObject(QStringLiteral("Obj"), m_gadget);
+    m_engine->callRoutine(QStringLiteral("Use"));
+    m_engine->removeObject(QStringLiteral("Obj"));
+    m_engine->callRoutine(QStringLiteral("Use"));
+    QCOMPARE(m_engine->lastError().number, 424);
+    QCOMPARE(m_out->text(), QStringLiteral("first|second|first"));
 }
 
 void TestVbscriptBinding::objectAddedAfterLoading()

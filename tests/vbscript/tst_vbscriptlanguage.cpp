@@ -68,6 +68,7 @@ private slots:
 
     void parserSurvivesDeepNesting_data();
     void parserSurvivesDeepNesting();
+    void objectCyclesFreedWithTheScript();
 };
 
 void TestVbscriptLanguage::check()
@@ -513,6 +514,9 @@ void TestVbscriptLanguage::classes_data()
         "n = 0\nClass T\nSub Class_Terminate()\nn = n + 1\nIf n < 5 Then Set x = New T\nEnd Sub\nEnd Class\n"
         "Set o = New T\nSet o = Nothing\nOut n",
         "5");
+    row("objects that refer to each other",
+        "Class Pair\nPublic Other\nEnd Class\nSet a = New Pair\nSet b = New Pair\nSet a.Other = b\nSet b.Other = a\nOut a.Other.Other Is a",
+        "True");
     row("class not defined", "Set x = New Missing", "", 506, 1);
     row("class names are unique", "Class A\nEnd Class\nClass A\nEnd Class", "", 1041, 3);
     row("property let needs its value", "Class A\nProperty Let P()\nEnd Property\nEnd Class", "", 1002, 2);
@@ -552,6 +556,9 @@ void TestVbscriptLanguage::runningText_data()
         "Sub L()\nDim loc\nloc = 4\nExecute \"loc = loc + 1\"\nOut loc\nOut Eval(\"loc * 2\")\nEnd Sub\nL", "5|10");
     row("executeglobal from a procedure", "Sub D()\nExecuteGlobal \"Dim shared : shared = 3\"\nEnd Sub\nD\nOut shared", "3");
     row("executeglobal class", "ExecuteGlobal \"Class K : Public V : End Class\"\nSet k = New K\nk.V = 2\nOut k.V", "2");
+    row("failed text declares nothing",
+        "On Error Resume Next\nExecuteGlobal \"Function Sq(x y : End Function\"\nOut Err.Number\nErr.Clear\nOut Sq(4)\nOut Err.Number",
+        "1006|13");
     row("same text again", "For i = 1 To 3\nExecute \"n = n + i\"\nNext\nOut n", "6");
     row("syntax error resumed", "On Error Resume Next\nOut Eval(\"1 +\")\nOut Err.Number", "1023");
     row("run-time error in evaluated text", "Out Eval(\"1 / 0\")", "", 11, 1);
@@ -672,6 +679,22 @@ void TestVbscriptLanguage::parserSurvivesDeepNesting()
     ScriptEngine engine;
     QVERIFY(!engine.loadScript(script));
     QCOMPARE(engine.lastError().number, error);
+}
+
+void TestVbscriptLanguage::objectCyclesFreedWithTheScript()
+{
+    // each script leaves two objects holding each other and a large array; all
+    // arrays of the process share one element budget, so leaked ones would
+    // exhaust it after a few scripts (error 7)
+    for (int i = 0; i < 10; ++i) {
+        ScriptEngine engine;
+        QVERIFY(engine.loadScript(QStringLiteral("Class P\nPublic Other, Big\nEnd Class\nSet a = New P\nSet b = New P\n"
+                                                 "ReDim x(4000000)\na.Big = x\nx = Empty\nSet a.Other = b\nSet b.Other = a")));
+        QVERIFY2(engine.run(), qPrintable(engine.lastError().description));
+        // and loading another script frees them as well
+        if (i % 2)
+            QVERIFY(engine.loadScript(QStringLiteral("x = 1")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVbscriptLanguage)
