@@ -4,6 +4,7 @@
 #include "reportchart.h"
 #include "reportdatacontrol.h"
 #include "reportfield.h"
+#include "reportfonts.h"
 #include "reportformat.h"
 #include "reportlabel.h"
 #include "reportline.h"
@@ -263,6 +264,7 @@ private:
     void placeAcrossPages(ReportSection *section, int height, const QHash<const ReportControl *, int> &grown);
     int bottom() const;
     int printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const;
+    int wrappedHeight(const ReportControl *c, const QString &text) const;
     void beginPage(bool withHeader);
     void endPage();
     void resetSummaries(int fromGroup);
@@ -276,6 +278,14 @@ private:
     QHash<const ReportSection *, SectionInfo> m_info;
     std::vector<Summary> m_summaries;
     std::vector<int> m_groupColumns;
+    struct Measured
+    {
+        int fontGeneration = -1;
+        int lineHeight = 0;
+        int widestChar = 0;
+        QHash<QString, int> heights;
+    };
+    mutable QHash<const ReportControl *, Measured> m_measured;
     int m_pageNumber = 0;
     int m_y = 0;
     int m_currentRow = -1;
@@ -409,6 +419,33 @@ bool ActiveReport::Run::fits(int height) const
     return m_y + height <= bottom();
 }
 
+// The height a word-wrapping text takes in its control. Rows repeat their
+// values, so each control remembers the heights it measured; a text too short
+// to reach the control's width is one line without measuring.
+int ActiveReport::Run::wrappedHeight(const ReportControl *c, const QString &text) const
+{
+    Measured &measured = m_measured[c];
+    if (measured.fontGeneration != ReportFonts::generation() || measured.heights.size() > 50000) {
+        const QFontMetrics metrics(c->drawingFont());
+        measured.heights.clear();
+        measured.fontGeneration = ReportFonts::generation();
+        measured.lineHeight = metrics.height();
+        measured.widestChar = metrics.maxWidth();
+    }
+    if (text.size() * qint64(measured.widestChar) <= c->width() && !text.contains(QLatin1Char('\n')))
+        return measured.lineHeight;
+    const auto found = measured.heights.constFind(text);
+    if (found != measured.heights.cend())
+        return found.value();
+    const QFontMetrics metrics(c->drawingFont());
+    const int needed = metrics
+                           .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24),
+                                         int(c->alignment()) | Qt::TextWordWrap, text)
+                           .height();
+    measured.heights.insert(text, needed);
+    return needed;
+}
+
 // The height a section prints with, after its Format and BeforePrint: grown
 // to fit word-wrapping text, shrunk to its visible content, as the section's
 // print options allow. *grown receives the controls that print taller than
@@ -432,11 +469,7 @@ int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportC
             continue;
         int h = c->height();
         if (section->canGrow() && textual && c->wordWrap() && !text.isEmpty()) {
-            const QFontMetrics metrics(c->drawingFont());
-            const int needed = metrics
-                                   .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24),
-                                                 int(c->alignment()) | Qt::TextWordWrap, text)
-                                   .height();
+            const int needed = wrappedHeight(c, text);
             if (needed > h) {
                 h = needed;
                 grown->insert(c, h);
