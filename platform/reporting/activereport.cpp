@@ -244,6 +244,8 @@ private:
         qint64 values = 0;
         double distinctSum = 0;
         QSet<QString> keys;
+        QVariant lastKey;
+        bool lastKeyCounted = false;
     };
     struct Binding
     {
@@ -379,6 +381,7 @@ void ActiveReport::Run::resetSummaries(int fromGroup)
             s.values = 0;
             s.distinctSum = 0;
             s.keys.clear();
+            s.lastKeyCounted = false;
         }
     }
 }
@@ -397,12 +400,15 @@ void ActiveReport::Run::accumulate(int row)
         const ReportField::SummaryFunction fn = s.field->summaryFunction();
         if (fn == ReportField::DistinctSum || fn == ReportField::DistinctCount) {
             const QVariant key = s.distinctColumn >= 0 ? m_source->value(row, s.distinctColumn) : v;
-            if (key.isValid() && !key.isNull()) {
+            // Rows come grouped: a key like the row before's is counted already.
+            if (key.isValid() && !key.isNull() && !(s.lastKeyCounted && key == s.lastKey)) {
                 const QString keyText = ReportFormat::plainText(key);
                 if (!s.keys.contains(keyText)) {
                     s.keys.insert(keyText);
                     s.distinctSum += number;
                 }
+                s.lastKey = key;
+                s.lastKeyCounted = true;
             }
         }
     }
