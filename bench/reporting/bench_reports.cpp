@@ -1,17 +1,24 @@
 // Running and paginating a report over a large sample database, compared
 // with running its query alone, and PDF export speed.
 //
-//   bench_reports [registrations=100000] [work folder]
+//   bench_reports [registrations=100000] [work folder] [report name: that report alone]
 //
-// Targets: report run and pagination at most 2x the query alone; PDF export
-// at least 50 pages per second.
+// Every report over all the rows, compared with the raw forward-only fetch of
+// its query (the physical limit), measured in the same run. Run it as a user
+// runs the program: no TZ variable, the desktop's locale.
+//
+// Targets: opening, running and paginating any report at most 2x the raw
+// fetch of its query; PDF export at least 50 pages per second.
 #include "activereport.h"
 #include "adoconnection.h"
 #include "adorecordset.h"
 #include "adorowsource.h"
+#include "jetsql.h"
 #include "modgiverep.h"
 #include "qvrelobject.h"
 #include "reportdatacontrol.h"
+#include "reportfonts.h"
+#include "reportprinter.h"
 #include "reportqueries.h"
 #include "trainingdatabase.h"
 
@@ -19,27 +26,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
-namespace {
-
-std::shared_ptr<AdoRecordset> openQuery(const QString &connection, const QString &sql)
-{
-    auto conn = std::make_shared<AdoConnection>();
-    conn->setCursorLocation(AdoConnection::UseClient);
-    if (!conn->open(connection))
-        return {};
-    auto rs = std::make_shared<AdoRecordset>();
-    if (!rs->open(sql, conn, AdoRecordset::OpenStatic, AdoRecordset::LockReadOnly, AdoRecordset::CmdText))
-        return {};
-    return rs;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -66,51 +64,117 @@ int main(int argc, char **argv)
         std::printf("sample database: %d registrations in %.1f s\n", registrations, t.elapsed() / 1000.0);
     }
     const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
-    const QString name = QStringLiteral("Class_Course_Topic_Hours_Report");
-    const QString sql = ReportQueries::periodQuery(name, QDate(2000, 1, 1), QDate(2040, 12, 31));
+    const QDate from(2000, 1, 1);
+    const QDate to(2040, 12, 31);
+    std::printf("TZ %s, locale %s\n", qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "unset",
+                qPrintable(QLocale::system().name()));
 
-    // 1. The query alone.
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    raw.setDatabaseName(file);
+    if (!raw.open() || !JetSql::registerFunctions(raw)) {
+        std::fprintf(stderr, "raw connection failed\n");
+        return 1;
+    }
+    // The physical limit: the translated query through a forward-only
+    // QSqlQuery, every value of every row fetched.
+    const auto rawFetch = [&raw](const QString &jet, int *rows) {
+        const std::optional<QString> sqlite = JetSql::translate(jet, QStringLiteral("sqlite"));
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(raw);
+        q.setForwardOnly(true);
+        if (!sqlite || !q.exec(*sqlite))
+            return -1.0;
+        const int columns = q.record().count();
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+            ++n;
+        }
+        *rows = n;
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+
+    // The running program has its fonts loaded before any report: so has
+    // the benchmark, and no report's run pays for starting the font system.
+    for (const char *family : {"Times New Roman", "Arial"})
+        QFontMetrics(ReportFonts::font(QString::fromLatin1(family), 11, false, false)).horizontalAdvance(QStringLiteral("0"));
+
+    std::printf("%-38s %8s %6s %9s %9s %9s %8s %8s\n", "report (period 2000-2040)", "rows", "pages", "raw ms",
+                "open ms", "run ms", "run/raw", "all/raw");
+    double worst = 0;
+    double worstEngine = 0;
+    ActiveReport *kept = nullptr;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    for (const QString &name : modGiveRep::reportNames()) {
+        if (!only.isEmpty() && name != only)
+            continue;
+        const QString sql = ReportQueries::periodQuery(name, from, to);
+        int rows = 0;
+        // The first fetch warms the file cache; a query that takes seconds
+        // is measured once.
+        double rawMs = rawFetch(sql, &rows);
+        if (rawMs < 5000) {
+            rawMs = 1e300;
+            for (int i = 0; i < 3; ++i)
+                rawMs = qMin(rawMs, rawFetch(sql, &rows));
+        }
+
+        // Each side at its best of three (of one where the query alone takes
+        // seconds), so neither pays for first-time costs the other does not.
+        const int repeats = rawMs < 5000 ? 3 : 1;
+        double openMs = 1e300;
+        double runMs = 1e300;
+        int pages = 0;
+        ActiveReport *report = nullptr;
+        for (int i = 0; i < repeats; ++i) {
+            if (report)
+                modGiveRep::releaseReport(report);
+            QVRelObject rel;
+            rel.setRepConnectionString(connection);
+            rel.setRepCursorLocation(AdoConnection::UseClient);
+            rel.setRepCursorType(AdoRecordset::OpenStatic);
+            rel.setRepLockType(AdoRecordset::LockReadOnly);
+            QString repName = name;
+            QDateTime first(from, QTime(0, 0));
+            QDateTime last(to, QTime(0, 0));
+            QElapsedTimer t;
+            t.start();
+            report = qobject_cast<ActiveReport *>(rel.objReloadRepInstance(repName, first, last));
+            openMs = qMin(openMs, double(t.nsecsElapsed()) / 1e6);
+            if (!report) {
+                std::fprintf(stderr, "%s failed\n", qPrintable(name));
+                return 1;
+            }
+            report->printer()->setDeviceName(QString());
+            t.restart();
+            report->run();
+            runMs = qMin(runMs, double(t.nsecsElapsed()) / 1e6);
+            pages = report->pageCount();
+        }
+        const double engine = runMs / rawMs;
+        const double all = (openMs + runMs) / rawMs;
+        worst = qMax(worst, all);
+        worstEngine = qMax(worstEngine, engine);
+        std::printf("%-38s %8d %6d %9.1f %9.1f %9.1f %7.2fx %7.2fx\n", qPrintable(name), rows, pages,
+                    rawMs, openMs, runMs, engine, all);
+        if (name == QLatin1String("Class_Course_Topic_Hours_Report"))
+            kept = report;
+        else
+            modGiveRep::releaseReport(report);
+    }
+    std::printf("report engine's own cost (run + pagination) / raw fetch: worst %.2fx\n", worstEngine);
+    std::printf("open + run + pagination / raw fetch:                   worst %.2fx (target <= 2.00)\n", worst);
+    ActiveReport *report = kept;
+    if (!report)
+        return 0;
     QElapsedTimer t;
-    t.start();
-    auto rs = openQuery(connection, sql);
-    const double queryMs = double(t.nsecsElapsed()) / 1e6;
-    if (!rs) {
-        std::fprintf(stderr, "query failed\n");
-        return 1;
-    }
-    const int rows = rs->recordCount();
-    rs.reset();
-
-    // 2. The factory (query included), then the run with pagination.
-    QVRelObject rel;
-    rel.setRepConnectionString(connection);
-    rel.setRepCursorLocation(AdoConnection::UseClient);
-    rel.setRepCursorType(AdoRecordset::OpenStatic);
-    rel.setRepLockType(AdoRecordset::LockReadOnly);
-    QString repName = name;
-    QDateTime first(QDate(2000, 1, 1), QTime(0, 0));
-    QDateTime last(QDate(2040, 12, 31), QTime(0, 0));
-    t.restart();
-    auto *report = qobject_cast<ActiveReport *>(rel.objReloadRepInstance(repName, first, last));
-    const double factoryMs = double(t.nsecsElapsed()) / 1e6;
-    if (!report) {
-        std::fprintf(stderr, "report failed\n");
-        return 1;
-    }
-    t.restart();
-    report->run();
-    const double runMs = double(t.nsecsElapsed()) / 1e6;
-
-    std::printf("rows: %d, pages: %d\n", rows, report->pageCount());
-    std::printf("query alone:                 %9.1f ms\n", queryMs);
-    std::printf("factory (query + binding):   %9.1f ms\n", factoryMs);
-    std::printf("report run and pagination:   %9.1f ms\n", runMs);
-    std::printf("query + report / query:      %9.2f x (target <= 2.00)\n", (factoryMs + runMs) / queryMs);
 
     // 3. PDF export.
     const QString pdf = QDir(folder).filePath(QStringLiteral("bench-reports.pdf"));
     const int pages = report->pageCount();
-    t.restart();
+    t.start();
     QString error;
     if (!report->exportPdf(pdf, &error)) {
         std::fprintf(stderr, "PDF export failed: %s\n", qPrintable(error));

@@ -4,6 +4,7 @@
 #include "reportchart.h"
 #include "reportdatacontrol.h"
 #include "reportfield.h"
+#include "reportfonts.h"
 #include "reportformat.h"
 #include "reportlabel.h"
 #include "reportline.h"
@@ -243,6 +244,8 @@ private:
         qint64 values = 0;
         double distinctSum = 0;
         QSet<QString> keys;
+        QVariant lastKey;
+        bool lastKeyCounted = false;
     };
     struct Binding
     {
@@ -263,6 +266,7 @@ private:
     void placeAcrossPages(ReportSection *section, int height, const QHash<const ReportControl *, int> &grown);
     int bottom() const;
     int printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const;
+    int wrappedHeight(const ReportControl *c, const QString &text) const;
     void beginPage(bool withHeader);
     void endPage();
     void resetSummaries(int fromGroup);
@@ -276,6 +280,14 @@ private:
     QHash<const ReportSection *, SectionInfo> m_info;
     std::vector<Summary> m_summaries;
     std::vector<int> m_groupColumns;
+    struct Measured
+    {
+        int fontGeneration = -1;
+        int lineHeight = 0;
+        int widestChar = 0;
+        QHash<QString, int> heights;
+    };
+    mutable QHash<const ReportControl *, Measured> m_measured;
     int m_pageNumber = 0;
     int m_y = 0;
     int m_currentRow = -1;
@@ -369,6 +381,7 @@ void ActiveReport::Run::resetSummaries(int fromGroup)
             s.values = 0;
             s.distinctSum = 0;
             s.keys.clear();
+            s.lastKeyCounted = false;
         }
     }
 }
@@ -387,12 +400,15 @@ void ActiveReport::Run::accumulate(int row)
         const ReportField::SummaryFunction fn = s.field->summaryFunction();
         if (fn == ReportField::DistinctSum || fn == ReportField::DistinctCount) {
             const QVariant key = s.distinctColumn >= 0 ? m_source->value(row, s.distinctColumn) : v;
-            if (key.isValid() && !key.isNull()) {
+            // Rows come grouped: a key like the row before's is counted already.
+            if (key.isValid() && !key.isNull() && !(s.lastKeyCounted && key == s.lastKey)) {
                 const QString keyText = ReportFormat::plainText(key);
                 if (!s.keys.contains(keyText)) {
                     s.keys.insert(keyText);
                     s.distinctSum += number;
                 }
+                s.lastKey = key;
+                s.lastKeyCounted = true;
             }
         }
     }
@@ -407,6 +423,33 @@ int ActiveReport::Run::bottom() const
 bool ActiveReport::Run::fits(int height) const
 {
     return m_y + height <= bottom();
+}
+
+// The height a word-wrapping text takes in its control. Rows repeat their
+// values, so each control remembers the heights it measured; a text too short
+// to reach the control's width is one line without measuring.
+int ActiveReport::Run::wrappedHeight(const ReportControl *c, const QString &text) const
+{
+    Measured &measured = m_measured[c];
+    if (measured.fontGeneration != ReportFonts::generation() || measured.heights.size() > 50000) {
+        const QFontMetrics metrics(c->drawingFont());
+        measured.heights.clear();
+        measured.fontGeneration = ReportFonts::generation();
+        measured.lineHeight = metrics.height();
+        measured.widestChar = metrics.maxWidth();
+    }
+    if (text.size() * qint64(measured.widestChar) <= c->width() && !text.contains(QLatin1Char('\n')))
+        return measured.lineHeight;
+    const auto found = measured.heights.constFind(text);
+    if (found != measured.heights.cend())
+        return found.value();
+    const QFontMetrics metrics(c->drawingFont());
+    const int needed = metrics
+                           .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24),
+                                         int(c->alignment()) | Qt::TextWordWrap, text)
+                           .height();
+    measured.heights.insert(text, needed);
+    return needed;
 }
 
 // The height a section prints with, after its Format and BeforePrint: grown
@@ -432,11 +475,7 @@ int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportC
             continue;
         int h = c->height();
         if (section->canGrow() && textual && c->wordWrap() && !text.isEmpty()) {
-            const QFontMetrics metrics(c->drawingFont());
-            const int needed = metrics
-                                   .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24),
-                                                 int(c->alignment()) | Qt::TextWordWrap, text)
-                                   .height();
+            const int needed = wrappedHeight(c, text);
             if (needed > h) {
                 h = needed;
                 grown->insert(c, h);

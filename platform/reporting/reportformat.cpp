@@ -1,11 +1,13 @@
 #include "reportformat.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,6 +89,34 @@ QString numberText(double value)
     return text;
 }
 
+// A date in the desktop's short or long format. A report prints the same
+// few dates on many rows, and the locale's formatter goes through the local
+// time zone for each: the texts are kept, per thread, as long as the format
+// stays the same.
+QString dateText(const QDate &date, QLocale::FormatType type)
+{
+    struct Cache
+    {
+        QString format;
+        QHash<qint64, QString> texts;
+    };
+    thread_local Cache caches[2];
+    Cache &cache = caches[type == QLocale::LongFormat ? 1 : 0];
+    const QLocale system = QLocale::system();
+    const QString format = system.dateFormat(type);
+    if (format != cache.format || cache.texts.size() > 20000) {
+        cache.format = format;
+        cache.texts.clear();
+    }
+    const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+    const auto found = cache.texts.constFind(day);
+    if (found != cache.texts.cend())
+        return found.value();
+    const QString text = system.toString(date, format);
+    cache.texts.insert(day, text);
+    return text;
+}
+
 } // namespace
 
 QString ReportFormat::shortDateFormat()
@@ -101,12 +131,12 @@ QString ReportFormat::longDateFormat()
 
 QString ReportFormat::shortDate(const QDate &date)
 {
-    return QLocale::system().toString(date, shortDateFormat());
+    return dateText(date, QLocale::ShortFormat);
 }
 
 QString ReportFormat::longDate(const QDate &date)
 {
-    return QLocale::system().toString(date, longDateFormat());
+    return dateText(date, QLocale::LongFormat);
 }
 
 double ReportFormat::toNumber(const QVariant &value, bool *isNumber)
@@ -257,7 +287,8 @@ QString ReportFormat::format(const QVariant &value, const QString &outputFormat)
     const auto dateOf = [&value](QDate *date, QDateTime *dt) -> bool {
         if (value.typeId() == QMetaType::QDate) {
             *date = value.toDate();
-            *dt = QDateTime(*date, QTime(0, 0));
+            // Only its date and time are shown: no zone to convert through.
+            *dt = QDateTime(*date, QTime(0, 0), Qt::UTC);
             return date->isValid();
         }
         if (value.typeId() == QMetaType::QDateTime) {
@@ -271,7 +302,7 @@ QString ReportFormat::format(const QVariant &value, const QString &outputFormat)
             if (!parsed.isValid()) {
                 const QDate d = QDate::fromString(text, Qt::ISODate);
                 if (d.isValid())
-                    parsed = QDateTime(d, QTime(0, 0));
+                    parsed = QDateTime(d, QTime(0, 0), Qt::UTC);
             }
             if (parsed.isValid()) {
                 *dt = parsed;
