@@ -517,7 +517,7 @@ void TestRegCtlTrees::refreshBeyondPosition32767()
     QString error;
     QVERIFY2(m_fixture->exec({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 34000) "
                                              "INSERT INTO Participant (ParticipantNumber, GivenName, FamilyName, SuperParticipant) "
-                                             "SELECT i, 'Given', 'Family' || i, 0 FROM n"),
+                                             "SELECT i, 'Given', 'Family' || i, FALSE FROM n"),
                               QStringLiteral("INSERT INTO Registration (RegistrationID, ParticipantNumber, EventID) VALUES (400, 34000, 10)")},
                              &error),
              qPrintable(error));
