@@ -357,7 +357,9 @@ void TqvMainForm::bindPropStore()
             // Never stored in the clear, never dropped: when the password
             // cannot be protected it alone is left out, and the user is told.
             QString why;
-            const QString stored = Protect::connectionStringToStore(ADOConnection()->connectionString(), &why);
+            // The password is kept only when "Persist Security Info" allows it.
+            const QString stored = Protect::connectionStringToStore(
+                AdoConnection::persistedText(ADOConnection()->connectionString()), &why);
             if (!why.isEmpty())
                 showWarning(QStringLiteral("The password of the database connection could not be protected and was not saved.")
                             + QLatin1Char('\r') + why);
@@ -374,9 +376,13 @@ void TqvMainForm::bindPropStore()
             // An open connection is closed before it takes another text (an
             // imported design), so that it never reads as open on the old
             // database; the connected state, restored next, reopens it.
-            if (ADOConnection()->isOpen() && ADOConnection()->connectionString() != clear)
+            // The connection keeps the password protected; it is read when
+            // the connection opens.
+            const QString kept = Protect::protectConnectionString(clear);
+            const QString text = kept.isEmpty() ? clear : kept;
+            if (ADOConnection()->isOpen() && ADOConnection()->connectionString() != text)
                 ADOConnection()->close();
-            ADOConnection()->setConnectionString(clear);
+            ADOConnection()->setConnectionString(text);
         });
     m_propStore.bind(
         QStringLiteral("QuorviaADODatabase.Connected"),

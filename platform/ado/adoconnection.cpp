@@ -187,7 +187,6 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
     out.setValue(QStringLiteral("Provider"), m_provider);
     if (sqlite)
         out.setValue(QStringLiteral("Data Source"), QFileInfo(cs.value(QStringLiteral("Data Source"))).absoluteFilePath());
-    const bool persist = isTrue(cs.value(QStringLiteral("Persist Security Info")));
     for (const auto &item : cs.items()) {
         const QString &n = item.first;
         if (n.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0
@@ -200,15 +199,36 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
     }
     if (!theUser.isEmpty() && (postgres || cs.contains(QStringLiteral("User ID"))))
         out.setValue(QStringLiteral("User ID"), theUser);
-    if (persist && !thePassword.isEmpty()) {
+    if (!thePassword.isEmpty()) {
+        // The password that opened the connection, typed or given, stays in
+        // the text, protected: whoever opens a connection from this text
+        // (registration windows, previews) reaches the same server. Whether
+        // it is also stored is "Persist Security Info"'s say (persistedText).
         // A password already kept protected stays in the same form, so that
         // reopening reports the same text.
         const QString given = firstValue(ConnectionString(m_connectionString), {"Password", "Pwd"});
         const bool same = Protect::isProtected(given) && Protect::unprotect(given).value_or(QString()) == thePassword;
-        out.setValue(QStringLiteral("Password"), same ? given : Protect::protect(thePassword));
+        const QString kept = same ? given : Protect::protect(thePassword);
+        // When the key cannot be used the password is left out, never kept in the clear.
+        if (!kept.isEmpty())
+            out.setValue(QStringLiteral("Password"), kept);
     }
     m_connectionString = out.toString();
     return true;
+}
+
+QString AdoConnection::persistedText(const QString &text)
+{
+    ConnectionString cs(text);
+    if (isTrue(cs.value(QStringLiteral("Persist Security Info"))))
+        return text;
+    QStringList passwords;
+    for (const auto &item : cs.items())
+        if (ConnectionString::isPasswordItem(item.first))
+            passwords.append(item.first);
+    for (const QString &name : std::as_const(passwords))
+        cs.remove(name);
+    return passwords.isEmpty() ? text : cs.toString();
 }
 
 bool AdoConnection::openSqlite(const QString &file)

@@ -19,8 +19,10 @@
 // the connection text wins over it.
 //
 // After a successful open, connectionString() reports the provider's
-// normalised text; a password item is kept protected, or left out when
-// "Persist Security Info" is false.
+// normalised text; the password that opened it (given or typed at the login
+// prompt) is kept in it protected, never in the clear, so that other
+// connections opened from the text reach the same server. "Persist Security
+// Info" decides whether it is stored: see persistedText().
 class AdoConnection
 {
 public:
@@ -68,6 +70,12 @@ public:
     QString engine() const { return m_engine; }
     // The Qt database of the open connection (invalid when closed).
     QSqlDatabase database() const;
+
+    // The form of a connection text to keep in settings: its password item
+    // stays only when "Persist Security Info" is true (the data-link
+    // dialog's "Allow saving password"); otherwise it is left out, and the
+    // login prompt asks for it when the text is opened again.
+    static QString persistedText(const QString &text);
 
     // Sets the error (used by the recordset to report through its connection).
     void setError(quint32 number, const QString &description, const QString &source = {});

@@ -3,6 +3,7 @@
 #include "adoconnection.h"
 #include "adocriteria.h"
 #include "jetsql.h"
+#include "trainingdatabase.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -341,13 +342,24 @@ void readServerOrigins(const QSqlDatabase &db, const QList<QPair<quint32, int>> 
 // query's own text is restored.
 void nameColumns(const QString &source, bool sqlite, QList<Column> *columns)
 {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    auto addWords = [](const QString &text, QHash<QString, QString> *into) {
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString w = it.next().captured(0);
+            into->insert(w.toLower(), w);
+        }
+    };
     QHash<QString, QString> spelling;
     if (!sqlite) {
-        static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-        for (auto it = word.globalMatch(source); it.hasNext();) {
-            const QString w = it.next().captured(0);
-            spelling.insert(w.toLower(), w);
-        }
+        // The training database's own spelling ("SELECT *" names no column),
+        // then the query's, which wins.
+        static const QHash<QString, QString> schema = [&addWords] {
+            QHash<QString, QString> words;
+            addWords(TrainingDatabase::schemaStatements(QStringLiteral("postgresql")).join(QLatin1Char(' ')), &words);
+            return words;
+        }();
+        spelling = schema;
+        addWords(source, &spelling);
     }
     auto spelled = [&spelling](const QString &name) {
         return spelling.value(name.toLower(), name);

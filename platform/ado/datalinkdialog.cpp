@@ -6,6 +6,7 @@
 #include "protect.h"
 #include "trainingdatabase.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -30,7 +31,8 @@ bool isEditedItem(const QString &name)
                                       QStringLiteral("Host"),     QStringLiteral("Server"),
                                       QStringLiteral("Port"),     QStringLiteral("Database"),
                                       QStringLiteral("Initial Catalog"), QStringLiteral("User ID"),
-                                      QStringLiteral("UID"),      QStringLiteral("User")};
+                                      QStringLiteral("UID"),      QStringLiteral("User"),
+                                      QStringLiteral("Persist Security Info")};
     for (const QString &n : names)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -97,6 +99,11 @@ DataLinkDialog::DataLinkDialog(QWidget *parent)
     m_password->setEchoMode(QLineEdit::Password);
     login->addRow(tr("&User name:"), m_user);
     login->addRow(tr("Pass&word:"), m_password);
+    // Checked: the password is stored with the settings (protected) and the
+    // next start needs no typing; unchecked: it serves this session only.
+    m_savePassword = new QCheckBox(tr("&Allow saving password"), this);
+    m_savePassword->setObjectName(QStringLiteral("savePasswordBox"));
+    login->addRow(QString(), m_savePassword);
     layout->addWidget(m_login);
 
     m_test = new QPushButton(tr("&Test Connection"), this);
@@ -169,6 +176,10 @@ void DataLinkDialog::setConnectionString(const QString &text)
         password = clear ? *clear : QString();
     }
     m_password->setText(password);
+    m_persistItem = cs.value(QStringLiteral("Persist Security Info"));
+    const QString persist = m_persistItem.trimmed().toLower();
+    m_savePassword->setChecked(persist == QLatin1String("true") || persist == QLatin1String("yes")
+                               || persist == QLatin1String("1") || persist == QLatin1String("-1"));
     // Remember the items the dialog does not edit, to carry them over.
     ConnectionString rest;
     for (const auto &item : cs.items())
@@ -201,6 +212,12 @@ QString DataLinkDialog::connectionString(QString *error) const
         if (!sealed.isEmpty())
             cs.setValue(QStringLiteral("Password"), sealed);
     }
+    // An SQLite file has no login: its text keeps what it had.
+    if (!sqlite)
+        cs.setValue(QStringLiteral("Persist Security Info"),
+                    m_savePassword->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    else if (!m_persistItem.isEmpty())
+        cs.setValue(QStringLiteral("Persist Security Info"), m_persistItem);
     const ConnectionString rest(m_otherItems);
     for (const auto &item : rest.items())
         cs.setValue(item.first, item.second);

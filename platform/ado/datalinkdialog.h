@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,7 @@ public:
     QLineEdit *databaseEdit() const { return m_database; }
     QLineEdit *userEdit() const { return m_user; }
     QLineEdit *passwordEdit() const { return m_password; }
+    QCheckBox *savePasswordBox() const { return m_savePassword; }
     QPushButton *testButton() const { return m_test; }
     QPushButton *browseButton() const { return m_browse; }
     QPushButton *createButton() const { return m_create; }
@@ -69,10 +71,12 @@ private:
     QLineEdit *m_database = nullptr;
     QLineEdit *m_user = nullptr;
     QLineEdit *m_password = nullptr;
+    QCheckBox *m_savePassword = nullptr;
     QPushButton *m_browse = nullptr;
     QPushButton *m_create = nullptr;
     QPushButton *m_test = nullptr;
     QString m_resultText;
     QString m_otherItems;
     QString m_protectedPassword;
+    QString m_persistItem;
 };

@@ -45,6 +45,9 @@ QString LoginDialog::password() const
 bool LoginDialog::ask(QString *user, QString *password, const QString &databaseName)
 {
     LoginDialog dialog(user ? *user : QString());
+    // A stored password shows as its masked characters: OK uses it as it is.
+    if (password)
+        dialog.m_password->setText(*password);
     if (!databaseName.isEmpty())
         dialog.setWindowTitle(tr("Database Login") + QStringLiteral(" - ") + databaseName);
     const bool accepted = g_hook ? g_hook(dialog) : dialog.exec() == QDialog::Accepted;

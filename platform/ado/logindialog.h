@@ -19,8 +19,8 @@ public:
     QLineEdit *userEdit() const { return m_user; }
     QLineEdit *passwordEdit() const { return m_password; }
 
-    // Shows the dialog (or the hook); true with *user and *password set when
-    // the user confirms.
+    // Shows the dialog (or the hook), filled with *user and *password (the
+    // password masked); true with *user and *password set when the user confirms.
     static bool ask(QString *user, QString *password, const QString &databaseName = {});
 
     // Replaces showing the dialog modally (tests); returns the previous hook.

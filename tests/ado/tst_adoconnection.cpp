@@ -99,20 +99,23 @@ void TestAdoConnection::missingFileIsNeverCreated()
 void TestAdoConnection::normalisedText_data()
 {
     QTest::addColumn<QString>("extra");
-    QTest::addColumn<bool>("passwordKept");
-    QTest::newRow("no password") << "" << false;
-    QTest::newRow("password, persist true") << "User ID=admin;Password=s3cret;Persist Security Info=True" << true;
-    QTest::newRow("password, persist false") << "User ID=admin;Password=s3cret;Persist Security Info=False" << false;
-    QTest::newRow("password, persist not given") << "Password=s3cret" << false;
+    QTest::addColumn<bool>("passwordKept");  // in the open connection's text, protected
+    QTest::addColumn<bool>("passwordStored"); // in the form kept in settings
+    QTest::newRow("no password") << "" << false << false;
+    QTest::newRow("password, persist true") << "User ID=admin;Password=s3cret;Persist Security Info=True" << true << true;
+    QTest::newRow("password, persist false") << "User ID=admin;Password=s3cret;Persist Security Info=False" << true
+                                             << false;
+    QTest::newRow("password, persist not given") << "Password=s3cret" << true << false;
     QTest::newRow("password given protected") << QStringLiteral("Password=%1;Persist Security Info=True")
                                                      .arg(Protect::protect(QStringLiteral("s3cret")))
-                                              << true;
+                                              << true << true;
 }
 
 void TestAdoConnection::normalisedText()
 {
     QFETCH(QString, extra);
     QFETCH(bool, passwordKept);
+    QFETCH(bool, passwordStored);
     AdoConnection conn;
     const QString relative = QDir::current().relativeFilePath(m_file);
     QVERIFY2(conn.open(QStringLiteral("Data Source=%1;Provider=sqlite;%2").arg(relative, extra)),
@@ -127,6 +130,9 @@ void TestAdoConnection::normalisedText()
         QVERIFY(Protect::isProtected(cs.value(QStringLiteral("Password"))));
         QCOMPARE(Protect::unprotect(cs.value(QStringLiteral("Password"))).value_or(QString()), QStringLiteral("s3cret"));
     }
+    const ConnectionString stored(AdoConnection::persistedText(text));
+    QCOMPARE(stored.contains(QStringLiteral("Password")), passwordStored);
+    QCOMPARE(stored.value(QStringLiteral("Data Source")), cs.value(QStringLiteral("Data Source")));
     // The provider's text opens again, to the same text.
     conn.close();
     QVERIFY(conn.open());
@@ -177,24 +183,35 @@ void TestAdoConnection::loginPrompt()
 {
     QFETCH(bool, confirm);
     QString seenUser;
+    QString seenPassword;
     bool masked = false;
     const auto previous = LoginDialog::setHook([&](LoginDialog &dialog) {
         seenUser = dialog.user();
         masked = dialog.passwordEdit()->echoMode() == QLineEdit::Password;
+        seenPassword = dialog.passwordEdit()->text();
         dialog.passwordEdit()->setText(QStringLiteral("typed"));
         return confirm;
     });
     AdoConnection conn;
     conn.setLoginPrompt(true);
-    const bool opened = conn.open(FixtureDatabase::connectionString(m_file) + QStringLiteral(";User ID=anna"));
+    // The prompt shows the stored password (masked), read from its protected form.
+    const bool opened = conn.open(FixtureDatabase::connectionString(m_file) + QStringLiteral(";User ID=anna;Password=")
+                                  + Protect::protect(QStringLiteral("stored")));
     LoginDialog::setHook(previous);
     QCOMPARE(seenUser, QStringLiteral("anna"));
+    QCOMPARE(seenPassword, QStringLiteral("stored"));
     QVERIFY(masked);
     QCOMPARE(opened, confirm);
     QCOMPARE(conn.state(), confirm ? int(AdoConnection::StateOpen) : int(AdoConnection::StateClosed));
     if (!confirm)
         QCOMPARE(conn.lastError().number, AdoError::LoginCancelled);
     QVERIFY(!conn.connectionString().contains(QLatin1String("typed")));
+    if (confirm) {
+        // The typed password stays with the text, protected, for the next connection.
+        const QString kept = ConnectionString(conn.connectionString()).value(QStringLiteral("Password"));
+        QVERIFY(Protect::isProtected(kept));
+        QCOMPARE(Protect::unprotect(kept).value_or(QString()), QStringLiteral("typed"));
+    }
 }
 
 void TestAdoConnection::loginPromptOnlyWithSomethingToAsk_data()

@@ -511,6 +511,8 @@ void TestAdoRecordset::dateTimesEverywhereTyped()
 
 void TestAdoRecordset::untouchedDateTimeTextIsNotRewritten()
 {
+    if (TestEngine::postgres())
+        QSKIP("The server stores typed date-times: there is no stored text to keep.");
     // A stored text in another form than the database writes keeps its form
     // when another field of the row changes, read or not.
     QSqlQuery q(m_conn->database());
@@ -646,14 +648,9 @@ void TestAdoRecordset::resultColumnNames()
     QFETCH(QStringList, names);
     AdoRecordset rs;
     QVERIFY2(rs.open(sql, m_conn, 3, 1), qPrintable(rs.lastError().description));
-    if (TestEngine::postgres() && !sql.startsWith(QLatin1String("SELECT"))) {
-        // A table opened by name: the server's own (folded) spelling.
-        QCOMPARE(rs.fieldNames().join(QLatin1Char(',')).toLower(), names.join(QLatin1Char(',')).toLower());
-    } else if (TestEngine::postgres() && sql.startsWith(QLatin1String("SELECT *"))) {
-        QCOMPARE(rs.fieldNames().join(QLatin1Char(',')).toLower(), names.join(QLatin1Char(',')).toLower());
-    } else {
-        QCOMPARE(rs.fieldNames(), names);
-    }
+    // The server folds unquoted names to lower case; the names come back as
+    // the query or the training database's schema spells them.
+    QCOMPARE(rs.fieldNames(), names);
     // Every name finds its own column.
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(rs.fieldIndex(names.at(i)), i);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QtTest>
 
 // The dialogs are answered through the hook, so no test waits on a modal window.
@@ -28,6 +29,8 @@ private slots:
     void promptNew();
     void passwordNeverInClear();
     void passwordThatCannotBeProtectedIsNotTaken();
+    void allowSavingPassword_data();
+    void allowSavingPassword();
     void testConnection_data();
     void testConnection();
     void createNewDatabase();
@@ -184,6 +187,41 @@ void TestDataLinks::passwordThatCannotBeProtectedIsNotTaken()
     QCOMPARE(connection.connectionString(), before);
     QVERIFY(!DataLinks().promptNew());
     QCOMPARE(recorder.texts().size(), 2);
+}
+
+void TestDataLinks::allowSavingPassword_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("checked");      // the box as the dialog opens
+    QTest::addColumn<bool>("check");        // the user's choice
+    QTest::addColumn<QString>("persist");   // "Persist Security Info" written back
+    QTest::addColumn<bool>("stored");       // the password in the settings' form
+    const QString server = QStringLiteral("Provider=PostgreSQL;Host=h;Database=d;User ID=u;Password=p");
+    QTest::newRow("not said, left") << server << false << false << "False" << false;
+    QTest::newRow("not said, ticked") << server << false << true << "True" << true;
+    QTest::newRow("saved, unticked") << server + QStringLiteral(";Persist Security Info=True") << true << false
+                                     << "False" << false;
+    QTest::newRow("saved, left") << server + QStringLiteral(";Persist Security Info=true") << true << true << "True"
+                                 << true;
+    // A SQLite file has no login; its text keeps what it had.
+    QTest::newRow("sqlite file") << QStringLiteral("Provider=SQLite;Data Source=/x.db") << false << false << ""
+                                 << false;
+}
+
+void TestDataLinks::allowSavingPassword()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, checked);
+    QFETCH(bool, check);
+    QFETCH(QString, persist);
+    QFETCH(bool, stored);
+    DataLinkDialog dialog;
+    dialog.setConnectionString(text);
+    QCOMPARE(dialog.savePasswordBox()->isChecked(), checked);
+    dialog.savePasswordBox()->setChecked(check);
+    const QString result = dialog.connectionString();
+    QCOMPARE(ConnectionString(result).value(QStringLiteral("Persist Security Info")), persist);
+    QCOMPARE(ConnectionString(AdoConnection::persistedText(result)).contains(QStringLiteral("Password")), stored);
 }
 
 void TestDataLinks::testConnection_data()

@@ -160,13 +160,18 @@ void TestPropStore::mainFormKeyAndList()
 void TestPropStore::passwordRoundTrip_data()
 {
     QTest::addColumn<bool>("storedInClear");
-    QTest::newRow("written by the program") << false;
-    QTest::newRow("stored earlier in the clear") << true;
+    QTest::addColumn<QString>("persist"); // "Persist Security Info"
+    QTest::newRow("written by the program") << false << QStringLiteral("True");
+    QTest::newRow("stored earlier in the clear") << true << QStringLiteral("True");
+    QTest::newRow("password not to be saved") << false << QStringLiteral("False");
+    QTest::newRow("saving not said") << false << QString();
 }
 
 void TestPropStore::passwordRoundTrip()
 {
     QFETCH(bool, storedInClear);
+    QFETCH(QString, persist);
+    const bool saved = persist == QLatin1String("True");
     MessageRecorder recorder;
     const QString secret = QStringLiteral("S3cret;pw");
     ConnectionString text;
@@ -174,6 +179,8 @@ void TestPropStore::passwordRoundTrip()
     text.setValue(QStringLiteral("Host"), QStringLiteral("db.example"));
     text.setValue(QStringLiteral("User ID"), QStringLiteral("trainer"));
     text.setValue(QStringLiteral("Password"), secret);
+    if (!persist.isEmpty())
+        text.setValue(QStringLiteral("Persist Security Info"), persist);
     const QString connection = text.toString();
 
     if (storedInClear) {
@@ -189,13 +196,20 @@ void TestPropStore::passwordRoundTrip()
         const QString stored = storedProperty(QStringLiteral("QuorviaADODatabase.ConnectionString")).toString();
         QVERIFY(!stored.contains(secret));
         QVERIFY(!storedMainForm().contains(secret.toUtf8()));
-        QVERIFY(Protect::isProtected(ConnectionString(stored).value(QStringLiteral("Password"))));
+        QCOMPARE(ConnectionString(stored).contains(QStringLiteral("Password")), saved);
+        if (saved)
+            QVERIFY(Protect::isProtected(ConnectionString(stored).value(QStringLiteral("Password"))));
     }
 
     TqvMainForm reader;
     reader.MainPropStore().restore();
     const ConnectionString restored(reader.ADOConnection()->connectionString());
-    QCOMPARE(restored.value(QStringLiteral("Password")), secret);
+    // Restored protected, also when stored in the clear; read when the connection opens.
+    QCOMPARE(restored.contains(QStringLiteral("Password")), saved);
+    if (saved) {
+        QVERIFY(Protect::isProtected(restored.value(QStringLiteral("Password"))));
+        QCOMPARE(Protect::unprotect(restored.value(QStringLiteral("Password"))).value_or(QString()), secret);
+    }
     QCOMPARE(restored.value(QStringLiteral("User ID")), QStringLiteral("trainer"));
     QVERIFY(!reader.ADOConnection()->isOpen());
     QVERIFY(recorder.messages().isEmpty());
@@ -296,7 +310,8 @@ void TestPropStore::storedDatabaseFileOpensWithoutLogin()
 void TestPropStore::keyUnusableKeepsTheConnection()
 {
     MessageRecorder recorder;
-    const QString connection = QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Password=S3cret");
+    const QString connection =
+        QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Password=S3cret;Persist Security Info=True");
     {
         TqvMainForm writer;
         writer.ADOConnection()->setConnectionString(connection);
@@ -307,7 +322,7 @@ void TestPropStore::keyUnusableKeepsTheConnection()
     TqvMainForm reader;
     reader.MainPropStore().restore();
     QCOMPARE(reader.ADOConnection()->connectionString(),
-             QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Password="));
+             QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Password=;Persist Security Info=True"));
     QCOMPARE(recorder.texts().size(), 1);
     QVERIFY(recorder.texts().at(0).startsWith(
         QStringLiteral("The saved password of the database connection could not be read, so it has been left empty.\r")));
@@ -318,7 +333,7 @@ void TestPropStore::keyUnusableKeepsTheConnection()
     reader.ADOConnection()->setConnectionString(connection);
     QVERIFY(reader.MainPropStore().save());
     QCOMPARE(storedProperty(QStringLiteral("QuorviaADODatabase.ConnectionString")).toString(),
-             QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer"));
+             QStringLiteral("Provider=PostgreSQL;Host=db.example;User ID=trainer;Persist Security Info=True"));
     QVERIFY(!storedMainForm().contains("S3cret"));
     QCOMPARE(recorder.texts().size(), 1);
     QVERIFY(recorder.texts().at(0).startsWith(

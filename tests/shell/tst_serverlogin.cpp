@@ -1,0 +1,148 @@
+// A password-protected PostgreSQL server as the shared connection: chosen in
+// Data Settings, used by every connection opened from the shared text (the
+// registration windows and the previews open theirs that way), kept or not
+// across a restart as "Allow saving password" says, never in the clear.
+#include "adoconnection.h"
+#include "baritem.h"
+#include "connectionstring.h"
+#include "datalinkdialog.h"
+#include "datalinks.h"
+#include "logindialog.h"
+#include "messageservice.h"
+#include "pgtestdatabase.h"
+#include "protect.h"
+#include "tqvmainform.h"
+#include "trainingdatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+class TestServerLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sharedConnectionAcrossRestart_data();
+    void sharedConnectionAcrossRestart();
+    void wrongPasswordNeverShown();
+
+private:
+    // Every file of the user's settings, for a search for the password.
+    static QByteArray allSettings();
+};
+
+QByteArray TestServerLogin::allSettings()
+{
+    QByteArray all;
+    for (const char *variable : {"QUORVIA_CONFIG_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        QDirIterator it(qEnvironmentVariable(variable), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+    }
+    return all;
+}
+
+void TestServerLogin::sharedConnectionAcrossRestart_data()
+{
+    QTest::addColumn<bool>("allowSaving");
+    QTest::newRow("password saved") << true;
+    QTest::newRow("password for this session only") << false;
+}
+
+void TestServerLogin::sharedConnectionAcrossRestart()
+{
+    QFETCH(bool, allowSaving);
+    QUORVIA_PG_DATABASE(server);
+    QString error;
+    QVERIFY2(TrainingDatabase::createOnServer(server.connectionString(), nullptr, &error), qPrintable(error));
+    const QString password = PgTestDatabase::password();
+    MessageRecorder recorder;
+
+    // Data Settings: the server, its user and password, typed into the dialog.
+    const DataLinks::Hook previousLink = DataLinks::setHook([&](DataLinkDialog &dialog) {
+        dialog.setProvider(QStringLiteral("PostgreSQL"));
+        dialog.hostEdit()->setText(PgTestDatabase::host());
+        dialog.portBox()->setValue(PgTestDatabase::port());
+        dialog.databaseEdit()->setText(server.name());
+        dialog.userEdit()->setText(PgTestDatabase::user());
+        dialog.passwordEdit()->setText(password);
+        dialog.savePasswordBox()->setChecked(allowSaving);
+        return true;
+    });
+    QString promptedPassword = QStringLiteral("<not asked>");
+    const LoginDialog::Hook previousLogin = LoginDialog::setHook([&](LoginDialog &dialog) {
+        promptedPassword = dialog.password();
+        // The user types the password when none is shown.
+        if (dialog.password().isEmpty())
+            dialog.passwordEdit()->setText(password);
+        return true;
+    });
+    auto restoreHooks = qScopeGuard([&] {
+        DataLinks::setHook(previousLink);
+        LoginDialog::setHook(previousLogin);
+    });
+
+    QString sharedText;
+    {
+        TqvMainForm form;
+        form.item(QStringLiteral("mnuDataSettings"))->click();
+        QVERIFY2(form.ADOConnection()->isOpen(), qPrintable(form.ADOConnection()->lastError().description));
+        // The prompt showed the password typed in the dialog.
+        QCOMPARE(promptedPassword, password);
+        sharedText = form.ADOConnection()->connectionString();
+        QVERIFY(!sharedText.contains(password));
+        QVERIFY(Protect::isProtected(ConnectionString(sharedText).value(QStringLiteral("Password"))));
+        // A connection opened from the shared text, as a registration window
+        // or a preview opens its own, reaches the server without asking.
+        AdoConnection consumer;
+        QVERIFY2(consumer.open(sharedText), qPrintable(consumer.lastError().description));
+        QCOMPARE(consumer.engine(), QStringLiteral("postgresql"));
+        form.close(); // shut-down stores the connection
+    }
+    QVERIFY(!allSettings().contains(password.toUtf8()));
+    QVERIFY(!allSettings().contains(sharedText.toUtf8()) || allowSaving);
+
+    // Restart: the stored connection opens again; the prompt shows whether
+    // a password is kept, and asks for it when not.
+    promptedPassword = QStringLiteral("<not asked>");
+    TqvMainForm reader;
+    reader.MainPropStore().restore();
+    QVERIFY2(reader.ADOConnection()->isOpen(), qPrintable(reader.ADOConnection()->lastError().description));
+    QCOMPARE(promptedPassword, allowSaving ? password : QString());
+    AdoConnection consumer;
+    QVERIFY2(consumer.open(reader.ADOConnection()->connectionString()), qPrintable(consumer.lastError().description));
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestServerLogin::wrongPasswordNeverShown()
+{
+    QUORVIA_PG_DATABASE(server);
+    const QString wrong = QStringLiteral("Wr0ng-pa55word");
+    AdoConnection conn;
+    conn.setLoginPrompt(true);
+    const LoginDialog::Hook previousLogin = LoginDialog::setHook([&](LoginDialog &dialog) {
+        dialog.passwordEdit()->setText(wrong);
+        return true;
+    });
+    const bool opened = conn.open(server.connectionString(false));
+    LoginDialog::setHook(previousLogin);
+    QVERIFY(!opened);
+    QVERIFY2(conn.lastError().description.contains(QStringLiteral("password authentication failed")),
+             qPrintable(conn.lastError().description));
+    QVERIFY(!conn.lastError().description.contains(wrong));
+    QVERIFY(!conn.connectionString().contains(wrong));
+    // The right password opens the same connection.
+    conn.setLoginPrompt(false);
+    QVERIFY2(conn.open(server.connectionString(true)), qPrintable(conn.lastError().description));
+    QVERIFY(!conn.connectionString().contains(PgTestDatabase::password()));
+}
+
+QTEST_MAIN(TestServerLogin)
+#include "tst_serverlogin.moc"
