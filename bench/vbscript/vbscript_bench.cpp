@@ -2,7 +2,8 @@
 // code in QJSEngine running in its interpreter (QV4_FORCE_INTERPRETER=1): a
 // plain addition loop, script function calls, array element updates, host
 // property reads and string appends. Each workload runs several times, the
-// best run counts, and both engines must compute the same result. Appends are
+// engines taking turns; the best run of each counts, and both engines must
+// compute the same result. Appends are
 // also timed at three sizes to show that they grow linearly.
 // Usage: vbscript_bench [scale]   (scale multiplies the iteration counts; default 1)
 
@@ -37,16 +38,21 @@ struct Workload
     const char *js; // (function(count) { ... })
 };
 
-constexpr int Runs = 5;
+constexpr int Runs = 7;
+
+qint64 timed(const std::function<QString()> &run, QString *result)
+{
+    QElapsedTimer timer;
+    timer.start();
+    *result = run();
+    return timer.nsecsElapsed();
+}
 
 qint64 best(const std::function<QString()> &run, QString *result)
 {
     qint64 fastest = -1;
     for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        *result = run();
-        const qint64 ns = timer.nsecsElapsed();
+        const qint64 ns = timed(run, result);
         if (fastest < 0 || ns < fastest)
             fastest = ns;
     }
@@ -106,8 +112,14 @@ int main(int argc, char **argv)
         }
         const QJSValue fn = js.evaluate(QString::fromLatin1(w.js));
         QString vbResult, jsResult;
-        const qint64 vbNs = best([&]() { return vbs.callRoutine(QStringLiteral("Bench"), {n}).toString(); }, &vbResult);
-        const qint64 jsNs = best([&]() { return fn.call({QJSValue(double(n))}).toString(); }, &jsResult);
+        // the engines take turns, so that a busy moment of the machine does not fall on one of them only
+        qint64 vbNs = -1, jsNs = -1;
+        for (int i = 0; i < Runs; ++i) {
+            const qint64 v = timed([&]() { return vbs.callRoutine(QStringLiteral("Bench"), {n}).toString(); }, &vbResult);
+            const qint64 j = timed([&]() { return fn.call({QJSValue(double(n))}).toString(); }, &jsResult);
+            vbNs = vbNs < 0 ? v : std::min(vbNs, v);
+            jsNs = jsNs < 0 ? j : std::min(jsNs, j);
+        }
         const bool equal = vbResult == jsResult;
         const double ratio = jsNs > 0 ? double(vbNs) / double(jsNs) : 0.0;
         allEqual = allEqual && equal;
