@@ -431,6 +431,12 @@ QString driverText(const QSqlError &e)
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
+    // A row that a unique index refuses (another user wrote the same pair
+    // first) reads alike on every engine, as Jet words it, with the engine's
+    // own text after it.
+    if (e.nativeErrorCode() == QLatin1String("23505") || t.contains(QLatin1String("UNIQUE constraint failed")))
+        t = QStringLiteral("The changes you requested to the table were not successful because they would create "
+                           "duplicate values in the index, primary key, or relationship. (%1)").arg(t);
     return t;
 }
 
