@@ -242,7 +242,8 @@ public:
 
     // Registering and assigning the selected items.
     void RegisterSelected();
-    void CreateRegistration(qint16 participantId, qint16 eventId);
+    // Appends the registration; false (and the user told) when the database refused it.
+    bool CreateRegistration(qint16 participantId, qint16 eventId);
     void AssignSubEventToSuperEvent(qint16 subId, qint16 superId);
     void UnassignSelected(qint16 which);
     void ShowAutoRegistration(qint16 subId, qint16 superId);

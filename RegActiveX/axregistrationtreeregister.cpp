@@ -103,8 +103,11 @@ void AXRegistrationTree::RegisterSelected()
         }
 
         MousePointer::set(MousePointer::Hourglass);
-        CreateRegistration(*left, *right);
-        emit CreateRegistrationEvent(*left, *right);
+        // Another desk may have registered the pair since the check: the
+        // database refuses the second row, and the host hears of no
+        // registration that was not made.
+        if (CreateRegistration(*left, *right))
+            emit CreateRegistrationEvent(*left, *right);
         RefreshTrees();
         MousePointer::set(MousePointer::Default);
     } catch (const StepFailure &failure) {
@@ -117,7 +120,7 @@ void AXRegistrationTree::RegisterSelected()
     }
 }
 
-void AXRegistrationTree::CreateRegistration(qint16 participantId, qint16 eventId)
+bool AXRegistrationTree::CreateRegistration(qint16 participantId, qint16 eventId)
 {
     QVrs factory;
     factory.rs_Source(m_RegTable);
@@ -138,6 +141,7 @@ void AXRegistrationTree::CreateRegistration(qint16 participantId, qint16 eventId
     }
     if (!ok)
         warn(QStringLiteral("An error occurred creating the new registration.") + QLatin1Char('\r') + description);
+    return ok;
 }
 
 void AXRegistrationTree::AssignSubEventToSuperEvent(qint16 subId, qint16 superId)

@@ -4,11 +4,18 @@
 // same statements alone with plain forward-only QSqlQuery.
 //
 //   bench_regctl_register [registrations=1000000] [database file to keep and reuse]
+//   bench_regctl_register [registrations=1000000] "Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=..."
+//
+// The second form runs on a PostgreSQL database (filled with the sample when
+// it holds no tables yet); bench/regctl/register-engines runs both forms on a
+// throw-away server and prints the two times side by side.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. The target is under
 // 50 ms a registration.
 
 #include "axregistrationtree.h"
+#include "connectionstring.h"
+#include "protect.h"
 #include "jetsql.h"
 #include "messageservice.h"
 #include "treemodel.h"
@@ -79,9 +86,30 @@ int fetchAll(QSqlDatabase &db, const QString &sql)
     return n;
 }
 
-QString sqlite(const QString &jet)
+QString translated(const QString &jet, const QString &engine)
 {
-    return JetSql::translate(jet, QStringLiteral("sqlite")).value_or(QString());
+    return JetSql::translate(jet, engine).value_or(QString());
+}
+
+// The plain Qt connection of the raw runs: the file, or the server that the
+// connection text names.
+QSqlDatabase openRaw(const QString &file, const QString &server)
+{
+    if (server.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        db.open();
+        return db;
+    }
+    const ConnectionString cs(Protect::unprotectConnectionString(server).value_or(server));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
+    db.setHostName(cs.value(QStringLiteral("Host")));
+    db.setPort(cs.value(QStringLiteral("Port"), QStringLiteral("5432")).toInt());
+    db.setDatabaseName(cs.value(QStringLiteral("Database")));
+    db.setUserName(cs.value(QStringLiteral("User ID")));
+    db.setPassword(cs.value(QStringLiteral("Password")));
+    db.open();
+    return db;
 }
 
 } // namespace
@@ -97,9 +125,20 @@ int main(int argc, char **argv)
     std::printf("TZ: %s\n", qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "(unset)");
 
     QTemporaryDir dir;
-    const QString file = args.size() > 2 ? args.at(2) : dir.filePath(QStringLiteral("TrainingDatabase.db"));
+    const QString target = args.size() > 2 ? args.at(2) : dir.filePath(QStringLiteral("TrainingDatabase.db"));
+    const QString server = TrainingDatabase::isConnectionText(target) ? target : QString();
+    const QString file = server.isEmpty() ? target : QString();
+    const QString engine = server.isEmpty() ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    std::printf("engine: %s\n", qPrintable(engine));
     QElapsedTimer timer;
-    if (!QFileInfo::exists(file)) {
+    bool filled = !file.isEmpty() && QFileInfo::exists(file);
+    if (!server.isEmpty()) {
+        QSqlDatabase probe = openRaw(file, server);
+        QSqlQuery q(probe);
+        filled = q.exec(QStringLiteral("SELECT to_regclass('registration') IS NOT NULL")) && q.next() && q.value(0).toBool();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    if (!filled) {
         SampleOptions options;
         options.participants = 100000;
         options.events = 2000;
@@ -107,15 +146,15 @@ int main(int argc, char **argv)
         options.seed = 7;
         QString error;
         timer.start();
-        if (!TrainingDatabase::createSample(file, options, &error)) {
+        if (!(server.isEmpty() ? TrainingDatabase::createSample(file, options, &error)
+                               : TrainingDatabase::createOnServer(server, &options, &error))) {
             std::fprintf(stderr, "cannot create the sample database: %s\n", qPrintable(error));
             return 1;
         }
         std::printf("sample database: %d registrations, built in %lld ms\n", registrations, timer.elapsed());
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-    db.setDatabaseName(file);
-    if (!db.open())
+    QSqlDatabase db = openRaw(file, server);
+    if (!db.isOpen())
         return 1;
     {
         QSqlQuery q(db);
@@ -133,7 +172,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     control->setRegistrationType(0);
-    control->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    control->setConnectionString(server.isEmpty() ? QStringLiteral("Provider=SQLite;Data Source=") + file : server);
     control->setConnected(true);
     QCoreApplication::processEvents();
     TreeView *left = control->treeView1();
@@ -201,10 +240,10 @@ int main(int argc, char **argv)
         // The same work with nothing but the statements: the checks, the
         // new row (written and taken out again), both children's rows.
         const QString key = QString::number(pair.participant) + QStringLiteral("||") + QString::number(pair.event);
-        const QStringList reads = {sqlite(control->BuildSQL(key, 5)),
-                                   sqlite(control->BuildSQL(QString::number(pair.event), 6)),
-                                   sqlite(control->BuildSQL(QString::number(pair.participant), 3)),
-                                   sqlite(control->BuildSQL(QString::number(pair.event), 4))};
+        const QStringList reads = {translated(control->BuildSQL(key, 5), engine),
+                                   translated(control->BuildSQL(QString::number(pair.event), 6), engine),
+                                   translated(control->BuildSQL(QString::number(pair.participant), 3), engine),
+                                   translated(control->BuildSQL(QString::number(pair.event), 4), engine)};
         QSqlQuery cleanup(db);
         cleanup.exec(QStringLiteral("DELETE FROM Registration WHERE ParticipantNumber = %1 AND EventID = %2")
                          .arg(pair.participant).arg(pair.event));

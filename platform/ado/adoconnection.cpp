@@ -5,7 +5,10 @@
 #include "logindialog.h"
 #include "protect.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -217,6 +220,31 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
     return true;
 }
 
+bool AdoConnection::serverLost() const
+{
+    if (!m_open || m_engine != QLatin1String("postgresql"))
+        return false;
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    const PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+    return connection && PQstatus(connection) == CONNECTION_BAD;
+}
+
+bool AdoConnection::reconnect()
+{
+    const QString text = m_connectionString;
+    const bool prompt = m_loginPrompt;
+    close();
+    m_loginPrompt = false;
+    const bool ok = open(text);
+    m_loginPrompt = prompt;
+    m_lost = !ok;
+    if (!ok)
+        m_connectionString = text;
+    return ok;
+}
+
 QString AdoConnection::persistedText(const QString &text)
 {
     ConnectionString cs(text);
@@ -315,6 +343,7 @@ bool AdoConnection::openPostgres(const QString &host, int port, const QString &d
 
 void AdoConnection::close()
 {
+    m_lost = false;
     if (!m_open)
         return;
     {

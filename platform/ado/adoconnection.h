@@ -77,6 +77,17 @@ public:
     // login prompt asks for it when the text is opened again.
     static QString persistedText(const QString &text);
 
+    // Whether the server has closed this open connection's session (it went
+    // away or was restarted); always false for SQLite.
+    bool serverLost() const;
+    // Opens a new session with the connection's own text (its password kept
+    // protected in it), asking nothing; false with lastError() when the
+    // server cannot be reached.
+    bool reconnect();
+    // Closed because its server could not be reached again (reconnect failed);
+    // the next recordset opened on it tries again.
+    bool lostServer() const { return m_lost; }
+
     // Sets the error (used by the recordset to report through its connection).
     void setError(quint32 number, const QString &description, const QString &source = {});
 
@@ -96,4 +107,5 @@ private:
     int m_cursorLocation = UseServer;
     bool m_loginPrompt = false;
     bool m_open = false;
+    bool m_lost = false;
 };

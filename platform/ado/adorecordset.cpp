@@ -431,6 +431,12 @@ QString driverText(const QSqlError &e)
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
+    // A row that a unique index refuses (another user wrote the same pair
+    // first) reads alike on every engine, as Jet words it, with the engine's
+    // own text after it.
+    if (e.nativeErrorCode() == QLatin1String("23505") || t.contains(QLatin1String("UNIQUE constraint failed")))
+        t = QStringLiteral("The changes you requested to the table were not successful because they would create "
+                           "duplicate values in the index, primary key, or relationship. (%1)").arg(t);
     return t;
 }
 
@@ -553,6 +559,9 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
     m_error.clear();
     if (m_open)
         return fail(AdoError::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    // A connection whose server went away tries again at the next action.
+    if (conn && !conn->isOpen() && conn->lostServer())
+        conn->reconnect();
     if (!conn || !conn->isOpen()) {
         m_conn = conn;
         return fail(AdoError::ConnectionInvalid, QStringLiteral("The connection cannot be used to perform this "
@@ -611,7 +620,31 @@ bool AdoRecordset::load(bool withRows)
     // Integers stay integers in SQLite; money and NUMERIC come back as double.
     q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
     // Without rows: the columns only, which also checks the text.
-    if (!q.exec(withRows ? m_d->sql : m_d->sql + QStringLiteral(" LIMIT 0"))) {
+    const QString statement = withRows ? m_d->sql : m_d->sql + QStringLiteral(" LIMIT 0");
+    bool executed = q.exec(statement);
+    // A session ended by the server (SQLSTATE class 08, or 57P01-57P03 for an
+    // administrator's shut-down or a restart), or a dead socket.
+    const QString state = executed || m_d->sqlite ? QString() : q.lastError().nativeErrorCode();
+    const bool sessionEnded = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+    if (!executed && !m_d->sqlite && (sessionEnded || m_conn->serverLost())) {
+        // The server went away since the last statement (restarted, or the
+        // session ended): one new session, then this reading once more.
+        const QSqlError lost = q.lastError();
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        if (!m_conn->reconnect())
+            return fail(AdoError::Unspecified,
+                        QStringLiteral("The connection to the database server was lost and it cannot be reached "
+                                       "now: %1 Nothing more was written. Try again when the server is back.")
+                            .arg(m_conn->lastError().description.isEmpty() ? driverText(lost)
+                                                                           : m_conn->lastError().description));
+        db = m_conn->database();
+        q = QSqlQuery(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
+        executed = q.exec(statement);
+    }
+    if (!executed) {
         const QSqlError e = q.lastError();
         return fail(e.type() == QSqlError::ConnectionError ? AdoError::Unspecified : AdoError::ErrorsInCommand,
                     driverText(e));

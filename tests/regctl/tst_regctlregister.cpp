@@ -41,6 +41,8 @@ private slots:
     void pressMoveOffReleaseKeepsSelection();
     void uncheckableDuplicateWritesNothing_data();
     void uncheckableDuplicateWritesNothing();
+    void raceLostWritesNoSecondRow_data();
+    void raceLostWritesNoSecondRow();
     void assignmentAsksAndCarriesOver();
     void carryOverEdgeCases_data();
     void carryOverEdgeCases();
@@ -352,6 +354,67 @@ void TestRegCtlRegister::uncheckableDuplicateWritesNothing()
     QCOMPARE(recorder.messages().first().icon, MessageService::Exclamation);
     QCOMPARE(created.count(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before);
+}
+
+void TestRegCtlRegister::raceLostWritesNoSecondRow_data()
+{
+    QTest::addColumn<int>("registrationType");
+    QTest::addColumn<QString>("checkProperty");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("pair");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("registration") << 0 << QStringLiteral("RegCheckSubEventSQL") << QStringLiteral("Registration")
+                                  << QStringLiteral("ParticipantNumber, EventID")
+                                  << QStringLiteral("An error occurred creating the new registration.\r");
+    QTest::newRow("assignment") << 2 << QStringLiteral("EventRegCheckSQL") << QStringLiteral("EventRegistration")
+                                << QStringLiteral("SubEventID, SuperEventID") << QStringLiteral("An error occurred assigning");
+}
+
+// Two desks register the same pair at the same moment: both checks find
+// nothing, the other desk's row is written first; this desk's row is refused
+// by the database's unique pair, the user is told, and the host hears of no
+// registration.
+void TestRegCtlRegister::raceLostWritesNoSecondRow()
+{
+    QFETCH(int, registrationType);
+    QFETCH(QString, checkProperty);
+    QFETCH(QString, table);
+    QFETCH(QString, pair);
+    QFETCH(QString, message);
+    MessageRecorder recorder;
+    openControl(registrationType);
+    // The check as it ran before the other desk's row arrived.
+    m_control->setProperty(qPrintable(checkProperty),
+                           QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(pair, table));
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+    TreeNode *first = nullptr;
+    TreeNode *second = nullptr;
+    for (int i = 1; i <= right->nodeCount() && !second; ++i) {
+        TreeNode *candidate = right->item(i);
+        if (candidate->level() != 1)
+            continue;
+        const QString keys = QStringLiteral("%1, %2").arg(left->item(1)->key().mid(1), candidate->key().mid(1));
+        if (scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) = (%3)").arg(table, pair, keys)).toInt() == 0) {
+            first = left->item(1);
+            second = candidate;
+        }
+    }
+    QVERIFY(first && second);
+    const QString keys = QStringLiteral("%1, %2").arg(first->key().mid(1), second->key().mid(1));
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, pair, keys));
+    left->setSelectedItem(first);
+    right->setSelectedItem(second);
+    QSignalSpy created(m_control, &AXRegistrationTree::CreateRegistrationEvent);
+
+    m_control->RegisterSelected();
+
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) = (%3)").arg(table, pair, keys)).toInt(), 1);
+    QCOMPARE(created.count(), 0);
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().first().startsWith(message), qPrintable(recorder.texts().first()));
+    if (registrationType == 0)
+        QVERIFY2(recorder.texts().first().contains(QStringLiteral("duplicate values")), qPrintable(recorder.texts().first()));
 }
 
 void TestRegCtlRegister::assignmentAsksAndCarriesOver()

@@ -3,6 +3,7 @@
 // registration windows and the previews open theirs that way), kept or not
 // across a restart as "Allow saving password" says, never in the clear.
 #include "adoconnection.h"
+#include "adorecordset.h"
 #include "baritem.h"
 #include "connectionstring.h"
 #include "datalinkdialog.h"
@@ -19,6 +20,9 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 class TestServerLogin : public QObject
@@ -29,6 +33,7 @@ private slots:
     void sharedConnectionAcrossRestart_data();
     void sharedConnectionAcrossRestart();
     void wrongPasswordNeverShown();
+    void serverGoneAndBack();
 
 private:
     // Every file of the user's settings, for a search for the password.
@@ -142,6 +147,50 @@ void TestServerLogin::wrongPasswordNeverShown()
     conn.setLoginPrompt(false);
     QVERIFY2(conn.open(server.connectionString(true)), qPrintable(conn.lastError().description));
     QVERIFY(!conn.connectionString().contains(PgTestDatabase::password()));
+}
+
+// The server goes away in the middle of a session: the next action says so
+// clearly, nothing written before is lost, and once the server is back the
+// next action works again on the same connection, without a restart.
+void TestServerLogin::serverGoneAndBack()
+{
+    QUORVIA_PG_DATABASE(server);
+    QString error;
+    QVERIFY2(TrainingDatabase::createOnServer(server.connectionString(), nullptr, &error), qPrintable(error));
+    const auto conn = std::make_shared<AdoConnection>();
+    QVERIFY2(conn->open(server.connectionString()), qPrintable(conn->lastError().description));
+    {
+        AdoRecordset rs;
+        QVERIFY(rs.open(QStringLiteral("Participant"), conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
+                        AdoRecordset::CmdTable));
+        QVERIFY(rs.addNew() && rs.setValue(QStringLiteral("FamilyName"), QStringLiteral("Posted")) && rs.updateBatch());
+    }
+    auto adminExec = [&](const QString &sql) {
+        QString why;
+        const bool ok = PgTestDatabase::runOnServer(sql, &why);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(why));
+        return ok;
+    };
+    // Away: every session of the database ends and no new one is let in.
+    QVERIFY(adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(server.name())));
+    QVERIFY(adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
+                                     "AND pid <> pg_backend_pid()").arg(server.name())));
+    QTest::qWait(200); // the sessions end
+    {
+        AdoRecordset rs;
+        QVERIFY(!rs.open(QStringLiteral("SELECT FamilyName FROM Participant"), conn, 3, 1, 1));
+        QVERIFY2(rs.lastError().description.startsWith(QStringLiteral("The connection to the database server was lost")),
+                 qPrintable(rs.lastError().description));
+        QVERIFY(!rs.lastError().description.contains(PgTestDatabase::password()));
+    }
+    // Back: the next action opens a new session by itself.
+    QVERIFY(adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(server.name())));
+    AdoRecordset rs;
+    QVERIFY2(rs.open(QStringLiteral("SELECT FamilyName FROM Participant"), conn, 3, 1, 1),
+             qPrintable(rs.lastError().description));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("Posted"));
 }
 
 QTEST_MAIN(TestServerLogin)

@@ -62,6 +62,11 @@ bool onServer(const QString &statement, QString *error)
 
 } // namespace
 
+bool PgTestDatabase::runOnServer(const QString &statement, QString *error)
+{
+    return onServer(statement, error);
+}
+
 bool PgTestDatabase::configured()
 {
     return !qEnvironmentVariableIsEmpty("QUORVIA_TEST_PG");

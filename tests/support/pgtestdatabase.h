@@ -31,6 +31,9 @@ public:
     static int port();
     static QString user();
 
+    // Runs one statement on the server's maintenance database ("postgres").
+    static bool runOnServer(const QString &statement, QString *error);
+
     // A Qt connection (QPSQL) to the database under a name of its own;
     // the caller removes it with QSqlDatabase::removeDatabase.
     QString openQtConnection(QString *error = nullptr) const;
