@@ -1,6 +1,7 @@
 // Connecting the registration tree control and showing the first page of its
-// left tree, against fetching the left tree's top-level SQL alone; and how
-// memory grows as more of the tree is paged in.
+// left tree, against the raw forward-only fetch of the left tree's top-level
+// SQL measured in the same run; and how memory grows as more of the tree is
+// paged in.
 //
 //   bench_regctl_connect [participants=100000] [runs=3]
 //
@@ -8,7 +9,7 @@
 // measurement and the ratio against the target (at most 2x).
 
 #include "adoconnection.h"
-#include "adorecordset.h"
+#include "jetsql.h"
 #include "axregistrationtree.h"
 #include "messageservice.h"
 #include "treemodel.h"
@@ -18,6 +19,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -77,35 +81,50 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create the sample database: %s\n", qPrintable(error));
         return 1;
     }
+    std::printf("TZ: %s\n", qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "(unset)");
     std::printf("sample database: %d participants, built in %lld ms\n", participants, timer.elapsed());
     const QString connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file;
 
-    // The left tree's top-level SQL, fetched alone as the control fetches it.
+    // The physical limit: the left tree's top-level SQL, translated as the
+    // control's recordset translates it, fetched with a plain forward-only
+    // QSqlQuery reading every column of every row.
     QString sql;
     {
         AXRegistrationTree probe;
         sql = probe.BuildSQL(QString(), 1);
     }
-    QList<double> alone;
-    int rows = 0;
-    for (int run = 0; run < runs; ++run) {
-        timer.restart();
-        auto conn = std::make_shared<AdoConnection>();
-        if (!conn->open(connectionString)) {
-            std::fprintf(stderr, "cannot open: %s\n", qPrintable(conn->lastError().description));
-            return 1;
-        }
-        AdoRecordset rs;
-        rs.setCursorLocation(AdoConnection::UseClient);
-        if (!rs.open(sql, conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
-                     AdoRecordset::CmdText)) {
-            std::fprintf(stderr, "cannot open the SQL: %s\n", qPrintable(rs.lastError().description));
-            return 1;
-        }
-        rows = rs.recordCount();
-        alone.append(double(timer.nsecsElapsed()) / 1e6);
+    const std::optional<QString> translated = JetSql::translate(sql, QStringLiteral("sqlite"));
+    if (!translated) {
+        std::fprintf(stderr, "cannot translate the SQL: %s\n", qPrintable(sql));
+        return 1;
     }
-    std::printf("top-level SQL alone: %d rows, median %.1f ms\n", rows, median(alone));
+    auto rawConnection = std::make_shared<AdoConnection>();
+    if (!rawConnection->open(connectionString)) {
+        std::fprintf(stderr, "cannot open: %s\n", qPrintable(rawConnection->lastError().description));
+        return 1;
+    }
+    QList<double> raw;
+    int rows = 0;
+    const auto fetchRaw = [&] {
+        timer.restart();
+        QSqlQuery q(rawConnection->database());
+        q.setForwardOnly(true);
+        if (!q.exec(*translated)) {
+            std::fprintf(stderr, "cannot run the SQL: %s\n", qPrintable(q.lastError().text()));
+            return false;
+        }
+        const int columns = q.record().count();
+        QVariant sink;
+        int n = 0;
+        while (q.next()) {
+            for (int i = 0; i < columns; ++i)
+                sink = q.value(i);
+            ++n;
+        }
+        raw.append(double(timer.nsecsElapsed()) / 1e6);
+        rows = n;
+        return true;
+    };
 
     // The control: connect and show the first page of the left tree.
     QList<double> shown;
@@ -113,6 +132,8 @@ int main(int argc, char **argv)
     double rssAfter = 0;
     int firstPage = 0;
     for (int run = 0; run < runs; ++run) {
+        if (!fetchRaw())
+            return 1;
         QWidget window;
         auto *control = new AXRegistrationTree(&window);
         window.resize(760, 480);
@@ -132,7 +153,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const double ratio = median(shown) / qMax(0.001, median(alone));
+    const double ratio = median(shown) / qMax(0.001, median(raw));
+    std::printf("raw forward-only fetch of the top-level SQL: %d rows, median %.1f ms\n", rows,
+                median(raw));
     std::printf("connect and first page: %d nodes, median %.1f ms\n", firstPage, median(shown));
     std::printf("ratio %.2fx (target at most 2x): %s\n", ratio, ratio <= 2.0 ? "met" : "NOT met");
 
