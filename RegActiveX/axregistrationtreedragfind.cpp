@@ -68,7 +68,10 @@ void AXRegistrationTree::SelectFoundNode(TreeView *otherTree, TreeView *searched
             searchedTree->setFirstVisible(searchedTree->item(searchedTree->lastVisiblePosition()));
             TreeNode *first = searchedTree->firstVisible();
             TreeNode *last = searchedTree->item(searchedTree->lastVisiblePosition());
-            if (!first || first->text() == last->text())
+            // The node on top is the last one shown: no further nodes came
+            // in. (Two nodes that merely read alike, such as two people of
+            // the same name, do not end the paging.)
+            if (!first || first == last)
                 break;
             // Neither scrolled nor grew: the end of the rows has been reached.
             if (searchedTree->nodeCount() == held && first->key() == beforeKey)

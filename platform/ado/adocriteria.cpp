@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct AdoCriteria::Node
@@ -535,4 +536,42 @@ bool AdoCriteria::bind(const std::function<int(const QString &)> &resolver, QStr
 bool AdoCriteria::matches(const QVariant *row, int count) const
 {
     return m_root && evaluate(*m_root, row, count);
+}
+
+std::optional<AdoCriteria::NumberEquality> AdoCriteria::numberEquality() const
+{
+    if (!m_root || m_root->kind != Node::Compare || m_root->column < 0 || m_root->literalIsNull)
+        return std::nullopt;
+    const Node &n = *m_root;
+    std::optional<double> number;
+    if (n.op == Node::Like) {
+        number = n.likeNumber;
+    } else if (n.op == Node::Eq) {
+        // A numeric value is compared with a number literal, or with a text
+        // literal that reads as a number, by its number (see evaluate).
+        const int lit = n.literal.metaType().id();
+        if (lit == QMetaType::Double) {
+            number = n.literal.toDouble();
+        } else if (lit == QMetaType::QString) {
+            bool ok = false;
+            const double d = n.literal.toString().trimmed().toDouble(&ok);
+            if (ok)
+                number = d;
+        }
+    }
+    // NaN compares equal to every number in an equality (neither is less
+    // than the other): no single number stands for it.
+    if (!number || std::isnan(*number))
+        return std::nullopt;
+    return NumberEquality{n.column, *number};
+}
+
+std::optional<double> AdoCriteria::numberOf(const QVariant &value)
+{
+    if (value.isNull() || !isNumeric(value))
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (std::isnan(d))
+        return std::nullopt;
+    return d;
 }

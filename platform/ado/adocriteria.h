@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A parsed criteria text of a recordset's Find or Filter: comparisons of a
 // field with a literal ("Name = 'Smith'", "Start >= #1/2/2025#", "Tag LIKE
@@ -32,6 +33,22 @@ public:
     bool bind(const std::function<int(const QString &)> &resolver, QString *unknownField);
     // Evaluates the criteria over one row's values.
     bool matches(const QVariant *row, int count) const;
+
+    // A single comparison that, over values that are numbers, holds exactly
+    // for the values equal to one number ("Key = 12", "Key = '12'", "Key
+    // LIKE ' 12'"): the bound column and that number. Empty for any other
+    // criteria. Over a column whose values are all numbers or null (see
+    // numberOf), such criteria match just the rows whose number is equal.
+    struct NumberEquality
+    {
+        int column;
+        double number;
+    };
+    std::optional<NumberEquality> numberEquality() const;
+    // The number a comparison reads from a value that is a number (not a
+    // boolean, text or date) and not NaN; empty for any other value and
+    // for null.
+    static std::optional<double> numberOf(const QVariant &value);
 
     struct Node;
 

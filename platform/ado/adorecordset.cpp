@@ -5,6 +5,7 @@
 #include "jetsql.h"
 #include "trainingdatabase.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -482,7 +483,11 @@ public:
                 settle(v[c]);
         return v;
     }
-    QVariant &cell(int row, int column) { return cells.row(row)[column]; }
+    QVariant &cell(int row, int column)
+    {
+        numberIndex.reset();
+        return cells.row(row)[column];
+    }
     const QVariant &cellAt(int row, int column)
     {
         QVariant &v = cells.row(row)[column];
@@ -497,6 +502,7 @@ public:
     }
     void setRow(int row, const QVariantList &v)
     {
+        numberIndex.reset();
         QVariant *target = cells.row(row);
         for (int c = 0; c < width; ++c)
             target[c] = v.at(c);
@@ -504,6 +510,51 @@ public:
     QList<int> filterColumns;  // the columns the filter compares
     bool matches(int row) { return !filter || filter->matches(values(row, &filterColumns), width); }
     bool hasCurrent() const { return current >= 0 && current < view.size(); }
+
+    // Where each number stands in one column, for searches that look for
+    // rows equal to a number: the visible rows (indexes into view, in
+    // order) by their number. Usable only while every value of the column
+    // in the visible rows is a number or null, so that the criteria match
+    // exactly the rows listed; dropped whenever the rows or values change.
+    struct NumberIndex
+    {
+        int column = -1;
+        bool usable = false;
+        QHash<double, QList<int>> positions;
+    };
+    std::optional<NumberIndex> numberIndex;
+    // The column of the last search that could use an index: the index is
+    // built for the second search in a row over the same column, so a
+    // single search costs no more than one pass.
+    int lastNumberColumn = -1;
+    void viewChanged() { numberIndex.reset(); }
+    const NumberIndex *numberIndexFor(int column)
+    {
+        if (numberIndex && numberIndex->column == column)
+            return numberIndex->usable ? &*numberIndex : nullptr;
+        if (lastNumberColumn != column) {
+            lastNumberColumn = column;
+            return nullptr;
+        }
+        NumberIndex index;
+        index.column = column;
+        index.usable = true;
+        for (int i = 0; i < view.size(); ++i) {
+            const QVariant &v = cells.row(view.at(i))[column];
+            if (v.isNull())
+                continue;
+            const std::optional<double> number = AdoCriteria::numberOf(v);
+            if (!number) {
+                index.usable = false;
+                index.positions.clear();
+                break;
+            }
+            // -0 and 0 are equal numbers: one entry.
+            index.positions[*number == 0 ? 0.0 : *number].append(i);
+        }
+        numberIndex = std::move(index);
+        return numberIndex->usable ? &*numberIndex : nullptr;
+    }
 };
 
 AdoRecordset::AdoRecordset()
@@ -790,6 +841,7 @@ bool AdoRecordset::load(bool withRows)
 void AdoRecordset::rebuildView(bool keepCurrent)
 {
     const int currentRow = keepCurrent && m_d->hasCurrent() ? m_d->rowAt(m_d->current) : -1;
+    m_d->viewChanged();
     m_d->view.clear();
     m_d->view.reserve(m_d->rows.size());
     for (int i = 0; i < m_d->rows.size(); ++i) {
@@ -886,6 +938,7 @@ bool AdoRecordset::fetchDeferred()
             m_d->cells.appendRow();
             row = int(m_d->rows.size()) - 1;
             m_d->setRow(row, local.values);
+            m_d->viewChanged();
             m_d->view.append(row);
         } else if (m_d->keyIndex >= 0) {
             const QVariant key =
@@ -1059,6 +1112,28 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
     if (start <= 0 && from < 0 && step > 0)
         from = 0;
     from += step * std::max(0, skipRecords);
+    const std::optional<AdoCriteria::NumberEquality> equality = c.numberEquality();
+    const Impl::NumberIndex *index = equality && from >= 0 && from < size
+        ? m_d->numberIndexFor(equality->column) : nullptr;
+    if (index) {
+        // The first listed row from the start on in the search's direction.
+        const QList<int> found = index->positions.value(equality->number == 0 ? 0.0 : equality->number);
+        if (step > 0) {
+            const auto at = std::lower_bound(found.cbegin(), found.cend(), from);
+            if (at != found.cend()) {
+                m_d->current = *at;
+                return true;
+            }
+        } else {
+            const auto at = std::upper_bound(found.cbegin(), found.cend(), from);
+            if (at != found.cbegin()) {
+                m_d->current = *(at - 1);
+                return true;
+            }
+        }
+        m_d->current = step > 0 ? size : -1;
+        return true;
+    }
     const QList<int> columns = criteriaColumns(c);
     for (int i = from; i >= 0 && i < size; i += step) {
         if (c.matches(m_d->values(m_d->rowAt(i), &columns), m_d->width)) {
@@ -1325,6 +1400,7 @@ bool AdoRecordset::addNew(int position)
     m_d->rows.append(std::move(r));
     m_d->cells.appendRow();
     const int at = position >= 1 && position <= m_d->view.size() ? position - 1 : int(m_d->view.size());
+    m_d->viewChanged();
     m_d->view.insert(at, int(m_d->rows.size()) - 1);
     m_d->current = at;
     m_d->editing = true;
@@ -1370,6 +1446,7 @@ bool AdoRecordset::cancelUpdate()
     Row &r = m_d->rows[index];
     if (r.status == Status::New) {
         r.status = Status::Deleted;
+        m_d->viewChanged();
         m_d->view.removeAt(m_d->current);
         m_d->current = int(m_d->view.size()) - 1;
         if (m_d->current < 0)
@@ -1411,6 +1488,7 @@ bool AdoRecordset::deleteRecord(int affectRecords)
         }
     }
     // The row leaves the visible rows; the next row becomes current.
+    m_d->viewChanged();
     m_d->view.removeAt(m_d->current);
     return true;
 }

@@ -53,6 +53,7 @@ TreeView::~TreeView()
 void TreeView::refresh()
 {
     m_model->clear();
+    m_pendingTopKey.clear();
     m_loaded = false;
     m_atStart = m_atEnd = true;
     if (!m_reloadPending) {
@@ -71,6 +72,7 @@ void TreeView::performReload()
 {
     m_reloadPending = false;
     m_model->clear();
+    m_pendingTopKey.clear();
     m_loaded = true;
     m_atStart = m_atEnd = true;
     if (m_onDemand == 0)
@@ -237,6 +239,7 @@ void TreeView::timerEvent(QTimerEvent *event)
 void TreeView::clearNodes()
 {
     m_model->clear();
+    m_pendingTopKey.clear();
 }
 
 TreeNode *TreeView::selectedItem()
@@ -289,6 +292,8 @@ TreeNode *TreeView::hitTest(qreal x, qreal y)
 TreeNode *TreeView::firstVisible()
 {
     ensureLoaded();
+    if (TreeNode *top = pendingTop())
+        return top;
     const QModelIndex index = indexAt(QPoint(1, 1));
     return index.isValid() ? m_model->nodeFromIndex(index) : nullptr;
 }
@@ -304,6 +309,11 @@ TreeNode *TreeView::lastDisplayedNode() const
 int TreeView::lastVisiblePosition()
 {
     ensureLoaded();
+    if (TreeNode *top = pendingTop()) {
+        // Positions are rows while the tree holds top-level nodes alone.
+        const int last = top->row() + (viewport()->height() - 1) / m_rowHeight;
+        return std::min(last, m_model->root()->childCount() - 1) + 1;
+    }
     executeDelayedItemsLayout();
     const QModelIndex index = indexAt(QPoint(1, viewport()->height() - 1));
     TreeNode *node = index.isValid() ? m_model->nodeFromIndex(index) : lastDisplayedNode();
@@ -323,8 +333,71 @@ void TreeView::setFirstVisible(TreeNode *node)
         if (requestNodes(nullptr, m_model->root()->lastChild(), pageSize(), false) == 0)
             break;
     }
+    // Top-level nodes only, and enough of them from this one on to fill the
+    // view: it is the top row once the view scrolls there.
+    const int rows = m_model->root()->childCount();
+    if (m_rowHeight > 0 && node == top && m_model->count() == rows
+        && rows - top->row() >= (viewport()->height() + m_rowHeight - 1) / m_rowHeight) {
+        m_pendingTopKey = node->key();
+        if (!m_pendingTopQueued) {
+            m_pendingTopQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_pendingTopQueued = false;
+                    applyPendingTop();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    m_pendingTopKey.clear();
     executeDelayedItemsLayout();
-    scrollTo(m_model->indexFromNode(node), QAbstractItemView::PositionAtTop);
+    QTreeView::scrollTo(m_model->indexFromNode(node), QAbstractItemView::PositionAtTop);
+    m_rowHeight = rowHeight(m_model->indexFromNode(m_model->root()->firstChild()));
+}
+
+TreeNode *TreeView::pendingTop()
+{
+    if (m_pendingTopKey.isEmpty())
+        return nullptr;
+    TreeNode *node = m_model->find(m_pendingTopKey);
+    if (node && !node->parent() && m_model->count() == m_model->root()->childCount())
+        return node;
+    // Child nodes came in meanwhile: the rows are placed by the view.
+    applyPendingTop();
+    return nullptr;
+}
+
+void TreeView::applyPendingTop()
+{
+    if (m_pendingTopKey.isEmpty())
+        return;
+    TreeNode *node = m_model->find(m_pendingTopKey);
+    m_pendingTopKey.clear();
+    if (!node)
+        return;
+    executeDelayedItemsLayout();
+    QTreeView::scrollTo(m_model->indexFromNode(node), QAbstractItemView::PositionAtTop);
+    m_rowHeight = rowHeight(m_model->indexFromNode(m_model->root()->firstChild()));
+}
+
+QModelIndex TreeView::indexAt(const QPoint &point) const
+{
+    const_cast<TreeView *>(this)->applyPendingTop();
+    return QTreeView::indexAt(point);
+}
+
+QRect TreeView::visualRect(const QModelIndex &index) const
+{
+    const_cast<TreeView *>(this)->applyPendingTop();
+    return QTreeView::visualRect(index);
+}
+
+void TreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    applyPendingTop();
+    QTreeView::scrollTo(index, hint);
 }
 
 void TreeView::setImages(const ImageList *images)

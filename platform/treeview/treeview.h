@@ -69,9 +69,16 @@ public:
     TreeNode *hitTest(qreal x, qreal y);
     TreeNode *firstVisible();
     // Scrolls so that node is the top row, asking for further top-level nodes
-    // first when too few follow it to fill the view.
+    // first when too few follow it to fill the view. Over top-level nodes
+    // alone, where the rows go is worked out at once but the view is laid
+    // out and scrolled only when the event loop runs or its rows' places are
+    // next asked for, so paging far ahead a view at a time lays out once.
     void setFirstVisible(TreeNode *node);
     int lastVisiblePosition();
+
+    QModelIndex indexAt(const QPoint &point) const override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
     // Asks the owner for count nodes under parent next to reference (in the
     // given direction) and returns how many it added.
@@ -98,6 +105,10 @@ private:
     void fetch(TreeNode *parent);
     void fetchBefore();
     void endRemovalBurst();
+    // The node setFirstVisible put on top while the view is not yet
+    // scrolled there, or nullptr.
+    TreeNode *pendingTop();
+    void applyPendingTop();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -115,4 +126,8 @@ protected:
     bool m_atStart = true;
     bool m_atEnd = true;
     bool m_requesting = false;
+    QString m_pendingTopKey;
+    bool m_pendingTopQueued = false;
+    // Height of a row at the last layout (all rows are as high).
+    int m_rowHeight = 0;
 };

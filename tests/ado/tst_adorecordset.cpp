@@ -25,6 +25,9 @@ private slots:
     void find();
     void failedFindLeavesEofOrBof_data();
     void failedFindLeavesEofOrBof();
+    void repeatedFindsAgreeWithAFirstFind_data();
+    void repeatedFindsAgreeWithAFirstFind();
+    void repeatedFindsFollowChanges();
     void filterCountAndRows_data();
     void filterCountAndRows();
     void filterErrorsKeepTheView_data();
@@ -165,6 +168,90 @@ void TestAdoRecordset::failedFindLeavesEofOrBof()
     // Reading a field there is an error, not a value.
     QVERIFY(!rs.value(0).isValid());
     QCOMPARE(rs.lastError().number, AdoError::BofOrEof);
+}
+
+// Searches repeated on one recordset (after the first, over a column of
+// numbers, they look rows up by number) land where a first search on a fresh
+// recordset lands, from every start, current row, skip and direction.
+void TestAdoRecordset::repeatedFindsAgreeWithAFirstFind_data()
+{
+    QTest::addColumn<QString>("criteria");
+    QTest::newRow("number, two matches") << "EventID = 10";
+    QTest::newRow("number as text") << "EventID = '11'";
+    QTest::newRow("tag with leading blank") << "ParticipantNumber LIKE  40";
+    QTest::newRow("quoted tag, column with nulls") << "PaymentAmount LIKE ' 50'";
+    QTest::newRow("no match") << "EventID = 99";
+    QTest::newRow("text column") << "RegistrationStatus = 'E'";
+}
+
+void TestAdoRecordset::repeatedFindsAgreeWithAFirstFind()
+{
+    QFETCH(QString, criteria);
+    const QString sql = QStringLiteral("SELECT * FROM Registration ORDER BY RegistrationID");
+    const auto open = [&](AdoRecordset &rs) {
+        return rs.open(sql, m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
+                       AdoRecordset::CmdText);
+    };
+    AdoRecordset repeated;
+    QVERIFY(open(repeated));
+    const int size = repeated.recordCount();
+    QCOMPARE(size, 4);
+    int found = 0;
+    for (const int direction : {int(AdoRecordset::SearchForward), int(AdoRecordset::SearchBackward)}) {
+        for (int skip = 0; skip <= 2; ++skip) {
+            for (int start = 0; start <= size + 1; ++start) {
+                for (int current = 1; current <= (start == 0 ? size : 1); ++current) {
+                    AdoRecordset fresh;
+                    QVERIFY(open(fresh));
+                    QVERIFY(fresh.setAbsolutePosition(current));
+                    QVERIFY(repeated.setAbsolutePosition(current));
+                    QVERIFY(fresh.find(criteria, skip, direction, start));
+                    QVERIFY(repeated.find(criteria, skip, direction, start));
+                    const QString where = QStringLiteral("%1 skip %2 start %3 current %4")
+                                              .arg(direction).arg(skip).arg(start).arg(current);
+                    QVERIFY2(repeated.absolutePosition() == fresh.absolutePosition(), qPrintable(where));
+                    if (fresh.absolutePosition() > 0)
+                        ++found;
+                }
+            }
+        }
+    }
+    QCOMPARE(found > 0, criteria != QLatin1String("EventID = 99"));
+}
+
+void TestAdoRecordset::repeatedFindsFollowChanges()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Registration ORDER BY RegistrationID"), m_conn,
+                    AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic, AdoRecordset::CmdText));
+    const QString tens = QStringLiteral("EventID = 10");
+    QVERIFY(rs.find(tens, 0, AdoRecordset::SearchForward, 1));
+    QVERIFY(rs.find(tens, 0, AdoRecordset::SearchBackward, 4));
+    QCOMPARE(rs.absolutePosition(), 2);
+
+    // A changed value is found by its new number, no longer by its old one.
+    QVERIFY(rs.setAbsolutePosition(4));
+    QVERIFY(rs.setValue(QStringLiteral("EventID"), 10));
+    QVERIFY(rs.find(tens, 0, AdoRecordset::SearchBackward, 4));
+    QCOMPARE(rs.absolutePosition(), 4);
+    QVERIFY(rs.find(QStringLiteral("EventID = 20"), 0, AdoRecordset::SearchForward, 1));
+    QVERIFY(rs.eof());
+
+    // A filter numbers the rows anew.
+    QVERIFY(rs.setFilter(QStringLiteral("EventID <> 11")));
+    QVERIFY(rs.find(tens, 0, AdoRecordset::SearchForward, 3));
+    QCOMPARE(rs.absolutePosition(), 3);
+
+    // A deleted row is not found; a new one is.
+    QVERIFY(rs.deleteRecord());
+    QVERIFY(rs.find(tens, 0, AdoRecordset::SearchForward, 3));
+    QVERIFY(rs.eof());
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 12));
+    QVERIFY(rs.setValue(QStringLiteral("EventID"), 10));
+    QVERIFY(rs.find(tens, 0, AdoRecordset::SearchForward, 3));
+    QCOMPARE(rs.absolutePosition(), 3);
+    QCOMPARE(rs.value(QStringLiteral("ParticipantNumber")).toInt(), 12);
 }
 
 void TestAdoRecordset::filterCountAndRows_data()

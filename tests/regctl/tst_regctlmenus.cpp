@@ -8,6 +8,7 @@
 #include "treeview.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@ private slots:
     void searchSelectsFarNode_data();
     void searchSelectsFarNode();
     void searchWithUnknownTypeRaisesNothing();
+    void searchPagesPastNodesThatReadAlike();
 
 private:
     static QStringList visibleTexts(QMenu *menu);
@@ -311,6 +313,44 @@ void TestRegCtlMenus::searchWithUnknownTypeRaisesNothing()
     control.FindInRightTree();
     QCOMPARE(left.count(), 0);
     QCOMPARE(right.count(), 0);
+}
+
+// Paging towards the found row ends when no further nodes come in, not when
+// the top node and the last one shown merely read alike.
+void TestRegCtlMenus::searchPagesPastNodesThatReadAlike()
+{
+    const QString file = m_dir.filePath(QStringLiteral("SameNames.db"));
+    QVERIFY(QFile::copy(m_file, file));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("names"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("UPDATE Participant SET GivenName = 'Ann', FamilyName = 'Lee'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("names"));
+    MessageRecorder recorder;
+    AXRegistrationTree control;
+    control.resize(640, 400);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    TreeView *left = control.treeView1();
+    left->setPageSize(40);
+    control.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    control.setConnected(true);
+    QCoreApplication::processEvents();
+    QVERIFY(left->nodeCount() < 250);
+    connect(&control, &AXRegistrationTree::Tree1FindEvent, this,
+            [](const QString &, qint16 &found) { found = 250; });
+    control.FindInLeftTree();
+    QVERIFY(left->selectedItem());
+    QCOMPARE(left->selectedItem()->index(), 250);
+    QCOMPARE(left->selectedItem()->text(), QStringLiteral("Ann Lee"));
+    // Once the event loop has run, the view shows the node where it was put.
+    QCoreApplication::processEvents();
+    const QRect shown = left->visualRect(left->treeModel()->indexFromNode(left->selectedItem()));
+    QVERIFY(left->viewport()->rect().contains(shown.center()));
+    QCOMPARE(left->hitTest(shown.center().x(), shown.center().y()), left->selectedItem());
 }
 
 QTEST_MAIN(TestRegCtlMenus)

@@ -358,6 +358,20 @@ void TestTreeView::scrollingFetchesFurtherPages()
     QVERIFY(tree.nodeCount() > 20);
     QCOMPARE(tree.firstVisible()->tag().toInt(), 20);
     QCOMPARE(topLevelTags(tree), range(1, tree.nodeCount()));
+
+    // Paging on a view at a time: the first and last visible positions
+    // follow at once, and the view shows them once laid out.
+    for (int page = 0; page < 5; ++page)
+        tree.setFirstVisible(tree.item(tree.lastVisiblePosition()));
+    const int top = tree.firstVisible()->tag().toInt();
+    const int last = tree.lastVisiblePosition();
+    QVERIFY(top > 20);
+    QVERIFY(last > top);
+    QCOMPARE(topLevelTags(tree), range(1, tree.nodeCount()));
+    QCoreApplication::processEvents();
+    QCOMPARE(tree.treeModel()->nodeFromIndex(tree.indexAt(QPoint(1, 1)))->tag().toInt(), top);
+    QCOMPARE(tree.firstVisible()->tag().toInt(), top);
+    QCOMPARE(tree.lastVisiblePosition(), last);
 }
 
 void TestTreeView::memoryFollowsRowsShown()
