@@ -163,7 +163,9 @@ void TreeView::fetchBefore()
 
 int TreeView::visibleRows() const
 {
-    int rowHeight = sizeHintForRow(0);
+    // The height rows had at the last layout; measuring a row's text anew
+    // each time costs as much as making several nodes.
+    int rowHeight = m_rowHeight > 0 ? m_rowHeight : sizeHintForRow(0);
     if (rowHeight <= 0)
         rowHeight = fontMetrics().height() + 2;
     return qMax(1, viewport()->height() / rowHeight);
