@@ -43,6 +43,9 @@ private:
     static QStringList visibleTexts(QMenu *menu);
     static QStringList menuTitles(ActiveBar *bar);
     static void choose(ActiveBar *bar, qint32 id);
+    // Shows the control connected to the database file, its left tree
+    // paging 40 nodes at a time.
+    static bool showConnected(AXRegistrationTree *control, const QString &file);
 
     QTemporaryDir m_dir;
     QString m_file;
@@ -242,6 +245,19 @@ void TestRegCtlMenus::closeRaisesExit()
     QCOMPARE(exits.count(), 1);
 }
 
+bool TestRegCtlMenus::showConnected(AXRegistrationTree *control, const QString &file)
+{
+    control->resize(640, 400);
+    control->show();
+    if (!QTest::qWaitForWindowExposed(control))
+        return false;
+    control->treeView1()->setPageSize(40);
+    control->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    control->setConnected(true);
+    QCoreApplication::processEvents();
+    return control->connected();
+}
+
 void TestRegCtlMenus::searchSelectsFarNode_data()
 {
     QTest::addColumn<int>("answer");
@@ -258,14 +274,8 @@ void TestRegCtlMenus::searchSelectsFarNode()
     QFETCH(bool, selects);
     MessageRecorder recorder;
     AXRegistrationTree control;
-    control.resize(640, 400);
-    control.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(showConnected(&control, m_file));
     TreeView *left = control.treeView1();
-    left->setPageSize(40);
-    control.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
-    control.setConnected(true);
-    QCoreApplication::processEvents();
     // A page or two of the 300 participants, far fewer than the answer.
     const int loaded = left->treeModel()->root()->childCount();
     QVERIFY2(loaded >= 40 && loaded <= 120, qPrintable(QString::number(loaded)));
@@ -331,14 +341,8 @@ void TestRegCtlMenus::searchPagesPastNodesThatReadAlike()
     QSqlDatabase::removeDatabase(QStringLiteral("names"));
     MessageRecorder recorder;
     AXRegistrationTree control;
-    control.resize(640, 400);
-    control.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(showConnected(&control, file));
     TreeView *left = control.treeView1();
-    left->setPageSize(40);
-    control.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
-    control.setConnected(true);
-    QCoreApplication::processEvents();
     QVERIFY(left->nodeCount() < 250);
     connect(&control, &AXRegistrationTree::Tree1FindEvent, this,
             [](const QString &, qint16 &found) { found = 250; });
