@@ -1,6 +1,7 @@
 #include "comerror.h"
 #include "objectbroker.h"
 #include "quorviaapplication.h"
+#include "quorviareg.h"
 #include "scriptengine.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
         }
         return object;
     });
+
+    // The designer's component pages and editors, before the main window exists.
+    QuorviaReg::Register();
 
     // The splash shows its busy window while the main window is built.
     auto *splash = new TqvSplashForm;

@@ -1,0 +1,49 @@
+#include "infopowr.h"
+
+#include "adoreg.h"
+#include "componentregistry.h"
+#include "dbcontrolsregistry.h"
+#include "navigatorbuttonseditor.h"
+#include "twwdbnavigator.h"
+
+#include <QObject>
+#include <QString>
+
+namespace {
+
+bool editButtons(QWidget *parent, QObject *component)
+{
+    if (auto *navigator = qobject_cast<TwwDBNavigator *>(component))
+        NavigatorButtonsEditor::open(navigator, parent);
+    return false; // the editor reports its changes itself
+}
+
+} // namespace
+
+bool Infopowr::Register()
+{
+    ComponentRegistry &registry = ComponentRegistry::instance();
+    const QList<const QMetaObject *> adoClasses = ADOReg::componentClasses();
+    const bool first = DbControlsRegistry::registerComponents([&](const DbComponent &c) {
+        if (adoClasses.contains(c.metaObject))
+            return;
+        const auto kind = c.visual ? ComponentRegistry::Kind::Widget : ComponentRegistry::Kind::NonVisual;
+        if (c.page.isEmpty())
+            registry.registerClass(c.className, kind, c.create, c.metaObject);
+        else
+            registry.registerComponent(c.page, c.className, kind, c.create, c.metaObject);
+    });
+    if (!first)
+        return false;
+
+    const QString navigator = QString::fromLatin1(TwwDBNavigator::staticMetaObject.className());
+    // No verbs of its own: running it (the designer's double-click) opens the buttons editor.
+    registry.registerComponentEditor(navigator, {}, [](QWidget *parent, QObject *component, int) {
+        return editButtons(parent, component);
+    });
+    registry.registerPropertyEditor(navigator, QStringLiteral("Buttons"),
+                                    [](QWidget *parent, QObject *component, const QString &) {
+                                        return editButtons(parent, component);
+                                    });
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The program's registration with the run-time designer, run at start-up
+// before the main window exists: the data-access page and its editors, then
+// the data-aware control pack.
+class QuorviaReg
+{
+public:
+    // Registers once per process; a later call registers nothing and returns false.
+    static bool Register();
+};

@@ -1,0 +1,55 @@
+// Not a test: a form in design mode with the component palette docked beside
+// it after the program's start-up registration, saved as a screenshot for
+// looking at the pages under Xvfb:  palette_screenshot <file.png>
+#include "codeeditor.h"
+#include "designtools.h"
+#include "formdesigner.h"
+#include "quorviareg.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir config;
+    qputenv("QUORVIA_CONFIG_DIR", config.path().toUtf8());
+    QuorviaReg::Register();
+    QApplication app(argc, argv);
+    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("palette.png");
+
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Quorvia - Designing"));
+    main.resize(1000, 1000);
+    main.move(0, 0);
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("frmmnuParticipant"));
+    auto *label = new QLabel(QStringLiteral("Participant"), form);
+    label->setObjectName(QStringLiteral("lblTitle"));
+    label->setGeometry(16, 16, 200, 24);
+    main.setCentralWidget(form);
+
+    auto *designer = new FormDesigner(form);
+    auto dock = [&](QWidget *tool, const QString &title, Qt::DockWidgetArea area) {
+        auto *d = new QDockWidget(title, &main);
+        d->setObjectName(title);
+        d->setWidget(tool);
+        main.addDockWidget(area, d);
+    };
+    DesignTools *tools = DesignTools::instance();
+    dock(tools->paletteWindow(), QStringLiteral("Component Palette"), Qt::LeftDockWidgetArea);
+    dock(tools->inspectorWindow(), QStringLiteral("Object Inspector"), Qt::RightDockWidgetArea);
+    dock(tools->codeEditor(), QStringLiteral("Code"), Qt::BottomDockWidgetArea);
+    main.show();
+
+    QTimer::singleShot(300, [&] { designer->setActive(true); });
+    QTimer::singleShot(1500, [&] {
+        main.screen()->grabWindow(0).copy(main.frameGeometry()).save(file);
+        app.quit();
+    });
+    return app.exec();
+}
