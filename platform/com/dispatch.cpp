@@ -11,6 +11,7 @@
 namespace {
 
 const char kDispIdPrefix[] = "DispId:";
+const char kEventDispIdPrefix[] = "EventDispId:";
 
 QString sourceOf(const QObject *object)
 {
@@ -250,7 +251,125 @@ std::optional<int> parseDispId(const char *text)
     return int(qint32(quint32(qulonglong(v) & 0xFFFFFFFFu)));
 }
 
+// The name that a "<prefix><name>" class info declares for dispId, empty when none.
+QString nameForId(const QObject *object, const char *prefix, int dispId)
+{
+    if (!object)
+        return {};
+    const QLatin1String start(prefix);
+    const QMetaObject *mo = object->metaObject();
+    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
+        const QMetaClassInfo info = mo->classInfo(i);
+        const QString name = QString::fromLatin1(info.name());
+        if (!name.startsWith(start))
+            continue;
+        const std::optional<int> id = parseDispId(info.value());
+        if (id && *id == dispId)
+            return name.mid(start.size());
+    }
+    return {};
+}
+
+// The signal of that name, most derived first; invalid when there is none.
+QMetaMethod findSignal(const QMetaObject *mo, const QString &name)
+{
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() == QMetaMethod::Signal && QString::fromLatin1(m.name()).compare(name, Qt::CaseInsensitive) == 0)
+            return m;
+    }
+    return {};
+}
+
+// The receiving end of one event binding. It has no meta-object of its own:
+// the first method index past QObject's stands for the handler, and the
+// emission's argument pointers arrive in qt_metacall.
+class EventSink : public QObject
+{
+public:
+    EventSink(const QMetaMethod &signal, Dispatch::EventHandler handler, QObject *parent)
+        : QObject(parent), m_signal(signal), m_handler(std::move(handler))
+    {
+    }
+
+    static int slotIndex() { return QObject::staticMetaObject.methodCount(); }
+
+    int qt_metacall(QMetaObject::Call call, int id, void **argv) override
+    {
+        id = QObject::qt_metacall(call, id, argv);
+        if (id < 0)
+            return id;
+        if (call == QMetaObject::InvokeMetaMethod) {
+            if (id == 0)
+                deliver(argv);
+            --id;
+        }
+        return id;
+    }
+
+private:
+    void deliver(void **argv)
+    {
+        const int count = m_signal.parameterCount();
+        QVariantList args;
+        args.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QMetaType type = parameterType(m_signal, i);
+            args.append(type.isValid() ? QVariant(type, argv[i + 1]) : QVariant());
+        }
+        m_handler(args);
+        for (int i = 0; i < count && i < args.size(); ++i) {
+            if (!isByReference(m_signal, i))
+                continue;
+            const QMetaType type = parameterType(m_signal, i);
+            if (!type.isValid())
+                continue;
+            const std::optional<QVariant> converted = Automation::convert(args.at(i), type);
+            if (!converted)
+                continue;
+            if (type.id() == QMetaType::QVariant) {
+                *static_cast<QVariant *>(argv[i + 1]) = *converted;
+            } else {
+                type.destruct(argv[i + 1]);
+                type.construct(argv[i + 1], converted->constData());
+            }
+        }
+    }
+
+    QMetaMethod m_signal;
+    Dispatch::EventHandler m_handler;
+};
+
 } // namespace
+
+QMetaObject::Connection Dispatch::connectEventById(QObject *object, int dispId, QObject *context,
+                                                   EventHandler handler, ComError *error)
+{
+    if (!object) {
+        ComError::raise(error, 91);
+        return {};
+    }
+    const QString name = eventOf(object, dispId);
+    const QMetaMethod signal = name.isEmpty() ? QMetaMethod() : findSignal(object->metaObject(), name);
+    if (!signal.isValid()) {
+        ComError::raise(error, 438, {}, sourceOf(object));
+        return {};
+    }
+    auto *sink = new EventSink(signal, std::move(handler), context ? context : object);
+    // Direct, so that a by-reference answer reaches the raiser before it goes on.
+    const QMetaObject::Connection connection
+        = QMetaObject::connect(object, signal.methodIndex(), sink, EventSink::slotIndex(), Qt::DirectConnection);
+    if (!connection) {
+        delete sink;
+        ComError::raise(error, 438, {}, sourceOf(object));
+    }
+    return connection;
+}
+
+QString Dispatch::eventOf(const QObject *object, int dispId)
+{
+    return nameForId(object, kEventDispIdPrefix, dispId);
+}
 
 int Dispatch::dispIdOf(const QObject *object, const QString &member)
 {
@@ -272,19 +391,7 @@ int Dispatch::dispIdOf(const QObject *object, const QString &member)
 
 QString Dispatch::memberOf(const QObject *object, int dispId)
 {
-    if (!object)
-        return {};
-    const QMetaObject *mo = object->metaObject();
-    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
-        const QMetaClassInfo info = mo->classInfo(i);
-        const QString name = QString::fromLatin1(info.name());
-        if (!name.startsWith(QLatin1String(kDispIdPrefix)))
-            continue;
-        const std::optional<int> id = parseDispId(info.value());
-        if (id && *id == dispId)
-            return name.mid(int(sizeof(kDispIdPrefix)) - 1);
-    }
-    return {};
+    return nameForId(object, kDispIdPrefix, dispId);
 }
 
 bool Dispatch::hasMember(const QObject *object, const QString &member)

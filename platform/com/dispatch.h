@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class ComError;
 
 // Late binding over the Qt meta-object system, as an automation client uses
@@ -22,9 +24,18 @@ class ComError;
 // A method parameter declared as a non-const reference (QVariant& or T&) is
 // passed by reference: the value the method leaves in it is written back into
 // the corresponding element of args.
+//
+// Events are the object's signals. A class gives them dispatch ids of their
+// own with Q_CLASSINFO("EventDispId:<SignalName>", "<decimal id>"); a host
+// binds a handler to the event with a given id. The handler gets the event's
+// arguments in declaration order; what it leaves in the position of a
+// parameter declared as a non-const reference (qint16 &foundRecord) is
+// written back to the raiser before the emission returns.
 class Dispatch
 {
 public:
+    using EventHandler = std::function<void(QVariantList &args)>;
+
     static QVariant get(QObject *object, const QString &member, ComError *error = nullptr);
     static bool put(QObject *object, const QString &member, const QVariant &value, ComError *error = nullptr);
     static QVariant call(QObject *object, const QString &member, QVariantList &args, ComError *error = nullptr);
@@ -37,6 +48,19 @@ public:
     static int dispIdOf(const QObject *object, const QString &member);
     // The member name declared for a dispatch id, empty when none.
     static QString memberOf(const QObject *object, int dispId);
+
+    // Binds handler to the object's event with that dispatch id, called
+    // directly on every emission while the connection lasts. context, when
+    // given, ends the connection when it is destroyed (as for
+    // QObject::connect); disconnect with QObject::disconnect. An id the object
+    // does not declare, or that names no signal, is error 438 and gives an
+    // invalid connection; a null object is error 91. A value the handler
+    // leaves in a by-reference position that does not convert to the
+    // parameter's type is not written back; the raiser keeps its own value.
+    static QMetaObject::Connection connectEventById(QObject *object, int dispId, QObject *context,
+                                                    EventHandler handler, ComError *error = nullptr);
+    // The signal name declared for an event dispatch id, empty when none.
+    static QString eventOf(const QObject *object, int dispId);
 
     // True when the object has a property or method of that name.
     static bool hasMember(const QObject *object, const QString &member);

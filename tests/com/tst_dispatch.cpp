@@ -251,6 +251,109 @@ private slots:
         QVariantList args{QStringLiteral("SELECT 1")};
         QCOMPARE(Dispatch::call(&object, QStringLiteral("AskHost"), args).toInt(), -1);
     }
+
+    void eventsById_data()
+    {
+        QTest::addColumn<int>("dispId");
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("find event") << 1 << true << "FindEvent";
+        QTest::newRow("by-value event") << 2 << true << "Changed";
+        QTest::newRow("declared, no signal") << 3 << false << "Vanished";
+        QTest::newRow("unknown id") << 4 << false << "";
+        QTest::newRow("a property's id") << 0x68030000 << false << "";
+    }
+
+    void eventsById()
+    {
+        QFETCH(int, dispId);
+        QFETCH(bool, bound);
+        QFETCH(QString, name);
+        TestComObject object;
+        QCOMPARE(Dispatch::eventOf(&object, dispId), name);
+        int calls = 0;
+        QVariantList seen;
+        ComError e;
+        const QMetaObject::Connection connection = Dispatch::connectEventById(
+            &object, dispId, nullptr,
+            [&](QVariantList &args) {
+                ++calls;
+                seen = args;
+            },
+            &e);
+        QCOMPARE(bool(connection), bound);
+        QCOMPARE(e.number, bound ? 0 : 438);
+        if (!bound) {
+            QCOMPARE(e.source, QStringLiteral("TestComObject"));
+            return;
+        }
+        QCOMPARE(object.AskHost(QStringLiteral("SELECT 2")), -1);
+        emit object.Changed(QStringLiteral("Count"), 7);
+        QCOMPARE(calls, 1);
+        if (dispId == 1)
+            QCOMPARE(seen, (QVariantList{QStringLiteral("SELECT 2"), QVariant::fromValue(qint16(-1))}));
+        else
+            QCOMPARE(seen, (QVariantList{QStringLiteral("Count"), 7}));
+
+        QVERIFY(QObject::disconnect(connection));
+        QCOMPARE(object.AskHost(QStringLiteral("SELECT 3")), -1);
+        emit object.Changed(QStringLiteral("Count"), 8);
+        QCOMPARE(calls, 1);
+    }
+
+    void eventNullObject()
+    {
+        ComError e;
+        QVERIFY(!Dispatch::connectEventById(nullptr, 1, nullptr, [](QVariantList &) {}, &e));
+        QCOMPARE(e.number, 91);
+    }
+
+    void eventByReferenceAnswer_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("raiserSees");
+        QTest::newRow("first row") << QVariant(1) << 1;
+        QTest::newRow("row 250 as text") << QVariant(QStringLiteral("250")) << 250;
+        QTest::newRow("largest short") << QVariant(32767) << 32767;
+        QTest::newRow("untouched") << QVariant() << -1;
+        QTest::newRow("too large, kept") << QVariant(40000) << -1;
+        QTest::newRow("not a number, kept") << QVariant(QStringLiteral("abc")) << -1;
+    }
+
+    void eventByReferenceAnswer()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(int, raiserSees);
+        TestComObject object;
+        QVariant incoming;
+        ComError e;
+        QVERIFY(Dispatch::connectEventById(
+            &object, 1, nullptr,
+            [&](QVariantList &args) {
+                incoming = args.at(1);
+                if (answer.isValid())
+                    args[1] = answer;
+            },
+            &e));
+        QCOMPARE(object.AskHost(QStringLiteral("SELECT 1")), raiserSees);
+        QCOMPARE(incoming, QVariant::fromValue(qint16(-1)));
+    }
+
+    void eventBindingEndsWithContext()
+    {
+        TestComObject object;
+        int calls = 0;
+        {
+            QObject host;
+            QVERIFY(Dispatch::connectEventById(&object, 1, &host, [&](QVariantList &args) {
+                ++calls;
+                args[1] = 5;
+            }));
+            QCOMPARE(object.AskHost(QString()), 5);
+        }
+        QCOMPARE(object.AskHost(QString()), -1);
+        QCOMPARE(calls, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDispatch)

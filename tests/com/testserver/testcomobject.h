@@ -6,7 +6,8 @@
 #include <QVariant>
 
 // The one class of the test server library: properties with dispatch ids, a
-// method with by-reference arguments and an event with a by-reference parameter.
+// method with by-reference arguments and events, one with a by-reference
+// parameter.
 class TestComObject : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ class TestComObject : public QObject
     Q_CLASSINFO("DispId:AddTo", "10")
     Q_CLASSINFO("DispId:AskHost", "11")
     Q_CLASSINFO("DispId:FindEvent", "1")
+    Q_CLASSINFO("EventDispId:FindEvent", "1")
+    Q_CLASSINFO("EventDispId:Changed", "2")
+    Q_CLASSINFO("EventDispId:Vanished", "3")   // declared, but no such signal
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
     Q_PROPERTY(qint16 Count READ count WRITE setCount)
     Q_PROPERTY(bool Enabled READ enabled WRITE setEnabled)
@@ -47,6 +51,7 @@ public:
 
 signals:
     void FindEvent(const QString &searchSQL, qint16 &foundRecord);
+    void Changed(const QString &what, int count);
 
 private:
     QString m_caption = QStringLiteral("start");
