@@ -74,13 +74,13 @@ const QList<Entry> &entries()
             "N Registration.EventID = Event.EventID) INNER JOIN Participant ON Registration.Participant"
             "Number = Participant.ParticipantNumber WHERE (((Month(Date()))>6) AND ((Month([StartDate])"
             ")<=6) AND ((Year(Date()))=Year([StartDate]))) OR (((Month(Date()))<=6) AND ((Month([StartD"
-            "ate]))>6) AND ((Year([StartDate]))=Year(Date())-1)); "),
+            "ate]))>6) AND ((Year([StartDate]))=Year(Date())-1)) ORDER BY Event.Topic, Event.Title;"),
       QStringLiteral(
             "SELECT Event.Title, Event.Topic, Event.NumberOfHours FROM (Registration INNER JOIN Event O"
             "N Registration.EventID = Event.EventID) INNER JOIN Participant ON Registration.Participant"
             "Number = Participant.ParticipantNumber WHERE ((Event.StartDate) >= #"),
       QStringLiteral(
-            "#);")}},
+            "#) ORDER BY Event.Topic, Event.Title;")}},
     {QStringLiteral("Class_Course_TopicArea_Hours_Report"),
      {QStringLiteral(
             "SELECT Event.Topic, Event.Title, Event.StartDate, Event.NumberOfHours, Event.Area, Registr"
@@ -227,14 +227,14 @@ const QList<Entry> &entries()
             "nt ON Registration.ParticipantNumber = Participant.ParticipantNumber WHERE (((Month(Date()"
             "))>6) AND ((Month([StartDate]))<=6) AND ((Year(Date()))=Year([StartDate]))) OR (((Month(Da"
             "te()))<=6) AND ((Month([StartDate]))>6) AND ((Year([StartDate]))=Year(Date())-1)) ORDER BY"
-            " Participant.SuperParticipantName;"),
+            " Participant.PostCode, Participant.SuperParticipantName;"),
       QStringLiteral(
             "SELECT Participant.PostCode, Participant.SuperParticipantName, Event.NumberOfHours FROM (R"
             "egistration INNER JOIN Event ON Registration.EventID = Event.EventID) INNER JOIN Participa"
             "nt ON Registration.ParticipantNumber = Participant.ParticipantNumber WHERE ((Event.StartDa"
             "te) >= #"),
       QStringLiteral(
-            "#) ORDER BY Participant.SuperParticipantName;")}},
+            "#) ORDER BY Participant.PostCode, Participant.SuperParticipantName;")}},
     {QStringLiteral("Trainee_Hours_Service_Class_Report"),
      {QStringLiteral(
             "SELECT DISTINCTROW Event.EventID, Event.Title, Event.StartDate, Event.NumberOfHours, Event"

@@ -130,13 +130,6 @@ void TestEngineTotals::sameTotals()
     QVERIFY2(fileError.isEmpty(), qPrintable(fileError));
     QVERIFY2(serverError.isEmpty(), qPrintable(serverError));
     QVERIFY(!onFile.isEmpty());
-    // Known fault, left to the report queries' owner: these two queries have
-    // no ORDER BY, yet their designs group on Topic and PostCode, so a group
-    // breaks wherever the engine's row order changes value and its subtotal
-    // is printed in pieces; the pieces differ with each engine's order.
-    if (name == QLatin1String("Class_Course_Topic_Hours_Report")
-        || name == QLatin1String("Trainee_Hours_By_PostCode_Report"))
-        QEXPECT_FAIL("", "group field not in the query's order: subtotals follow the engine's row order", Continue);
     QCOMPARE(onServer, onFile);
 }
 
