@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "messageservice.h"
 #include "mousepointer.h"
+#include "packageloader.h"
 #include "objectbroker.h"
 #include "protect.h"
 #include "qvexception.h"
@@ -408,6 +409,14 @@ QString TqvMainForm::storedPackageList() const
 {
     return Registry::instance().stringValue(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath),
                                             QStringLiteral("Packages"));
+}
+
+void TqvMainForm::LoadPackages()
+{
+    if (FPackagesLoaded)
+        return;
+    FPackagesLoaded = true;
+    PackageLoader::load(PackageLoader::parseList(storedPackageList()));
 }
 
 void TqvMainForm::FormCreate()

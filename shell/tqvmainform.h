@@ -120,6 +120,10 @@ public:
     // The designer package list, kept in the design store as "Packages".
     QString packageList() const { return m_packageList; }
     void setPackageList(const QString &list) { m_packageList = list; }
+    // Loads the stored designer packages; once per run, by whichever
+    // designed window opens first (later calls do nothing).
+    void LoadPackages();
+    bool packagesLoaded() const { return FPackagesLoaded; }
 
     // Edits a connection text; returns whether the user confirmed. Tests
     // replace it; the default is the data access layer's data-link dialog.
@@ -194,6 +198,7 @@ private:
     QStringList m_reportItems;
     qint16 FSavedCursor = 0;
     bool m_closed = false;
+    bool FPackagesLoaded = false;
 };
 
 // The one main window of the run.
