@@ -13,12 +13,14 @@
 #include "launcher.h"
 #include "messageservice.h"
 #include "mousepointer.h"
+#include "packageloader.h"
 #include "objectbroker.h"
 #include "protect.h"
 #include "qvexception.h"
 #include "registry.h"
 #include "scrollingpane.h"
 #include "sizepanel.h"
+#include "tadoconnection.h"
 #include "tarpreview.h"
 #include "tqvaboutdialog.h"
 #include "tqvpreviewform.h"
@@ -121,6 +123,9 @@ TqvMainForm::TqvMainForm(QWidget *parent) : QMainWindow(parent)
 
 TqvMainForm::~TqvMainForm()
 {
+    // Released before the child windows, so the data sets still open on it
+    // close while the connection is there.
+    delete m_sharedConnection.data();
     if (qvMainForm == this)
         qvMainForm = nullptr;
 }
@@ -200,7 +205,7 @@ void TqvMainForm::createComponents()
     createBarItems();
 
     m_connectionName = QStringLiteral("QuorviaADODatabase");
-    ADOConnection();
+    sharedConnection();
 }
 
 void TqvMainForm::createBarItems()
@@ -330,17 +335,18 @@ void TqvMainForm::ShowSettingsLoadError()
 
 bool TqvMainForm::UseEmbeddedDatabase(const QString &file)
 {
-    if (!ADOConnection()->connectionString().isEmpty() || !QFileInfo(file).isFile())
+    TADOConnection *shared = sharedConnection();
+    if (!shared->connectionString().isEmpty() || !QFileInfo(file).isFile())
         return false;
     ConnectionString text;
     text.setValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
     text.setValue(QStringLiteral("Data Source"), file);
-    ADOConnection()->setConnectionString(text.toString());
+    shared->setConnectionString(text.toString());
     // The embedded database has no logins of its own: nothing to ask the user.
-    const bool prompt = ADOConnection()->loginPrompt();
-    ADOConnection()->setLoginPrompt(false);
-    const bool opened = ADOConnection()->open();
-    ADOConnection()->setLoginPrompt(prompt);
+    const bool prompt = shared->loginPrompt();
+    shared->setLoginPrompt(false);
+    const bool opened = shared->open();
+    shared->setLoginPrompt(prompt);
     return opened;
 }
 
@@ -375,26 +381,16 @@ void TqvMainForm::bindPropStore()
                             + QLatin1Char('\r') + why);
             // An open connection is closed before it takes another text (an
             // imported design), so that it never reads as open on the old
-            // database; the connected state, restored next, reopens it.
-            // The connection keeps the password protected; it is read when
-            // the connection opens.
+            // database and the data sets on it close first; the connected
+            // state, restored next, reopens it. The connection keeps the
+            // password protected; it is read when the connection opens.
             const QString kept = Protect::protectConnectionString(clear);
-            const QString text = kept.isEmpty() ? clear : kept;
-            if (ADOConnection()->isOpen() && ADOConnection()->connectionString() != text)
-                ADOConnection()->close();
-            ADOConnection()->setConnectionString(text);
+            sharedConnection()->setConnectionString(kept.isEmpty() ? clear : kept);
         });
     m_propStore.bind(
         QStringLiteral("QuorviaADODatabase.Connected"),
-        [this] { return QVariant(ADOConnection()->isOpen()); },
-        [this](const QVariant &value) {
-            if (value.toBool()) {
-                if (!ADOConnection()->isOpen())
-                    ADOConnection()->open();
-            } else {
-                ADOConnection()->close();
-            }
-        });
+        [this] { return QVariant(sharedConnection()->connected()); },
+        [this](const QVariant &value) { sharedConnection()->setConnected(value.toBool()); });
     m_propStore.bind(
         QStringLiteral("MainForm.Width"), [this] { return QVariant(width()); },
         [this](const QVariant &value) { resize(value.toInt(), height()); });
@@ -413,6 +409,14 @@ QString TqvMainForm::storedPackageList() const
 {
     return Registry::instance().stringValue(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath),
                                             QStringLiteral("Packages"));
+}
+
+void TqvMainForm::LoadPackages()
+{
+    if (FPackagesLoaded)
+        return;
+    FPackagesLoaded = true;
+    PackageLoader::load(PackageLoader::parseList(storedPackageList()));
 }
 
 void TqvMainForm::FormCreate()
@@ -456,14 +460,20 @@ void TqvMainForm::FormCreate()
     }
 }
 
+TADOConnection *TqvMainForm::sharedConnection()
+{
+    if (!m_sharedConnection) {
+        m_connectionName = QStringLiteral("QuorviaADODatabase");
+        m_sharedConnection = new TADOConnection(this);
+        m_sharedConnection->setObjectName(m_connectionName);
+        m_sharedConnection->setLoginPrompt(true);
+    }
+    return m_sharedConnection;
+}
+
 AdoConnection *TqvMainForm::ADOConnection()
 {
-    if (!m_connection) {
-        m_connection = std::make_unique<AdoConnection>();
-        m_connection->setLoginPrompt(true);
-        m_connectionName = QStringLiteral("QuorviaADODatabase");
-    }
-    return m_connection.get();
+    return sharedConnection()->connection().get();
 }
 
 qint16 TqvMainForm::screenCursor()
@@ -660,12 +670,13 @@ void TqvMainForm::mnuDataSettingsClick()
         UnSetBusyCursor();
     });
 
-    if (ADOConnection()->isOpen())
-        ADOConnection()->close();
-    const QString before = ADOConnection()->connectionString();
+    // Closing tells every data set on the connection first.
+    TADOConnection *shared = sharedConnection();
+    shared->close();
+    const QString before = shared->connectionString();
     temporary->setConnectionString(before);
-    if (!ADOConnection()->provider().isEmpty())
-        temporary->setProvider(ADOConnection()->provider());
+    if (!shared->provider().isEmpty())
+        temporary->setProvider(shared->provider());
 
     const QString title = objectName() + QLatin1Char('.') + temporaryName
                           + QLatin1String(" ConnectionString");
@@ -677,11 +688,14 @@ void TqvMainForm::mnuDataSettingsClick()
     const bool changed = confirmed && temporary->connectionString() != before;
 
     if (changed) {
-        m_connection.reset();
-        AdoConnection *shared = ADOConnection();
-        shared->setConnectionString(temporary->connectionString());
+        // Released: the data sets on it are told and let go of it (a form's
+        // query opened again says it has no connection); forms opened later
+        // find the new one by its name.
+        delete m_sharedConnection.data();
+        TADOConnection *fresh = sharedConnection();
+        fresh->setConnectionString(temporary->connectionString());
         // A failure to open leaves the connection closed, without a message.
-        shared->open();
+        fresh->open();
     }
 }
 
@@ -1113,4 +1127,7 @@ void TqvMainForm::FormClose()
     m_barManager->saveToRegistry();
     Registry::instance().setString(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath),
                                    QStringLiteral("Packages"), m_packageList);
+    // Its open state is stored; now the queries of the open forms close
+    // before the connection does.
+    sharedConnection()->close();
 }

@@ -2,6 +2,7 @@
 
 #include "filedialog.h"
 #include "propstore.h"
+#include "tadoconnection.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -47,9 +48,14 @@ public:
     QString marqueeText() const;
     bool marqueeScrolling() const;
 
-    // The shared connection; created (named "QuorviaADODatabase") when none exists.
+    // The shared connection component, named "QuorviaADODatabase"; created
+    // when none exists. Data sets take it as their Connection and share its
+    // connection; closing, replacing or releasing it closes them first.
+    TADOConnection *sharedConnection();
+    // The connection the component holds, for a use at once: Data Settings
+    // replaces it, so keep the component (or its shared pointer), not this.
     AdoConnection *ADOConnection();
-    bool hasConnection() const { return bool(m_connection); }
+    bool hasConnection() const { return bool(m_sharedConnection); }
     QString connectionName() const { return m_connectionName; }
 
     PropStore &MainPropStore() { return m_propStore; }
@@ -114,6 +120,10 @@ public:
     // The designer package list, kept in the design store as "Packages".
     QString packageList() const { return m_packageList; }
     void setPackageList(const QString &list) { m_packageList = list; }
+    // Loads the stored designer packages; once per run, by whichever
+    // designed window opens first (later calls do nothing).
+    void LoadPackages();
+    bool packagesLoaded() const { return FPackagesLoaded; }
 
     // Edits a connection text; returns whether the user confirmed. Tests
     // replace it; the default is the data access layer's data-link dialog.
@@ -177,7 +187,7 @@ private:
     FileDialog FOpenDialog{FileDialog::Open};
     FileDialog FSaveDialog{FileDialog::Save};
     PropStore m_propStore;
-    std::unique_ptr<AdoConnection> m_connection;
+    QPointer<TADOConnection> m_sharedConnection;
     QString m_connectionName;
     QString m_helpFile;
     QString m_rDesignerLocation;
@@ -188,6 +198,7 @@ private:
     QStringList m_reportItems;
     qint16 FSavedCursor = 0;
     bool m_closed = false;
+    bool FPackagesLoaded = false;
 };
 
 // The one main window of the run.

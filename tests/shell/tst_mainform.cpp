@@ -16,6 +16,8 @@
 #include "logindialog.h"
 #include "messageservice.h"
 #include "mousepointer.h"
+#include "packageloader.h"
+#include "componentregistry.h"
 #include "registry.h"
 #include "scrollingpane.h"
 #include "sizepanel.h"
@@ -108,6 +110,7 @@ private slots:
     void reportsMenuWithoutLibrary();
     void reportItemsAdded();
 
+    void packagesLoadOncePerRun();
     void dataSettings_data();
     void dataSettings();
     void dataSettingsThroughDataLinkDialog();
@@ -366,6 +369,30 @@ void TestMainForm::reportItemsAdded()
     QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuReports"))),
              QStringList({"Report Explorer", "-", "Budget Area Report", "Payments"}));
     QCOMPARE(form.reportCommands(), QStringList({"Budget Area Report", "Payments"}));
+}
+
+// The stored designer packages load when the first designed window asks,
+// and only then: a later window (or a changed list) loads nothing more.
+void TestMainForm::packagesLoadOncePerRun()
+{
+    MessageRecorder recorder;
+    const QString package = QFileInfo(QStringLiteral(TEST_PACKAGE_PATH)).canonicalFilePath();
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), package));
+    TqvMainForm form;
+    QVERIFY(!form.packagesLoaded());
+    QVERIFY(!PackageLoader::loadedPackages().contains(package));
+    form.LoadPackages();
+    QVERIFY(form.packagesLoaded());
+    QVERIFY(PackageLoader::loadedPackages().contains(package));
+    QVERIFY(ComponentRegistry::instance().find(QStringLiteral("TPackageThing")));
+
+    // A list changed afterwards is not read again this run: the missing
+    // package is never tried, so nothing is reported.
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"),
+                                           QStringLiteral("/nowhere/missing-package.so")));
+    form.LoadPackages();
+    QCOMPARE(PackageLoader::loadedPackages(), QStringList{package});
+    QVERIFY(recorder.messages().isEmpty());
 }
 
 void TestMainForm::dataSettings_data()
