@@ -123,7 +123,6 @@ ActiveReport::ActiveReport(QObject *parent)
     , m_printer(new ReportPrinter(this))
     , m_toc(new ReportToc(this))
 {
-    m_printer->setDeviceName(QPrinterInfo::defaultPrinterName());
 }
 
 ActiveReport::~ActiveReport() = default;
@@ -164,9 +163,16 @@ QObject *ActiveReport::section(const QString &name) const
 
 QObject *ActiveReport::control(const QString &name) const
 {
-    for (ReportSection *s : sections()) {
-        if (QObject *c = s->control(name))
+    if (const auto found = m_foundControls.constFind(name); found != m_foundControls.cend()) {
+        QObject *c = found->data();
+        if (c && c->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return c;
+    }
+    for (ReportSection *s : sections()) {
+        if (QObject *c = s->control(name)) {
+            m_foundControls.insert(name, c);
+            return c;
+        }
     }
     return nullptr;
 }
@@ -651,7 +657,7 @@ void ActiveReport::Run::execute()
 
     // A named printer that does not exist is the engine's printer error; the
     // pages are then laid out on the report's own paper.
-    const QString device = r->m_printer->deviceName();
+    const QString device = r->m_printer->isNamed() ? r->m_printer->deviceName() : QString();
     if (!device.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(device))
         r->raiseError(PrinterError,
                       QStringLiteral("The printer \"%1\" is not available.").arg(device));

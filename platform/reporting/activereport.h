@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QList>
 #include <QMargins>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -168,6 +170,8 @@ private:
     QMargins m_margins{1440, 1440, 1440, 1440};
     QList<Page> m_pages;
     bool m_hasRun = false;
+    // Controls found by name: the designs' events look fields up on every row.
+    mutable QHash<QString, QPointer<QObject>> m_foundControls;
 
     friend class Run;
 };

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,8 @@ private slots:
     void printerErrorCanBeCancelled();
     void emptyRowSource();
     void lateBoundMembers();
+    void controlsFoundByTheirCurrentName();
+    void defaultPrinterUntilNamed();
     void chartRows();
     void rendersAndExportsPdf();
     void printsToPrinter_data();
@@ -397,6 +400,34 @@ void TestReportEngine::lateBoundMembers()
     QVERIFY(data->setProperty("recordset", QVariant::fromValue<RowSourcePtr>(rows)));
     QVERIFY(report.run());
     QCOMPARE(report.printed(QStringLiteral("ProgArea")), QStringList{"Z"});
+}
+
+void TestReportEngine::controlsFoundByTheirCurrentName()
+{
+    FixtureReport report(registrations());
+    ReportField *area = report.field(QStringLiteral("ProgArea"));
+    QVERIFY(area);
+    QCOMPARE(report.field(QStringLiteral("PROGAREA")), area);
+    area->setObjectName(QStringLiteral("Area2"));
+    QVERIFY(!report.control(QStringLiteral("ProgArea")));
+    QCOMPARE(report.field(QStringLiteral("area2")), area);
+    ReportLabel *late =
+        report.reportFooter()->addLabel(QStringLiteral("ProgArea"), QRect(0, 0, 2000, 200), QStringLiteral("x"));
+    QCOMPARE(report.control(QStringLiteral("ProgArea")), late);
+}
+
+void TestReportEngine::defaultPrinterUntilNamed()
+{
+    ActiveReport report;
+    QVERIFY(!report.printer()->isNamed());
+    QCOMPARE(report.printer()->deviceName(), QPrinterInfo::defaultPrinterName());
+    int errors = 0;
+    connect(&report, &ActiveReport::Error, this, [&errors] { ++errors; });
+    QVERIFY(report.run());
+    QCOMPARE(errors, 0);
+    report.printer()->setDeviceName(QString());
+    QVERIFY(report.printer()->isNamed());
+    QCOMPARE(report.printer()->deviceName(), QString());
 }
 
 void TestReportEngine::chartRows()

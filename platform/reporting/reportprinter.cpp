@@ -1,0 +1,9 @@
+#include "reportprinter.h"
+
+#include <QPrinterInfo>
+
+QString ReportPrinter::defaultPrinterName()
+{
+    static const QString name = QPrinterInfo::defaultPrinterName();
+    return name;
+}
