@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -49,6 +51,7 @@ private slots:
     void carryOverCopiesAParticipantOnce();
     void carryOverProgressEndsFull_data();
     void carryOverProgressEndsFull();
+    void carryOverFromTwoDesksWritesOneRowPerPair();
 
 private:
     QVariant scalar(const QString &sql);
@@ -627,6 +630,83 @@ void TestRegCtlRegister::carryOverProgressEndsFull()
     QVERIFY(dialog.progressBar()->isHidden());
     QCOMPARE(dialog.progressBar()->value(), 0);
     QCOMPARE(dialog.progressBar()->maximum(), rows + 4);
+}
+
+// Two desks carry the same class over to the same course, each on its own
+// connection: the second desk read the registrations before the first desk
+// wrote its rows. Every participant ends up in the course once; the second
+// desk is refused by the database's unique pair and told so.
+void TestRegCtlRegister::carryOverFromTwoDesksWritesOneRowPerPair()
+{
+    // A class with participants not yet in some course.
+    int sub = 0;
+    int super = 0;
+    {
+        QSqlQuery q(m_database->qtConnection(QStringLiteral("check")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT s.EventID, p.EventID FROM Event s, Event p WHERE s.SubEventYN = TRUE AND p.SubEventYN = FALSE "
+            "AND EXISTS (SELECT 1 FROM Registration r WHERE r.EventID = s.EventID AND r.ParticipantNumber NOT IN "
+            "(SELECT ParticipantNumber FROM Registration WHERE EventID = p.EventID)) ORDER BY s.EventID, p.EventID")));
+        QVERIFY(q.next());
+        sub = q.value(0).toInt();
+        super = q.value(1).toInt();
+    }
+    const int missing = scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1 AND ParticipantNumber NOT IN "
+                                              "(SELECT ParticipantNumber FROM Registration WHERE EventID = %2)")
+                                   .arg(sub).arg(super)).toInt();
+    const int courseRows = scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1").arg(super)).toInt();
+
+    MessageRecorder recorder;
+    std::vector<std::unique_ptr<FrmAutoReg>> desks;
+    for (int i = 0; i < 2; ++i) {
+        auto conn = std::make_shared<AdoConnection>();
+        QVERIFY(conn->open(connectionString()));
+        auto dialog = std::make_unique<FrmAutoReg>();
+        dialog->subeventID = qint16(sub);
+        dialog->supereventID = qint16(super);
+        dialog->subEventCaption = QStringLiteral("Class");
+        dialog->superEventCaption = QStringLiteral("Course");
+        dialog->searchSource = QStringLiteral("SELECT * FROM Registration");
+        dialog->conn = conn;
+        dialog->Form_Load();
+        desks.push_back(std::move(dialog));
+    }
+    FrmAutoReg *first = desks.at(0).get();
+    FrmAutoReg *second = desks.at(1).get();
+    // The second desk has read the registrations when its bar first moves;
+    // the first desk runs the whole carry-over at that moment.
+    qsizetype secondStarts = -1;
+    bool firstRan = false;
+    connect(second->progressBar(), &QProgressBar::valueChanged, this, [&](int value) {
+        if (firstRan || value <= second->progressBar()->minimum())
+            return;
+        firstRan = true;
+        QTest::mouseClick(first->subButton(), Qt::LeftButton);
+        secondStarts = recorder.texts().size();
+    });
+    QTest::mouseClick(second->subButton(), Qt::LeftButton);
+
+    QVERIFY(firstRan);
+    const QStringList texts = recorder.texts();
+    const QStringList firstTexts = texts.mid(0, secondStarts);
+    const QStringList secondTexts = texts.mid(secondStarts);
+    const QString success = QString::number(missing) + QStringLiteral(" automatic registrations were successfully entered into Course ")
+        + QString::number(super);
+    QVERIFY2(!firstTexts.isEmpty() && firstTexts.last() == success, qPrintable(firstTexts.join(QLatin1Char('|'))));
+    QVERIFY2(!secondTexts.isEmpty(), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(secondTexts.last().startsWith(QStringLiteral("An error occurred with the automatic registration procedure.\r")),
+             qPrintable(secondTexts.last()));
+    QVERIFY2(secondTexts.last().contains(QStringLiteral("duplicate values")), qPrintable(secondTexts.last()));
+    for (const QString &text : secondTexts)
+        QVERIFY2(!text.contains(QStringLiteral("successfully entered")), qPrintable(text));
+    // One row per participant and course, none lost.
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1").arg(super)).toInt(), courseRows + missing);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM (SELECT ParticipantNumber FROM Registration WHERE EventID = %1 "
+                                   "GROUP BY ParticipantNumber HAVING count(*) > 1) d").arg(super)).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Registration WHERE EventID = %1 AND ParticipantNumber NOT IN "
+                                   "(SELECT ParticipantNumber FROM Registration WHERE EventID = %2)")
+                        .arg(sub).arg(super)).toInt(), 0);
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
 }
 
 QTEST_MAIN(TestRegCtlRegister)
