@@ -124,6 +124,20 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
     }
     if (!text.isEmpty())
         setConnectionString(text);
+    // A connection that does not open keeps a password given in the clear
+    // protected in its text, so that the failure never hands it back.
+    struct ProtectUnlessOpen
+    {
+        AdoConnection *connection;
+        ~ProtectUnlessOpen()
+        {
+            if (connection->m_open)
+                return;
+            const QString kept = Protect::protectConnectionString(connection->m_connectionString);
+            if (!kept.isEmpty())
+                connection->m_connectionString = kept;
+        }
+    } protectUnlessOpen{this};
 
     QString unprotectError;
     const auto clear = Protect::unprotectConnectionString(m_connectionString, &unprotectError);

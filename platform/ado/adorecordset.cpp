@@ -611,8 +611,13 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
     if (m_open)
         return fail(AdoError::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
     // A connection whose server went away tries again at the next action.
-    if (conn && !conn->isOpen() && conn->lostServer())
-        conn->reconnect();
+    if (conn && !conn->isOpen() && conn->lostServer() && !conn->reconnect()) {
+        m_conn = conn;
+        return fail(AdoError::Unspecified,
+                    QStringLiteral("The connection to the database server was lost and it cannot be reached now: %1 "
+                                   "Nothing more was written. Try again when the server is back.")
+                        .arg(conn->lastError().description));
+    }
     if (!conn || !conn->isOpen()) {
         m_conn = conn;
         return fail(AdoError::ConnectionInvalid, QStringLiteral("The connection cannot be used to perform this "
@@ -1610,6 +1615,9 @@ bool AdoRecordset::updateBatch(int affectRecords)
     }
     if (!needsWrite)
         return true;
+    // A connection whose server went away tries again at the next write.
+    if (m_conn && !m_conn->isOpen() && m_conn->lostServer())
+        m_conn->reconnect();
     if (!requireUpdatable())
         return false;
     // All or nothing: a failing row leaves the table and the pending changes
@@ -1640,6 +1648,20 @@ bool AdoRecordset::updateBatch(int affectRecords)
                 db.rollback();
             restore();
             m_error = error;
+            db = QSqlDatabase();
+            // The server went away before the changes were committed: none
+            // of them was written and they stay pending; a new session is
+            // tried at once, or at the next action.
+            if (!m_d->sqlite && (m_conn->serverLost() || (!m_conn->isOpen() && m_conn->lostServer()))) {
+                if (m_conn->reconnect())
+                    return fail(AdoError::Unspecified,
+                                QStringLiteral("The connection to the database server was lost while writing. Nothing of "
+                                               "these changes was written; they are kept. Try again."));
+                return fail(AdoError::Unspecified,
+                            QStringLiteral("The connection to the database server was lost and it cannot be reached "
+                                           "now: %1 Nothing of these changes was written; they are kept. Try again "
+                                           "when the server is back.").arg(m_conn->lastError().description));
+            }
             return false;
         }
     }

@@ -8,10 +8,12 @@
 #include "connectionstring.h"
 #include "datalinkdialog.h"
 #include "datalinks.h"
+#include "exceptionhandler.h"
 #include "logindialog.h"
 #include "messageservice.h"
 #include "pgtestdatabase.h"
 #include "protect.h"
+#include "qvexception.h"
 #include "tqvmainform.h"
 #include "trainingdatabase.h"
 
@@ -20,6 +22,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,6 +36,8 @@ private slots:
     void sharedConnectionAcrossRestart_data();
     void sharedConnectionAcrossRestart();
     void wrongPasswordNeverShown();
+    void failureThroughTheHandlerHidesThePassword_data();
+    void failureThroughTheHandlerHidesThePassword();
     void serverGoneAndBack();
 
 private:
@@ -149,6 +154,65 @@ void TestServerLogin::wrongPasswordNeverShown()
     QVERIFY(!conn.connectionString().contains(PgTestDatabase::password()));
 }
 
+void TestServerLogin::failureThroughTheHandlerHidesThePassword_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("password");
+    const QString secret = PgTestDatabase::password();
+    QTest::newRow("wrong password") << PgTestDatabase::host() << PgTestDatabase::port() << QString()
+                                    << QStringLiteral("Wr0ng-pa55word");
+    QTest::newRow("unreachable host") << QStringLiteral("127.0.0.1") << 1 << QString() << secret;
+    QTest::newRow("no such database") << PgTestDatabase::host() << PgTestDatabase::port()
+                                      << QStringLiteral("no_such_database") << secret;
+}
+
+// A connection with a password typed in the clear fails; the failure goes
+// through the application-wide handler as the shell raises it. Neither the
+// message, nor the exception log, nor the debug output shows the password.
+void TestServerLogin::failureThroughTheHandlerHidesThePassword()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    QFETCH(QString, password);
+    QUORVIA_PG_DATABASE(server);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ExceptionHandler handler;
+    handler.log().setPath(dir.filePath(QStringLiteral("quorvia.LOG")));
+    MessageRecorder recorder;
+    static QStringList output;
+    output.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        output.append(text);
+    });
+    const QString text = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Password=%5")
+                             .arg(host)
+                             .arg(port)
+                             .arg(database.isEmpty() ? server.name() : database, PgTestDatabase::user(), password);
+    AdoConnection conn;
+    const bool opened = conn.open(text);
+    try {
+        if (!opened)
+            throw QvException(QStringLiteral("EOleError"), conn.lastError().description);
+    } catch (...) {
+        ExceptionHandler::handleCurrent(nullptr);
+    }
+    qInstallMessageHandler(previous);
+
+    QVERIFY(!opened);
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY(!recorder.texts().first().isEmpty());
+    QFile log(handler.log().path());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY(logged.contains("EOleError"));
+    for (const QString &shown : recorder.texts() + output + QStringList({QString::fromUtf8(logged), conn.connectionString()}))
+        QVERIFY2(!shown.contains(password), qPrintable(shown));
+}
+
 // The server goes away in the middle of a session: the next action says so
 // clearly, nothing written before is lost, and once the server is back the
 // next action works again on the same connection, without a restart.
@@ -165,6 +229,10 @@ void TestServerLogin::serverGoneAndBack()
                         AdoRecordset::CmdTable));
         QVERIFY(rs.addNew() && rs.setValue(QStringLiteral("FamilyName"), QStringLiteral("Posted")) && rs.updateBatch());
     }
+    // A change made before the server goes away and written after.
+    AdoRecordset writer;
+    QVERIFY(writer.open(QStringLiteral("Participant"), conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
+                        AdoRecordset::CmdTable));
     auto adminExec = [&](const QString &sql) {
         QString why;
         const bool ok = PgTestDatabase::runOnServer(sql, &why);
@@ -177,6 +245,12 @@ void TestServerLogin::serverGoneAndBack()
     QVERIFY(adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
                                      "AND pid <> pg_backend_pid()").arg(server.name())));
     QTest::qWait(200); // the sessions end
+    QVERIFY(writer.addNew() && writer.setValue(QStringLiteral("FamilyName"), QStringLiteral("Pending")));
+    QVERIFY(!writer.updateBatch());
+    QVERIFY2(writer.lastError().description.startsWith(QStringLiteral("The connection to the database server was lost")),
+             qPrintable(writer.lastError().description));
+    QVERIFY(writer.lastError().description.contains(QStringLiteral("Nothing of these changes was written")));
+    QVERIFY(!writer.lastError().description.contains(PgTestDatabase::password()));
     {
         AdoRecordset rs;
         QVERIFY(!rs.open(QStringLiteral("SELECT FamilyName FROM Participant"), conn, 3, 1, 1));
@@ -191,6 +265,12 @@ void TestServerLogin::serverGoneAndBack()
              qPrintable(rs.lastError().description));
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.value(0).toString(), QStringLiteral("Posted"));
+    // The change kept while the server was away is written now.
+    QVERIFY2(writer.updateBatch(), qPrintable(writer.lastError().description));
+    AdoRecordset after;
+    QVERIFY(after.open(QStringLiteral("SELECT FamilyName FROM Participant ORDER BY FamilyName"), conn, 3, 1, 1));
+    QCOMPARE(after.recordCount(), 2);
+    QCOMPARE(after.value(0).toString(), QStringLiteral("Pending"));
 }
 
 QTEST_MAIN(TestServerLogin)
