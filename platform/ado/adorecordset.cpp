@@ -427,6 +427,14 @@ QString singleBaseTable(const QString &sql, QString *why)
     return unquoteName(n.captured(1));
 }
 
+// The server went away and a new session cannot be had now: why, and what
+// became of the changes.
+QString serverUnreachableText(const QString &why, const QString &changes)
+{
+    return QStringLiteral("The connection to the database server was lost and it cannot be reached now: %1 %2 "
+                          "Try again when the server is back.").arg(why, changes);
+}
+
 QString driverText(const QSqlError &e)
 {
     QString t = e.databaseText().trimmed();
@@ -613,10 +621,8 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
     // A connection whose server went away tries again at the next action.
     if (conn && !conn->isOpen() && conn->lostServer() && !conn->reconnect()) {
         m_conn = conn;
-        return fail(AdoError::Unspecified,
-                    QStringLiteral("The connection to the database server was lost and it cannot be reached now: %1 "
-                                   "Nothing more was written. Try again when the server is back.")
-                        .arg(conn->lastError().description));
+        return fail(AdoError::Unspecified, serverUnreachableText(conn->lastError().description,
+                                                                 QStringLiteral("Nothing more was written.")));
     }
     if (!conn || !conn->isOpen()) {
         m_conn = conn;
@@ -690,10 +696,9 @@ bool AdoRecordset::load(bool withRows)
         db = QSqlDatabase();
         if (!m_conn->reconnect())
             return fail(AdoError::Unspecified,
-                        QStringLiteral("The connection to the database server was lost and it cannot be reached "
-                                       "now: %1 Nothing more was written. Try again when the server is back.")
-                            .arg(m_conn->lastError().description.isEmpty() ? driverText(lost)
-                                                                           : m_conn->lastError().description));
+                        serverUnreachableText(m_conn->lastError().description.isEmpty() ? driverText(lost)
+                                                                                        : m_conn->lastError().description,
+                                              QStringLiteral("Nothing more was written.")));
         db = m_conn->database();
         q = QSqlQuery(db);
         q.setForwardOnly(true);
@@ -1658,9 +1663,8 @@ bool AdoRecordset::updateBatch(int affectRecords)
                                 QStringLiteral("The connection to the database server was lost while writing. Nothing of "
                                                "these changes was written; they are kept. Try again."));
                 return fail(AdoError::Unspecified,
-                            QStringLiteral("The connection to the database server was lost and it cannot be reached "
-                                           "now: %1 Nothing of these changes was written; they are kept. Try again "
-                                           "when the server is back.").arg(m_conn->lastError().description));
+                            serverUnreachableText(m_conn->lastError().description,
+                                                  QStringLiteral("Nothing of these changes was written; they are kept.")));
             }
             return false;
         }
