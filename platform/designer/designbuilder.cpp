@@ -64,6 +64,34 @@ QWidget *DesignBuilder::pristine(QObject *object)
     return w;
 }
 
+namespace {
+
+// A property that names another component (a data source's data set, a
+// grid's data source) is kept as that component's name and set again once
+// every component of the design exists.
+const QByteArray ReferencePrefix("_qv_ref_");
+
+bool isReference(const QMetaProperty &mp)
+{
+    return mp.metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
+DomProperty *referenceProperty(const QMetaProperty &mp, QObject *obj)
+{
+    QObject *target = mp.read(obj).value<QObject *>();
+    if (!target || target->objectName().isEmpty())
+        return nullptr;
+    auto *p = new DomProperty;
+    p->setAttributeName(QString::fromLatin1(ReferencePrefix + mp.name()));
+    p->setAttributeStdset(0);
+    auto *text = new DomString;
+    text->setText(target->objectName());
+    p->setElementString(text);
+    return p;
+}
+
+} // namespace
+
 DomProperty *DesignBuilder::createProperty(QObject *object, const QString &propertyName, const QVariant &value)
 {
     // only what differs from a new component of the class is saved
@@ -137,6 +165,12 @@ QList<DomProperty *> DesignBuilder::computeProperties(QObject *obj)
             continue;
         if (!mp.isWritable() || !checkProperty(obj, QString::fromLatin1(name)))
             continue;
+        if (isReference(mp)) {
+            if (mp.isStored() && mp.isDesignable())
+                if (DomProperty *p = referenceProperty(mp, obj))
+                    kept.append(p);
+            continue;
+        }
         const bool always = name == "objectName" || name == "geometry";
         if (!always && (!mp.isStored() || !mp.isDesignable()))
             continue;
@@ -186,6 +220,11 @@ DomWidget *DesignBuilder::componentDom(QObject *component)
         const QMetaProperty mp = mo->property(i);
         if (!mp.isWritable() || !mp.isStored() || !mp.isDesignable())
             continue;
+        if (isReference(mp)) {
+            if (DomProperty *p = referenceProperty(mp, component))
+                props.append(p);
+            continue;
+        }
         QVariant v = mp.read(component);
         if (mp.isEnumType())
             v = v.toInt();
@@ -235,8 +274,10 @@ bool DesignBuilder::applyComponent(const QString &ui, QObject *component, QStrin
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const bool loaded = load(&buffer, nullptr) != nullptr;
-    if (loaded)
+    if (loaded) {
         transferIcons();
+        resolveReferences(component->parent() ? component->parent() : component);
+    }
     component->setProperty("_q_designApplied", QVariant());
     m_host = nullptr;
     m_target = nullptr;
@@ -307,6 +348,7 @@ bool DesignBuilder::apply(const QString &ui, QWidget *host, QString *error,
 
     QSet<QObject *> kept(m_used.cbegin(), m_used.cend());
     transferIcons();
+    resolveReferences(host);
     for (QObject *child : host->children())
         if (child->property("_q_designApplied").toBool())
             kept.insert(child);
@@ -397,5 +439,22 @@ void DesignBuilder::transferIcons()
             target->setProperty("_q_designApplied", true);
         }
         delete icon;
+    }
+}
+
+void DesignBuilder::resolveReferences(QObject *root)
+{
+    QObjectList objects = root->findChildren<QObject *>();
+    objects.prepend(root);
+    for (QObject *obj : std::as_const(objects)) {
+        for (const QByteArray &prop : obj->dynamicPropertyNames()) {
+            if (!prop.startsWith(ReferencePrefix))
+                continue;
+            const QString name = obj->property(prop.constData()).toString();
+            obj->setProperty(prop.constData(), QVariant());
+            QObject *target = root->objectName() == name ? root : root->findChild<QObject *>(name);
+            if (target)
+                obj->setProperty(prop.mid(ReferencePrefix.size()).constData(), QVariant::fromValue(target));
+        }
     }
 }

@@ -55,6 +55,7 @@ protected:
 
 private:
     void transferIcons();
+    void resolveReferences(QObject *root);
     DomWidget *componentDom(QObject *component);
     // A widget of the same class as it is when new, to save only what differs.
     QWidget *pristine(QObject *object);

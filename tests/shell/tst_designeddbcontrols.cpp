@@ -61,9 +61,6 @@ void TestDesignedDbControls::componentsAndLinksRoundTrip()
     QCOMPARE(query->sql(), QStringList{QStringLiteral("SELECT * FROM Participant")});
     QCOMPARE(grid->selected(), lines);
     QCOMPARE(grid->geometry(), QRect(10, 10, 400, 300));
-    // Known gap: the design stream does not yet keep properties that name
-    // another component, so the links between them are lost.
-    QEXPECT_FAIL("", "links between components are not stored with the design yet", Abort);
     QCOMPARE(source->dataSet(), static_cast<AdoDataSet *>(query));
     QCOMPARE(grid->dataSource(), source);
 }
