@@ -2,6 +2,7 @@
 
 #include "componenticon.h"
 #include "componentregistry.h"
+#include "designcollection.h"
 #include "designstream.h"
 
 #include <QBuffer>
@@ -47,6 +48,19 @@ DesignBuilder::DesignBuilder() = default;
 DesignBuilder::~DesignBuilder()
 {
     qDeleteAll(m_pristine);
+    qDeleteAll(m_pristineComponents);
+}
+
+QObject *DesignBuilder::pristineComponent(const QObject *component)
+{
+    const QByteArray cls(component->metaObject()->className());
+    if (m_pristineComponents.contains(cls))
+        return m_pristineComponents.value(cls);
+    QObject *fresh = ComponentRegistry::instance().create(QString::fromLatin1(cls), nullptr);
+    if (!fresh)
+        fresh = component->metaObject()->newInstance(Q_ARG(QObject *, nullptr));
+    m_pristineComponents.insert(cls, fresh);
+    return fresh;
 }
 
 QWidget *DesignBuilder::pristine(QObject *object)
@@ -73,7 +87,7 @@ const QByteArray ReferencePrefix("_qv_ref_");
 
 bool isReference(const QMetaProperty &mp)
 {
-    return mp.metaType().flags().testFlag(QMetaType::PointerToQObject);
+    return mp.metaType().flags().testFlag(QMetaType::PointerToQObject) && !DesignCollection::isCollectionProperty(mp);
 }
 
 DomProperty *referenceProperty(const QMetaProperty &mp, QObject *obj)
@@ -171,6 +185,8 @@ QList<DomProperty *> DesignBuilder::computeProperties(QObject *obj)
                     kept.append(p);
             continue;
         }
+        if (DesignCollection::isCollectionProperty(mp))
+            continue; // kept by non-visual components only
         const bool always = name == "objectName" || name == "geometry";
         if (!always && (!mp.isStored() || !mp.isDesignable()))
             continue;
@@ -199,8 +215,9 @@ void DesignBuilder::saveDom(DomUI *ui, QWidget *widget)
     root->setElementWidget(children);
 }
 
-DomWidget *DesignBuilder::componentDom(QObject *component)
+DomWidget *DesignBuilder::componentDom(QObject *component, bool onlyChanged)
 {
+    QObject *fresh = onlyChanged ? pristineComponent(component) : nullptr;
     auto *dom = new DomWidget;
     dom->setAttributeClass(iconClass());
     dom->setAttributeName(component->objectName());
@@ -226,6 +243,15 @@ DomWidget *DesignBuilder::componentDom(QObject *component)
             continue;
         }
         QVariant v = mp.read(component);
+        if (DesignCollection::isCollectionProperty(mp)) {
+            // the items as text; a collection without items is a new component's
+            const auto *collection = qobject_cast<DesignCollection *>(v.value<QObject *>());
+            if (!collection || (onlyChanged && collection->count() == 0))
+                continue;
+            v = collection->toText();
+        } else if (fresh && mp.read(fresh) == v) {
+            continue;
+        }
         if (mp.isEnumType())
             v = v.toInt();
         if (DomProperty *p = createProperty(component, QString::fromLatin1(mp.name()), v)) {
@@ -242,7 +268,7 @@ QString DesignBuilder::saveComponent(QObject *component)
     auto *root = new DomWidget;
     root->setAttributeClass(QStringLiteral("QWidget"));
     root->setAttributeName(QStringLiteral("ComponentChanges"));
-    root->setElementWidget({componentDom(component)});
+    root->setElementWidget({componentDom(component, true)});
     DomUI ui;
     ui.setAttributeVersion(QStringLiteral("4.0"));
     ui.setElementWidget(root);
@@ -273,16 +299,20 @@ bool DesignBuilder::applyComponent(const QString &ui, QObject *component, QStrin
     QByteArray bytes = ui.toUtf8();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const bool loaded = load(&buffer, nullptr) != nullptr;
-    if (loaded) {
-        transferIcons();
+    bool loaded = load(&buffer, nullptr) != nullptr;
+    QString transferError;
+    if (!loaded)
+        transferError = errorString();
+    else if (!transferIcons(&transferError, true))
+        loaded = false;
+    else
         resolveReferences(component->parent() ? component->parent() : component);
-    }
     component->setProperty("_q_designApplied", QVariant());
     m_host = nullptr;
     m_target = nullptr;
     if (!loaded)
-        *error = QCoreApplication::translate("DesignBuilder", "The stored changes could not be applied: %1").arg(errorString());
+        *error = QCoreApplication::translate("DesignBuilder", "The stored changes could not be applied: %1")
+                     .arg(transferError);
     return loaded;
 }
 
@@ -347,7 +377,13 @@ bool DesignBuilder::apply(const QString &ui, QWidget *host, QString *error,
     }
 
     QSet<QObject *> kept(m_used.cbegin(), m_used.cend());
-    transferIcons();
+    if (QString transferError; !transferIcons(&transferError)) {
+        // a value no component can take: the components keep their values
+        *error = QCoreApplication::translate("DesignBuilder", "The design could not be applied: %1").arg(transferError);
+        qDeleteAll(host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly));
+        m_host = nullptr;
+        return false;
+    }
     resolveReferences(host);
     for (QObject *child : host->children())
         if (child->property("_q_designApplied").toBool())
@@ -406,8 +442,20 @@ QLayout *DesignBuilder::createLayout(const QString &layoutName, QObject *parent,
     return QFormBuilder::createLayout(layoutName, parent, name);
 }
 
-void DesignBuilder::transferIcons()
+bool DesignBuilder::transferIcons(QString *error, bool strict)
 {
+    struct Transfer
+    {
+        ComponentIcon *icon;
+        QObject *target;
+        bool created;
+    };
+    QList<Transfer> transfers;
+    const auto undo = [&transfers] {
+        for (const Transfer &t : std::as_const(transfers))
+            if (t.created)
+                delete t.target;
+    };
     const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly);
     for (ComponentIcon *icon : icons) {
         const QString name = icon->objectName();
@@ -419,27 +467,73 @@ void DesignBuilder::transferIcons()
                 break;
             }
         }
+        bool created = false;
         if (!target) {
             target = ComponentRegistry::instance().create(icon->componentClass(), m_host);
             if (target)
                 target->setObjectName(name);
+            created = target != nullptr;
         }
-        if (target) {
-            for (const QByteArray &prop : icon->dynamicPropertyNames()) {
+        transfers.append({icon, target, created});
+        if (!target)
+            continue;
+        // every value is checked before any is given
+        const QMetaObject *mo = target->metaObject();
+        for (const QByteArray &prop : icon->dynamicPropertyNames()) {
+            if (prop.startsWith("_q_") || prop.startsWith(ReferencePrefix))
+                continue;
+            const int index = mo->indexOfProperty(prop.constData());
+            const QMetaProperty mp = index >= 0 ? mo->property(index) : QMetaProperty();
+            const QVariant value = icon->property(prop.constData());
+            QString why;
+            if (mp.isValid() && DesignCollection::isCollectionProperty(mp)) {
+                const auto *collection = DesignCollection::collectionOf(target, prop.constData());
+                if (!collection)
+                    why = QCoreApplication::translate("DesignBuilder", "The component holds no collection here.");
+                else
+                    collection->check(value.toString(), &why);
+            } else if (strict) {
+                if (!mp.isValid() || !mp.isWritable() || prop == "objectName") {
+                    why = QCoreApplication::translate("DesignBuilder", "There is no property \"%1\".")
+                              .arg(QString::fromLatin1(prop));
+                } else {
+                    QVariant converted = mp.isEnumType() ? QVariant(value.toInt()) : value;
+                    if (!converted.convert(mp.isEnumType() ? QMetaType::fromType<int>() : mp.metaType())
+                        || (mp.isEnumType() && !mp.enumerator().valueToKey(converted.toInt())))
+                        why = QCoreApplication::translate("DesignBuilder", "The value of \"%1\" is of the wrong kind.")
+                                  .arg(QString::fromLatin1(prop));
+                }
+            }
+            if (!why.isEmpty()) {
+                *error = QStringLiteral("%1.%2: %3").arg(name, QString::fromLatin1(prop), why);
+                undo();
+                return false;
+            }
+        }
+    }
+    for (const Transfer &t : std::as_const(transfers)) {
+        if (QObject *target = t.target) {
+            for (const QByteArray &prop : t.icon->dynamicPropertyNames()) {
                 if (prop.startsWith("_q_"))
                     continue;
-                const QVariant value = icon->property(prop.constData());
+                const QVariant value = t.icon->property(prop.constData());
                 const int index = target->metaObject()->indexOfProperty(prop.constData());
-                if (index >= 0 && target->metaObject()->property(index).isEnumType())
+                const QMetaProperty mp = index >= 0 ? target->metaObject()->property(index) : QMetaProperty();
+                if (mp.isValid() && DesignCollection::isCollectionProperty(mp)) {
+                    QString ignored;
+                    DesignCollection::collectionOf(target, prop.constData())->fromText(value.toString(), &ignored);
+                } else if (mp.isValid() && mp.isEnumType()) {
                     target->setProperty(prop.constData(), value.toInt());
-                else
+                } else {
                     target->setProperty(prop.constData(), value);
+                }
             }
-            target->setProperty(PositionProperty, icon->pos());
+            target->setProperty(PositionProperty, t.icon->pos());
             target->setProperty("_q_designApplied", true);
         }
-        delete icon;
+        delete t.icon;
     }
+    return true;
 }
 
 void DesignBuilder::resolveReferences(QObject *root)

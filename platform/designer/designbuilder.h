@@ -30,7 +30,10 @@ public:
                const std::function<bool(QObject *)> &mayRemove = {});
 
     // One non-visual component's properties as form text, and back (the
-    // component-changes store). Applying checks the class first.
+    // component-changes store): only what differs from a new component of its
+    // class is saved, a collection with all its items. Applying checks the
+    // class, the properties and their values first: on failure nothing is
+    // changed and *error says why.
     QString saveComponent(QObject *component);
     bool applyComponent(const QString &ui, QObject *component, QString *error);
 
@@ -54,11 +57,17 @@ protected:
     DomProperty *createProperty(QObject *object, const QString &propertyName, const QVariant &value) override;
 
 private:
-    void transferIcons();
+    // Gives the icons' properties to their components. strict: a property the
+    // component lacks or a value it does not take is an error. False (nothing
+    // given) when a value cannot be applied.
+    bool transferIcons(QString *error, bool strict = false);
     void resolveReferences(QObject *root);
-    DomWidget *componentDom(QObject *component);
+    // onlyChanged: properties equal to a new component's are left out.
+    DomWidget *componentDom(QObject *component, bool onlyChanged = false);
     // A widget of the same class as it is when new, to save only what differs.
     QWidget *pristine(QObject *object);
+    // A non-visual component of the same class as it is when new (null when none can be made).
+    QObject *pristineComponent(const QObject *component);
 
     QWidget *m_host = nullptr;
     QObject *m_target = nullptr; // applyComponent: the one component
@@ -66,5 +75,6 @@ private:
     QHash<QString, QPointer<QWidget>> m_existing;
     QSet<QWidget *> m_used;
     QHash<QByteArray, QWidget *> m_pristine;
+    QHash<QByteArray, QObject *> m_pristineComponents;
     bool m_allProperties = false;
 };

@@ -14,6 +14,7 @@
 #include <QDesignerPropertyEditorInterface>
 #include <QDesignerWidgetBoxInterface>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QMetaMethod>
 #include <QSplitter>
 #include <QTabWidget>
@@ -76,6 +77,11 @@ QWidget *DesignTools::inspectorWindow()
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 2);
         m_inspector->layout()->addWidget(split);
+        m_collections = new QWidget(m_inspector);
+        m_collections->setObjectName(QStringLiteral("CollectionButtons"));
+        new QVBoxLayout(m_collections);
+        m_collections->hide();
+        m_inspector->layout()->addWidget(m_collections);
         m_inspector->resize(300, 560);
     }
     return m_inspector;
@@ -113,6 +119,7 @@ void DesignTools::attach(FormDesigner *designer)
         w->show();
     }
     fillEvents();
+    fillCollections();
 }
 
 void DesignTools::detach(FormDesigner *designer)
@@ -129,12 +136,47 @@ void DesignTools::detach(FormDesigner *designer)
         pe->setObject(nullptr);
     if (m_events)
         m_events->clear();
+    fillCollections();
 }
 
 void DesignTools::selectionChanged(FormDesigner *designer)
 {
-    if (designer == m_designer)
+    if (designer == m_designer) {
         fillEvents();
+        fillCollections();
+    }
+}
+
+QWidget *DesignTools::collectionButtons()
+{
+    inspectorWindow();
+    return m_collections;
+}
+
+void DesignTools::fillCollections()
+{
+    if (!m_collections)
+        return;
+    qDeleteAll(m_collections->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly));
+    QWidget *current = nullptr;
+    if (m_designer && m_designer->formWindow())
+        current = m_designer->formWindow()->cursor()->current();
+    const QStringList properties = m_designer && current ? m_designer->collectionProperties(current) : QStringList();
+    for (const QString &property : properties) {
+        auto *button = new QPushButton(m_collections);
+        button->setObjectName(property);
+        const int count = m_designer->collectionCount(current, property);
+        button->setText(count == 1 ? tr("%1 (1 item) ...").arg(property)
+                                   : tr("%1 (%2 items) ...").arg(property).arg(count));
+        QPointer<FormDesigner> designer = m_designer;
+        QPointer<QWidget> object = current;
+        connect(button, &QPushButton::clicked, this, [this, designer, object, property] {
+            if (designer && object && designer->editCollection(object, property, m_inspector))
+                fillCollections();
+        });
+        m_collections->layout()->addWidget(button);
+    }
+    m_collections->setVisible(!properties.isEmpty());
 }
 
 void DesignTools::fillEvents()

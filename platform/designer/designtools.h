@@ -33,9 +33,13 @@ public:
     // Goes to (or adds) the handler of an event of the current component.
     void goToHandler(const QString &objectName, const QString &eventName);
 
+    // The inspector's buttons that open the collection editors of the current component.
+    QWidget *collectionButtons();
+
 private:
     DesignTools();
     void fillEvents();
+    void fillCollections();
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;
@@ -43,4 +47,5 @@ private:
     QPointer<QTabWidget> m_tabs;
     QPointer<QTreeWidget> m_events;
     QPointer<CodeEditor> m_editor;
+    QPointer<QWidget> m_collections;
 };

@@ -1,7 +1,10 @@
 #include "formdesigner.h"
 
 #include "codeeditor.h"
+#include "collectioneditor.h"
 #include "componenticon.h"
+#include "componentregistry.h"
+#include "designcollection.h"
 #include "designbuilder.h"
 #include "designcore.h"
 #include "designstream.h"
@@ -28,7 +31,15 @@
 #include <QLabel>
 #include <QXmlStreamReader>
 
+#include <QDesignerPropertySheetExtension>
+#include <QExtensionManager>
+#include <QXmlStreamWriter>
+#include <functional>
+#include <memory>
+
 #include <QtDesigner/private/formwindowbase_p.h>
+#include <QtDesigner/private/qdesigner_propertycommand_p.h>
+#include <QtDesigner/private/qdesigner_utils_p.h>
 #include <QtDesigner/private/qdesigner_dnditem_p.h>
 #include <QtDesigner/private/qtresourcemodel_p.h>
 #include <QtDesigner/private/ui4_p.h>
@@ -179,7 +190,7 @@ DesignData FormDesigner::design() const
     DesignData d;
     d.formName = m_host ? m_host->objectName() : QString();
     if (m_formWindow)
-        d.ui = m_formWindow->contents();
+        d.ui = withCollections(m_formWindow->contents());
     else if (!m_ui.isEmpty())
         d.ui = m_ui; // the window as last designed or applied
     else if (m_host)
@@ -375,6 +386,9 @@ bool FormDesigner::beginDesign()
             if (fw->isManaged(w) && !limits(w->objectName()).testFlag(DesignLimit::Show))
                 w->hide();
     }
+    if (QWidget *main = fw->mainContainer())
+        for (auto *icon : main->findChildren<ComponentIcon *>())
+            hideCollectionProperties(icon);
     m_snapshot = snapshot();
     connect(fw->commandHistory(), &QUndoStack::indexChanged, this, &FormDesigner::checkChange);
     connect(fw, &QDesignerFormWindowInterface::selectionChanged, this, &FormDesigner::checkSelection);
@@ -572,4 +586,196 @@ void FormDesigner::checkSelection()
             pe->setReadOnly(readOnly);
     }
     DesignTools::instance()->selectionChanged(this);
+}
+
+// ---- collection properties --------------------------------------------------
+
+namespace {
+// The class a designed component stands for: its component class for an icon.
+const QMetaObject *componentMeta(QWidget *designObject)
+{
+    if (auto *icon = qobject_cast<ComponentIcon *>(designObject)) {
+        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
+        return c ? c->metaObject : nullptr;
+    }
+    return designObject ? designObject->metaObject() : nullptr;
+}
+} // namespace
+
+QStringList FormDesigner::collectionProperties(QWidget *designObject) const
+{
+    QStringList out;
+    if (!qobject_cast<ComponentIcon *>(designObject))
+        return out; // collections travel with non-visual components
+    const QMetaObject *mo = componentMeta(designObject);
+    if (!mo) {
+        QObject *live = const_cast<FormDesigner *>(this)->liveObject(designObject, designObject->objectName());
+        mo = live != designObject ? live->metaObject() : nullptr;
+    }
+    for (int i = 0; mo && i < mo->propertyCount(); ++i)
+        if (DesignCollection::isCollectionProperty(mo->property(i)) && mo->property(i).isWritable())
+            out.append(QString::fromLatin1(mo->property(i).name()));
+    return out;
+}
+
+QString FormDesigner::collectionText(QWidget *designObject, const QString &property) const
+{
+    return designObject ? designObject->property(property.toLatin1().constData()).toString() : QString();
+}
+
+int FormDesigner::collectionCount(QWidget *designObject, const QString &property) const
+{
+    const std::unique_ptr<DesignCollection> copy(collectionCopy(designObject, property));
+    return copy ? copy->count() : 0;
+}
+
+DesignCollection *FormDesigner::collectionCopy(QWidget *designObject, const QString &property) const
+{
+    if (!collectionProperties(designObject).contains(property))
+        return nullptr;
+    // a new component of the class lends its (empty) collection's class
+    const auto *icon = qobject_cast<ComponentIcon *>(designObject);
+    std::unique_ptr<QObject> sample(ComponentRegistry::instance().create(icon->componentClass(), nullptr));
+    QObject *live = const_cast<FormDesigner *>(this)->liveObject(designObject, designObject->objectName());
+    QObject *model = sample ? sample.get() : (live != designObject ? live : nullptr);
+    DesignCollection *source = DesignCollection::collectionOf(model, property.toLatin1().constData());
+    if (!source)
+        return nullptr;
+    auto *copy = qobject_cast<DesignCollection *>(source->metaObject()->newInstance(Q_ARG(QObject *, nullptr)));
+    if (!copy)
+        return nullptr;
+    const QString text = collectionText(designObject, property);
+    QString error;
+    if (!text.isEmpty() && !copy->fromText(text, &error)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+void FormDesigner::hideCollectionProperties(QWidget *designObject) const
+{
+    if (!m_formWindow)
+        return;
+    QDesignerFormEditorInterface *core = m_formWindow->core();
+    auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(core->extensionManager(), designObject);
+    if (!sheet)
+        return;
+    for (const QString &property : collectionProperties(designObject))
+        if (const int index = sheet->indexOf(property); index >= 0)
+            sheet->setVisible(index, false);
+}
+
+QString FormDesigner::withCollections(const QString &ui) const
+{
+    QWidget *main = m_formWindow ? m_formWindow->mainContainer() : nullptr;
+    if (!main)
+        return ui;
+    QHash<QString, QList<DomProperty *>> added; // component name -> its collections
+    for (auto *icon : main->findChildren<ComponentIcon *>()) {
+        if (!m_formWindow->isManaged(icon))
+            continue;
+        for (const QString &property : collectionProperties(icon)) {
+            auto *p = new DomProperty;
+            p->setAttributeName(property);
+            p->setAttributeStdset(0);
+            auto *text = new DomString;
+            text->setText(collectionText(icon, property));
+            p->setElementString(text);
+            added[icon->objectName()].append(p);
+        }
+    }
+    if (added.isEmpty())
+        return ui;
+    DomUI dom;
+    QXmlStreamReader reader(ui);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            dom.read(reader);
+            break;
+        }
+    }
+    if (reader.hasError() || !dom.elementWidget()) {
+        for (const auto &list : std::as_const(added))
+            qDeleteAll(list);
+        return ui;
+    }
+    std::function<void(DomWidget *)> visit = [&](DomWidget *w) {
+        if (const auto it = added.find(w->attributeName()); it != added.end()) {
+            QList<DomProperty *> props = w->elementProperty();
+            for (DomProperty *p : std::as_const(*it)) {
+                for (qsizetype i = props.size() - 1; i >= 0; --i)
+                    if (props.at(i)->attributeName() == p->attributeName())
+                        delete props.takeAt(i);
+                props.append(p);
+            }
+            w->setElementProperty(props);
+            added.erase(it);
+        }
+        for (DomWidget *child : w->elementWidget())
+            visit(child);
+    };
+    visit(dom.elementWidget());
+    for (const auto &list : std::as_const(added))
+        qDeleteAll(list);
+    QString out;
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    dom.write(writer);
+    writer.writeEndDocument();
+    return out;
+}
+
+bool FormDesigner::setCollectionText(QWidget *designObject, const QString &property, const QString &text)
+{
+    if (!m_formWindow || !collectionProperties(designObject).contains(property))
+        return false;
+    std::unique_ptr<DesignCollection> check(collectionCopy(designObject, property));
+    QString error;
+    if (!check || !check->fromText(text, &error))
+        return false;
+    if (!mayEditProperty(designObject, property))
+        return false;
+    QDesignerFormEditorInterface *core = m_formWindow->core();
+    auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(core->extensionManager(), designObject);
+    if (!sheet)
+        return false;
+    const int index = sheet->indexOf(property);
+    const QVariant value = QVariant::fromValue(qdesigner_internal::PropertySheetStringValue(text, false));
+    const int before = m_formWindow->commandHistory()->index();
+    if (index < 0) {
+        auto *cmd = new qdesigner_internal::AddDynamicPropertyCommand(m_formWindow);
+        if (!cmd->init({designObject}, designObject, property, value)) {
+            delete cmd;
+            return false;
+        }
+        m_formWindow->commandHistory()->push(cmd);
+    } else {
+        auto *cmd = new qdesigner_internal::SetPropertyCommand(m_formWindow);
+        if (!cmd->init(designObject, property, value)) {
+            delete cmd;
+            return false;
+        }
+        m_formWindow->commandHistory()->push(cmd);
+    }
+    hideCollectionProperties(designObject);
+    // refused by the limit list or the edit-property event: undone at once
+    return m_formWindow->commandHistory()->index() != before && collectionText(designObject, property) == text;
+}
+
+bool FormDesigner::editCollection(QWidget *designObject, const QString &property, QWidget *dialogParent)
+{
+    std::unique_ptr<DesignCollection> copy(collectionCopy(designObject, property));
+    if (!copy) {
+        emit designError(tr("The items of %1.%2 cannot be edited.").arg(designObject->objectName(), property));
+        return false;
+    }
+    CollectionEditor editor(copy.get(), tr("Editing %1.%2").arg(designObject->objectName(), property), dialogParent);
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    const QString text = copy->count() > 0 ? copy->toText() : QString();
+    if (text == collectionText(designObject, property))
+        return false;
+    return setCollectionText(designObject, property, text);
 }

@@ -100,6 +100,18 @@ public:
     // The code editor showing this window's script while designing.
     CodeEditor *codeEditor() const;
 
+    // Collection properties of a component of the form being designed (its
+    // icon, for a non-visual component). Their items are edited in a
+    // collection editor opened from the inspector; the change is one step of
+    // the form's undo history, checked like any other edit.
+    QStringList collectionProperties(QWidget *designObject) const;
+    // The items of a collection property as text (empty: no items).
+    QString collectionText(QWidget *designObject, const QString &property) const;
+    int collectionCount(QWidget *designObject, const QString &property) const;
+    bool setCollectionText(QWidget *designObject, const QString &property, const QString &text);
+    // Opens the collection editor; true when the items were changed.
+    bool editCollection(QWidget *designObject, const QString &property, QWidget *dialogParent = nullptr);
+
 signals:
     void activeChanging(bool active, bool *allow);
     void activeChanged(bool active);
@@ -135,6 +147,13 @@ private:
     void checkChange();
     void checkSelection();
     void bindScript();
+    // The collection of the component's class (a new one, owned by the caller) holding `text`.
+    class DesignCollection *collectionCopy(QWidget *designObject, const QString &property) const;
+    // Keeps the text form of collections out of the property editor.
+    void hideCollectionProperties(QWidget *designObject) const;
+    // The form text with the collections of the form's components (the form
+    // window leaves hidden properties out).
+    QString withCollections(const QString &ui) const;
     void showScriptError(const ScriptError &error);
 
     QPointer<QWidget> m_host;
