@@ -3,6 +3,7 @@
 #include "eaccessviolation.h"
 #include "einvalidoperation.h"
 #include "messageservice.h"
+#include "scriptengine.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,6 +29,8 @@ ExceptionHandler::ExceptionHandler(QObject *parent) : QObject(parent), m_previou
 {
     setObjectName(QStringLiteral("excMDIMain"));
     g_current = this;
+    // program code called from scripts: its exceptions come here with their class
+    ScriptEngine::setHostExceptionHandler(&ExceptionHandler::handleException);
 }
 
 ExceptionHandler::~ExceptionHandler()
@@ -62,13 +65,19 @@ ExceptionHandler::Report ExceptionHandler::describe(std::exception_ptr exception
 
 void ExceptionHandler::handleCurrent(QObject *sender)
 {
-    const Report report = describe(std::current_exception());
-    if (g_current) {
-        g_current->handle(report, sender);
+    if (handleException(std::current_exception(), sender))
         return;
-    }
+    const Report report = describe(std::current_exception());
     if (!report.cancelled)
         qWarning().noquote() << report.className << report.message;
+}
+
+bool ExceptionHandler::handleException(std::exception_ptr exception, QObject *sender)
+{
+    if (!g_current)
+        return false;
+    g_current->handle(describe(exception), sender);
+    return true;
 }
 
 QString ExceptionHandler::applicationTitle() const

@@ -9,8 +9,9 @@
 #include <functional>
 
 // The application-wide exception handler: receives every exception that
-// reaches the event loop (or a command), stops the running script of the
-// active designed form, drops invalid-operation and access-violation
+// reaches the event loop (or a command), also those of program code called
+// from a script that the script did not handle, stops the running script of
+// the active designed form, drops invalid-operation and access-violation
 // exceptions silently, and shows and logs every other one. The program goes on.
 class ExceptionHandler : public QObject
 {
@@ -26,6 +27,8 @@ public:
     // Handles the exception being caught right now (call inside a catch block).
     // Without a handler in charge the exception is written to the debug output.
     static void handleCurrent(QObject *sender);
+    // Handles the given exception; false when no handler is in charge.
+    static bool handleException(std::exception_ptr exception, QObject *sender);
 
     // What one exception carries into the handler.
     struct Report

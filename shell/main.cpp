@@ -2,6 +2,7 @@
 #include "objectbroker.h"
 #include "quorviaapplication.h"
 #include "quorviareg.h"
+#include "scriptbindings.h"
 #include "scriptengine.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
 
     // The designer's component pages and editors, before the main window exists.
     QuorviaReg::Register();
+    // What the scripts of designed forms reach by name, before any window exists.
+    ScriptBindings::registerAll();
 
     // The splash shows its busy window while the main window is built.
     auto *splash = new TqvSplashForm;

@@ -1116,6 +1116,13 @@ void TqvMainForm::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+void TqvMainForm::FormClose(QObject *Sender, int &Action)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Action);
+    FormClose();
+}
+
 void TqvMainForm::FormClose()
 {
     BarItem *designMode = item(QStringLiteral("mnuDesignMode"));

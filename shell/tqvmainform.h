@@ -132,6 +132,10 @@ public:
 
     ExceptionHandler *exceptionHandler() const { return m_exceptionHandler; }
 
+    // The close handler, for scripts: stores the window's state and closes
+    // the shared connection; Action is left as it is.
+    Q_INVOKABLE void FormClose(QObject *Sender, int &Action);
+
 public slots:
     void mnuExitClick();
     void mnuTileHorzClick();

@@ -4,10 +4,17 @@
 #include "messageservice.h"
 #include "protect.h"
 #include "tarpreview.h"
+#include "tqvmainform.h"
 
 #include <QCoreApplication>
 
 #include <QVBoxLayout>
+
+TqvPreviewForm *qvPreviewForm = nullptr;
+
+namespace {
+constexpr int caFree = 2;
+}
 
 TqvPreviewForm::TqvPreviewForm(AdoConnection *connection, QWidget *parent) : QWidget(parent)
 {
@@ -36,4 +43,16 @@ void TqvPreviewForm::FormCreate(AdoConnection *connection)
                                             "report is opened without it.")
                                  + QLatin1Char('\r') + why,
                              MessageService::Exclamation, MessageService::Ok);
+}
+
+void TqvPreviewForm::FormCreate(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    FormCreate(qvMainForm ? qvMainForm->ADOConnection() : nullptr);
+}
+
+void TqvPreviewForm::FormClose(QObject *Sender, int &Action)
+{
+    Q_UNUSED(Sender);
+    Action = caFree;
 }

@@ -18,8 +18,16 @@ public:
 
     TARPreview *preview() const { return FPreview; }
 
+    // The creation handler again: the viewer gets the shared connection's text and provider.
+    Q_INVOKABLE void FormCreate(QObject *Sender);
+    // The close handler: the window is freed once it has closed (Action = caFree).
+    Q_INVOKABLE void FormClose(QObject *Sender, int &Action);
+
 private:
     void FormCreate(AdoConnection *connection);
 
     TARPreview *FPreview = nullptr;
 };
+
+// The preview form variable offered to scripts (none unless a script sets it).
+extern TqvPreviewForm *qvPreviewForm;

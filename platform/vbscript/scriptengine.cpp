@@ -11,6 +11,8 @@
 
 #include <QMetaMethod>
 
+#include <utility>
+
 class ScriptEngine::Host : public ScriptHost
 {
 public:
@@ -69,6 +71,14 @@ private:
     ScriptEngine *m_engine;
 };
 
+namespace {
+ScriptEngine::HostExceptionHandler &hostExceptionHandler()
+{
+    static ScriptEngine::HostExceptionHandler handler;
+    return handler;
+}
+} // namespace
+
 ScriptEngine::ScriptEngine(QObject *parent)
     : QObject(parent), m_registry(ScriptRegistry::global()), m_host(std::make_unique<Host>(this)),
       m_sink(std::make_unique<ScriptEventSink>(this))
@@ -95,6 +105,11 @@ ScriptBuiltins::InputBoxHandler ScriptEngine::setInputBoxHandler(ScriptBuiltins:
 ScriptBuiltins::ObjectFactory ScriptEngine::setObjectFactory(ScriptBuiltins::ObjectFactory factory)
 {
     return ScriptBuiltins::setObjectFactory(std::move(factory));
+}
+
+ScriptEngine::HostExceptionHandler ScriptEngine::setHostExceptionHandler(HostExceptionHandler handler)
+{
+    return std::exchange(hostExceptionHandler(), std::move(handler));
 }
 
 void ScriptEngine::addObject(const QString &name, QObject *object)
@@ -213,7 +228,7 @@ void ScriptEngine::leave()
         m_interp->clearStop();
 }
 
-void ScriptEngine::report(ScriptError error)
+void ScriptEngine::report(ScriptError error, QObject *sender)
 {
     if (!error.line && m_interp)
         error.line = m_interp->currentLine();
@@ -222,8 +237,15 @@ void ScriptEngine::report(ScriptError error)
     if (!error.name.isEmpty())
         error.description += QStringLiteral(": '") + error.name + QLatin1Char('\'');
     m_lastError = error;
-    if (error.number != ScriptErrors::Stopped)
-        emit runtimeError(error);
+    if (error.number == ScriptErrors::Stopped)
+        return;
+    // the handler runs while the engine still counts as running, so that it can stop it
+    if (error.hostException && hostExceptionHandler()) {
+        const HostExceptionHandler handler = hostExceptionHandler();
+        if (handler(error.hostException, sender))
+            return;
+    }
+    emit runtimeError(error);
 }
 
 bool ScriptEngine::run()
@@ -335,7 +357,7 @@ void ScriptEngine::dispatchEvent(int bindingIndex, void **argv)
             }
         }
     } catch (const ScriptError &e) {
-        report(e);
+        report(e, b.sender.data());
     } catch (const std::bad_alloc &) {
         report(ScriptError::runtime(ScriptErrors::OutOfMemory));
     }

@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
 
 class ScriptEventSink;
@@ -30,6 +32,12 @@ class ScriptRegistry;
 // runtimeError(). Stopping a run (stop(), also from a slot that the script
 // called) ends it at the next statement with lastError().number ==
 // ScriptErrors::Stopped and no runtimeError signal.
+//
+// A C++ exception thrown by host code that the script called is error 440
+// with the exception's text inside the script (On Error Resume Next sees it in
+// Err). When the script does not handle it, the exception itself, with its
+// class, goes to the host exception handler (setHostExceptionHandler) while
+// the engine still runs, in place of runtimeError(); lastError() holds the 440.
 class ScriptEngine : public QObject
 {
     Q_OBJECT
@@ -78,6 +86,13 @@ public:
     // sets it to its object broker); returns the previous one.
     static ScriptBuiltins::ObjectFactory setObjectFactory(ScriptBuiltins::ObjectFactory factory);
 
+    // Receives the exceptions of host code that a script did not handle, with
+    // the object whose event ran the script (nullptr for run and callRoutine);
+    // returns false to have the error reported as runtimeError() instead.
+    using HostExceptionHandler = std::function<bool(std::exception_ptr exception, QObject *sender)>;
+    // Returns the previous handler.
+    static HostExceptionHandler setHostExceptionHandler(HostExceptionHandler handler);
+
 signals:
     void runtimeError(const ScriptError &error);
 
@@ -87,7 +102,7 @@ private:
 
     bool enter();
     void leave();
-    void report(ScriptError error);
+    void report(ScriptError error, QObject *sender = nullptr);
     void connectEvents(const QString &key);
     void dispatchEvent(int bindingIndex, void **argv);
 

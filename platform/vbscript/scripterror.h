@@ -21,6 +21,9 @@ struct ScriptError
     // The name the error is about (a variable or procedure); shown with the
     // description when the error is reported to the host, not in Err.Description.
     QString name;
+    // The program's own exception when host code that the script called threw
+    // it: kept so that the host can handle it as its own class.
+    std::exception_ptr hostException;
 
     bool isError() const { return number != 0; }
 
@@ -38,7 +41,8 @@ Q_DECLARE_METATYPE(ScriptError)
 
 // Calls host code for the script: a C++ exception it throws becomes run-time
 // error 440 with the exception's text, so that it reaches the script's error
-// handling instead of unwinding through the interpreter's callers.
+// handling instead of unwinding through the interpreter's callers. The error
+// carries the exception itself on to the engine's host.
 template<typename F>
 decltype(auto) scriptHostCall(F &&f)
 {
@@ -49,7 +53,9 @@ decltype(auto) scriptHostCall(F &&f)
     } catch (const std::bad_alloc &) {
         throw;
     } catch (const std::exception &e) {
-        throw ScriptError::runtime(440, QString::fromLocal8Bit(e.what()));
+        ScriptError error = ScriptError::runtime(440, QString::fromLocal8Bit(e.what()));
+        error.hostException = std::current_exception();
+        throw error;
     }
 }
 

@@ -1,7 +1,13 @@
 #include "scriptregistry.h"
 
+#include "scriptbridge.h"
+#include "scripterror.h"
+
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
+
+#include <vector>
 
 ScriptRegistry::~ScriptRegistry()
 {
@@ -12,6 +18,87 @@ ScriptRegistry *ScriptRegistry::global()
 {
     static ScriptRegistry registry;
     return &registry;
+}
+
+namespace {
+int findMethod(const QMetaObject *mo, const QByteArray &name, int parameterCount)
+{
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() != QMetaMethod::Signal && m.name() == name && m.parameterCount() == parameterCount)
+            return i;
+    }
+    return -1;
+}
+
+QVariant callMethod(QObject *self, const QMetaMethod &method, QVariantList &args, qsizetype first)
+{
+    const int n = method.parameterCount();
+    std::vector<QVariant> storage(static_cast<size_t>(n));
+    std::vector<void *> argv(size_t(n) + 1, nullptr);
+    std::vector<bool> byRef(static_cast<size_t>(n), false);
+    for (int i = 0; i < n; ++i) {
+        bool ref = false;
+        const QMetaType type = ScriptBridge::parameterType(method, i, &ref);
+        byRef[size_t(i)] = ref;
+        if (!type.isValid())
+            throw ScriptError::runtime(ScriptErrors::UnsupportedType);
+        QVariant &value = storage[size_t(i)];
+        value = args.at(first + i);
+        if (type.id() == QMetaType::QVariant) {
+            argv[size_t(i) + 1] = &value;
+            continue;
+        }
+        if (!value.isValid() || value.metaType() != type) {
+            // no object converts to a null pointer of any object type
+            const bool nullObject = (type.flags() & QMetaType::PointerToQObject)
+                                    && (!value.isValid() || value.value<QObject *>() == nullptr);
+            if (nullObject)
+                value = QVariant(type);
+            else if (!value.convert(type))
+                throw ScriptError::runtime(ScriptErrors::TypeMismatch);
+        }
+        argv[size_t(i) + 1] = value.data();
+    }
+    const QMetaType resultType = method.returnMetaType();
+    QVariant result;
+    if (resultType.isValid() && resultType.id() != QMetaType::Void) {
+        if (resultType.id() == QMetaType::QVariant) {
+            argv[0] = &result;
+        } else {
+            result = QVariant(resultType);
+            argv[0] = result.data();
+        }
+    }
+    QMetaObject::metacall(self, QMetaObject::InvokeMetaMethod, method.methodIndex(), argv.data());
+    for (int i = 0; i < n; ++i) {
+        if (byRef[size_t(i)])
+            args[first + i] = storage[size_t(i)];
+    }
+    return result;
+}
+} // namespace
+
+ScriptRegistry::Method ScriptRegistry::slotCaller(const QByteArray &name)
+{
+    return [name](QObject *self, QVariantList &args) -> QVariant {
+        if (!self)
+            throw ScriptError::runtime(ScriptErrors::ObjectVariableNotSet);
+        const QMetaObject *mo = self->metaObject();
+        const int count = int(args.size());
+        int index = findMethod(mo, name, count);
+        qsizetype first = 0;
+        if (index < 0 && count > 0) {
+            index = findMethod(mo, name, count - 1);
+            first = 1;
+        }
+        if (index < 0) {
+            ScriptError error = ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);
+            error.name = QString::fromLatin1(name);
+            throw error;
+        }
+        return callMethod(self, mo->method(index), args, first);
+    };
 }
 
 void ScriptRegistry::clear()
@@ -26,11 +113,13 @@ void ScriptRegistry::clear()
     m_members.clear();
     m_defaults.clear();
     m_classOrder.clear();
+    m_unit.clear();
 }
 
 const ScriptRegistry::Entry *ScriptRegistry::add(Entry entry)
 {
     auto *e = new Entry(std::move(entry));
+    e->unit = m_unit;
     m_entries.append(e);
     const QString k = key(e->name);
     switch (e->kind) {
@@ -207,6 +296,16 @@ QList<const ScriptRegistry::Entry *> ScriptRegistry::members(const QString &clas
     const QString k = key(className);
     for (const Entry *e : m_entries) {
         if ((e->kind == Kind::Method || e->kind == Kind::Property) && key(e->className) == k)
+            out.append(e);
+    }
+    return out;
+}
+
+QList<const ScriptRegistry::Entry *> ScriptRegistry::entries(const QString &unit) const
+{
+    QList<const Entry *> out;
+    for (const Entry *e : m_entries) {
+        if (unit.isEmpty() || e->unit == unit)
             out.append(e);
     }
     return out;

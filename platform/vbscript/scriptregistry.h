@@ -54,9 +54,23 @@ public:
         GlobalSetter globalSetter;
         QVariant value;                    // constants
         bool isDefault = false;            // the default property of its class
+        QString unit;                      // the binding unit that registered it
     };
 
     static ScriptRegistry *global();
+
+    // A method that calls the object's slot or invokable method of that name
+    // with the arguments converted to its parameter types (by-reference
+    // parameters, T&, come back in the arguments). A method that does not take
+    // the Sender is called without it: when no overload takes every argument,
+    // one that takes all but the first is called with the rest. Throws
+    // ScriptError 438 when the object has no such method, 13 when an argument
+    // does not convert.
+    static Method slotCaller(const QByteArray &name);
+
+    // The binding unit that the entries added from now on belong to.
+    void setUnit(const QString &unit) { m_unit = unit; }
+    QString unit() const { return m_unit; }
 
     void addClass(const QString &name, const QMetaObject *metaObject = nullptr);
     void addRoutine(const QString &name, const QList<ScriptParameter> &parameters, const QString &resultType,
@@ -83,6 +97,8 @@ public:
     const Entry *defaultProperty(const QObject *object) const;
     // Every registered member of a class, in registration order.
     QList<const Entry *> members(const QString &className) const;
+    // Every entry a unit registered (every entry for no unit), in registration order.
+    QList<const Entry *> entries(const QString &unit = QString()) const;
     // Class names in registration order.
     QStringList classNames() const;
     bool isEmpty() const { return m_entries.isEmpty(); }
@@ -102,6 +118,7 @@ private:
     QHash<QString, Entry *> m_members;   // "class.member"
     QHash<QString, Entry *> m_defaults;  // class -> default property
     QStringList m_classOrder;
+    QString m_unit;
 
 public:
     ScriptRegistry() = default;

@@ -131,6 +131,10 @@ private slots:
     void loadingWhileRunningIsRefused();
     void hostExceptionsBecomeScriptErrors_data();
     void hostExceptionsBecomeScriptErrors();
+    void unhandledHostExceptionsGoToTheHost_data();
+    void unhandledHostExceptionsGoToTheHost();
+    void slotCallerCallsByName_data();
+    void slotCallerCallsByName();
 
 private:
     bool load(const QString &script);
@@ -702,6 +706,105 @@ void TestVbscriptBinding::hostExceptionsBecomeScriptErrors()
     QCOMPARE(m_engine->lastError().number, error);
     if (error)
         QCOMPARE(m_engine->lastError().line, 2);
+}
+
+void TestVbscriptBinding::unhandledHostExceptionsGoToTheHost_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("fromEvent");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("handedOn");
+    QTest::newRow("module code") << QStringLiteral("Out 1\nBoom\nOut 2") << false << QStringLiteral("1") << true;
+    QTest::newRow("event handler") << QStringLiteral("Sub Obj_ping\nOut 1\nBoom\nOut 2\nEnd Sub") << true
+                                   << QStringLiteral("1") << true;
+    QTest::newRow("handled by the script")
+        << QStringLiteral("On Error Resume Next\nBoom\nOut Err.Number & \" \" & Err.Description") << false
+        << QStringLiteral("440 boom") << false;
+}
+
+void TestVbscriptBinding::unhandledHostExceptionsGoToTheHost()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, fromEvent);
+    QFETCH(QString, output);
+    QFETCH(bool, handedOn);
+    struct Seen
+    {
+        QString type;
+        QString what;
+        QObject *sender = nullptr;
+        bool running = false;
+    };
+    QList<Seen> seen;
+    const auto previous = ScriptEngine::setHostExceptionHandler([&](std::exception_ptr e, QObject *sender) {
+        Seen s;
+        s.sender = sender;
+        s.running = m_engine->isRunning();
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::range_error &error) {
+            s.type = QStringLiteral("range_error");
+            s.what = QString::fromUtf8(error.what());
+        } catch (...) {
+            s.type = QStringLiteral("other");
+        }
+        seen.append(s);
+        return true;
+    });
+    m_registry->addRoutine(QStringLiteral("Boom"), {}, QString(), [](QVariantList &) -> QVariant {
+        throw std::range_error("boom");
+    });
+    QSignalSpy errors(m_engine, &ScriptEngine::runtimeError);
+    QVERIFY(load(script));
+    const bool ran = m_engine->run();
+    if (fromEvent)
+        emit m_gadget->ping();
+    ScriptEngine::setHostExceptionHandler(previous);
+
+    QCOMPARE(ran, fromEvent || !handedOn);
+    QCOMPARE(m_out->text(), output);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(seen.size(), handedOn ? 1 : 0);
+    if (!handedOn)
+        return;
+    QCOMPARE(seen.at(0).type, QStringLiteral("range_error"));
+    QCOMPARE(seen.at(0).what, QStringLiteral("boom"));
+    QCOMPARE(seen.at(0).sender, fromEvent ? static_cast<QObject *>(m_gadget) : nullptr);
+    QVERIFY(seen.at(0).running); // the host may still stop the run
+    QCOMPARE(m_engine->lastError().number, 440);
+    QCOMPARE(m_engine->lastError().line, fromEvent ? 3 : 2);
+}
+
+void TestVbscriptBinding::slotCallerCallsByName_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("error");
+    QTest::newRow("arguments converted") << QStringLiteral("Out Obj.Sum(2, \"40\")") << QStringLiteral("42") << 0;
+    QTest::newRow("by reference") << QStringLiteral("x = 21\nObj.Twice x\nOut x") << QStringLiteral("42") << 0;
+    QTest::newRow("sender not taken") << QStringLiteral("Out Obj.SumFrom(Obj, 1, 2)") << QStringLiteral("3") << 0;
+    QTest::newRow("no such slot") << QStringLiteral("Obj.Missing") << QString() << 438;
+    QTest::newRow("argument does not convert") << QStringLiteral("Out Obj.Sum(Obj, 1)") << QString() << 13;
+}
+
+void TestVbscriptBinding::slotCallerCallsByName()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, output);
+    QFETCH(int, error);
+    const QString gadget = QStringLiteral("Gadget");
+    m_registry->addMethod(gadget, QStringLiteral("Sum"), {{QStringLiteral("Variant")}, {QStringLiteral("Variant")}},
+                          QStringLiteral("32-bit integer"), ScriptRegistry::slotCaller("add"));
+    m_registry->addMethod(gadget, QStringLiteral("Twice"), {{QStringLiteral("32-bit integer"), true}}, QString(),
+                          ScriptRegistry::slotCaller("twice"));
+    m_registry->addMethod(gadget, QStringLiteral("SumFrom"),
+                          {{QStringLiteral("TObject")}, {QStringLiteral("32-bit integer")}, {QStringLiteral("32-bit integer")}},
+                          QStringLiteral("32-bit integer"), ScriptRegistry::slotCaller("add"));
+    m_registry->addMethod(gadget, QStringLiteral("Missing"), {}, QString(), ScriptRegistry::slotCaller("missing"));
+    QVERIFY(load(script));
+    QCOMPARE(m_engine->run(), error == 0);
+    QCOMPARE(m_out->text(), output);
+    QCOMPARE(m_engine->lastError().number, error);
 }
 
 QTEST_MAIN(TestVbscriptBinding)

@@ -1,0 +1,31 @@
+// Script bindings of the registration tree control's type library unit.
+#include "scriptbindings.h"
+
+namespace ScriptBindings {
+
+void registerQuorviaRegCtlTlb()
+{
+    static bool registered = false;
+    ScriptRegistry *registry = startUnit(QStringLiteral("QuorviaRegCtl_TLB"), &registered);
+    if (!registry)
+        return;
+
+    // the type library's classes need no palette registration
+    registry->addRoutine(QStringLiteral("Register"), {}, QString(), [](QVariantList &) { return QVariant(); });
+    registry->addEventType(QStringLiteral("TRegistrationTreeCreateRegistrationEvent"),
+                           {param(Type::Object), param(Type::Int16), param(Type::Int16)});
+    for (const QString &name :
+         {QStringLiteral("TRegistrationTreeEditTableEvent"), QStringLiteral("TRegistrationTreeTree1FindEvent"),
+          QStringLiteral("TRegistrationTreeTree2FindEvent")})
+        registry->addEventType(name, {param(Type::Object), param(Type::Text), param(Type::Int16)});
+
+    registry->addConstant(QStringLiteral("QuorviaRegCtlMajorVersion"), 1);
+    registry->addConstant(QStringLiteral("QuorviaRegCtlMinorVersion"), 0);
+    registry->addConstant(QStringLiteral("SubEventReg"), 0);
+    registry->addConstant(QStringLiteral("SuperEventReg"), 1);
+    registry->addConstant(QStringLiteral("SubEventSuperEventReg"), 2);
+    registry->addConstant(QStringLiteral("All"), 0);
+    registry->addConstant(QStringLiteral("Current"), 1);
+}
+
+} // namespace ScriptBindings

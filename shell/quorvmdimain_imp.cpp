@@ -1,0 +1,102 @@
+// Script bindings of the main window's unit.
+#include "scriptbindings.h"
+
+#include "baritem.h"
+#include "scripterror.h"
+#include "tqvmainform.h"
+
+namespace ScriptBindings {
+
+namespace {
+const QString MainForm = QStringLiteral("TqvMainForm");
+
+TqvMainForm *mainForm(QObject *self)
+{
+    auto *form = qobject_cast<TqvMainForm *>(self);
+    if (!form)
+        throw ScriptError::runtime(ScriptErrors::ObjectVariableNotSet);
+    return form;
+}
+
+// A menu command's handler: its Sender is the command's bar item; when the
+// script names none, the main window's item of the command is the Sender.
+ScriptRegistry::Method menuHandler(const QString &name)
+{
+    const ScriptRegistry::Method call = ScriptRegistry::slotCaller(name.toLatin1());
+    QString itemName = name;
+    itemName.chop(int(qstrlen("Click")));
+    return [call, itemName](QObject *self, QVariantList &args) {
+        TqvMainForm *form = mainForm(self);
+        if (!qobject_cast<BarItem *>(args.value(0).value<QObject *>()))
+            args[0] = QVariant::fromValue(static_cast<QObject *>(form->item(itemName)));
+        return call(self, args);
+    };
+}
+} // namespace
+
+void registerQuorvMDIMain()
+{
+    static bool registered = false;
+    ScriptRegistry *registry = startUnit(QStringLiteral("QuorvMDIMain"), &registered);
+    if (!registry)
+        return;
+
+    registry->addClass(MainForm, &TqvMainForm::staticMetaObject);
+
+    registry->addMethod(MainForm, QStringLiteral("FormCreate"), senderOnly(), QString(),
+                        ScriptRegistry::slotCaller("FormCreate"));
+    const QStringList menuCommands = {
+        QStringLiteral("mnuExitClick"), QStringLiteral("mnuTileHorzClick"), QStringLiteral("mnuTileVertClick"),
+        QStringLiteral("mnuCascadeClick"), QStringLiteral("mnuArrangeClick"), QStringLiteral("mnuCloseAllClick"),
+        QStringLiteral("mnuStatusBarClick"), QStringLiteral("mnuParticipantClick"),
+        QStringLiteral("mnuSuperParticipantClick"), QStringLiteral("mnuEventClick"),
+        QStringLiteral("mnuSuperEventClick"), QStringLiteral("mnuDesignModeClick"),
+        QStringLiteral("mnuResetDesignClick"), QStringLiteral("mnuDataSettingsClick"),
+        QStringLiteral("mnuExploreClick"), QStringLiteral("mnuRegSubEventClick"),
+        QStringLiteral("mnuRegSuperEventClick"), QStringLiteral("mnuRegSubSuperEventClick"),
+        QStringLiteral("mnuCustomRegFormClick"), QStringLiteral("mnuSettingsClick"),
+        QStringLiteral("mnuViewFormClick"), QStringLiteral("mnuViewCodeClick"), QStringLiteral("mnuOpenDesignClick"),
+        QStringLiteral("mnuSaveDesignClick")};
+    for (const QString &name : menuCommands)
+        registry->addMethod(MainForm, name, senderOnly(), QString(), menuHandler(name));
+    registry->addMethod(MainForm, QStringLiteral("FLauncherFinished"), senderOnly(), QString(),
+                        ScriptRegistry::slotCaller("FLauncherFinished"));
+    for (const QString &name :
+         {QStringLiteral("mnuAboutClick"), QStringLiteral("mnuContentsClick"), QStringLiteral("mnuCustomADOFormClick"),
+          QStringLiteral("mnuCustomFormClick"), QStringLiteral("mnuObjectInspectorClick"),
+          QStringLiteral("mnuRunScriptClick"), QStringLiteral("mnuCustomReportsClick")})
+        registry->addMethod(MainForm, name, senderOnly(), QString(), menuHandler(name));
+
+    registry->addMethod(MainForm, QStringLiteral("excMDIMainException"),
+                        {param(Type::Object), param(Type::Exception), byRef(Type::Boolean)}, QString(),
+                        ScriptRegistry::slotCaller("excMDIMainException"));
+    registry->addMethod(MainForm, QStringLiteral("FormClose"), closeHandler(), QString(),
+                        ScriptRegistry::slotCaller("FormClose"));
+    registry->addMethod(MainForm, QStringLiteral("FHelpRouterHelp"),
+                        {param(Type::UInt16), param(Type::Int32), byRef(Type::Boolean)}, Type::Boolean,
+                        [](QObject *self, QVariantList &args) {
+                            bool callHelp = args.at(2).toBool();
+                            const bool result = mainForm(self)->FHelpRouterHelp(
+                                quint16(args.at(0).toUInt()), qint32(args.at(1).toInt()), callHelp);
+                            args[2] = callHelp;
+                            return QVariant(result);
+                        });
+    addSlots(MainForm,
+             {QStringLiteral("HideRunTimeTools"), QStringLiteral("ShowRunTimeTools"), QStringLiteral("UnSetBusyCursor")},
+             {});
+    addSlots(MainForm, {QStringLiteral("SetBusyCursor")}, {param(Type::Text), param(Type::Boolean)});
+    addSlots(MainForm, {QStringLiteral("ExportDesign"), QStringLiteral("ImportDesign")}, {param(Type::Text)});
+    addSlots(MainForm, {QStringLiteral("RemoveFromScripts"), QStringLiteral("AddFormToScripts")},
+             {param(Type::Object), param(Type::Text)});
+
+    registry->addProperty(
+        MainForm, QStringLiteral("ADOConnection"),
+        [](QObject *self, const QVariantList &) {
+            return QVariant::fromValue(static_cast<QObject *>(mainForm(self)->sharedConnection()));
+        },
+        {}, {}, false, QStringLiteral("TADOConnection"));
+
+    addObjectGlobal(QStringLiteral("qvMainForm"), qvMainForm);
+}
+
+} // namespace ScriptBindings

@@ -1,0 +1,20 @@
+// Script bindings of the registration tree component's unit.
+#include "scriptbindings.h"
+
+namespace ScriptBindings {
+
+void registerQvAXRegTree()
+{
+    static bool registered = false;
+    ScriptRegistry *registry = startUnit(QStringLiteral("qvAXRegTree"), &registered);
+    if (!registry)
+        return;
+
+    registry->addConstant(QStringLiteral("ParticipantSubEvent"), 0);
+    registry->addConstant(QStringLiteral("ParticipantSuperEvent"), 1);
+    registry->addConstant(QStringLiteral("SubEventSuperEvent"), 2);
+    registry->addConstant(QStringLiteral("ShowAll"), 0);
+    registry->addConstant(QStringLiteral("ShowCurrent"), 1);
+}
+
+} // namespace ScriptBindings

@@ -1,0 +1,41 @@
+// Script bindings of the settings component's unit.
+#include "scriptbindings.h"
+
+namespace ScriptBindings {
+
+void registerQvSettings()
+{
+    static bool registered = false;
+    ScriptRegistry *registry = startUnit(QStringLiteral("qvSettings"), &registered);
+    if (!registry)
+        return;
+
+    const QList<std::pair<QString, QVariant>> constants = {
+        {QStringLiteral("cDefDBType"), 2},  // dtMSAccess
+        {QStringLiteral("cDefDBTypes"), 12}, // dtMSAccess and dtMSSQLServer
+        {QStringLiteral("cDefSQLType"), 2}, // sqSQL2
+        {QStringLiteral("cDefTimeDisplayFormat"), QStringLiteral("t")},
+        {QStringLiteral("cDefMaxGrpRcrds"), 1500},
+        {QStringLiteral("cDefTitle"), QStringLiteral("Quorvia Designer")},
+        {QStringLiteral("cDefaultConnection"), QStringLiteral("QuorviaADODatabase")},
+        {QStringLiteral("cEditDefConnection"), QStringLiteral("QuorviaDatabase")},
+        {QStringLiteral("cEditEUConnection"), QStringLiteral("ExplorerDatabase")},
+        {QStringLiteral("cRegPath"), QStringLiteral("\\Software\\Quorvia")},
+        {QStringLiteral("cRegBarManagerKey"), QStringLiteral("MDIBarManager")},
+        {QStringLiteral("cRegCompDesKey"), QStringLiteral("ComponentDesigner")},
+        {QStringLiteral("cRegRootKey"), QVariant::fromValue(quint32(0x80000001))}, // HKEY_CURRENT_USER
+        {QStringLiteral("cRegPackageKey"), QStringLiteral("Packages")},
+        {QStringLiteral("cAppVersion"), QStringLiteral("v3.00")},
+        {QStringLiteral("cDefUseCustomIPGrid"), true},
+        {QStringLiteral("cRegMainStore"), QStringLiteral("MainForm")},
+        {QStringLiteral("cRegSettingsStore"), QStringLiteral("DefaultSettings")},
+        {QStringLiteral("cQuorviaHelp"), QStringLiteral("Quorvia.chm")},
+        {QStringLiteral("cDefCurrentCheckField"), QStringLiteral("DateLastUpdated")},
+        {QStringLiteral("cDefSubSuperEventField"), QStringLiteral("SubEventYN")},
+        {QStringLiteral("cDefSubSuperParticipantField"), QStringLiteral("SuperParticipant")},
+    };
+    for (const auto &[name, value] : constants)
+        registry->addConstant(name, value);
+}
+
+} // namespace ScriptBindings

@@ -1,0 +1,274 @@
+// What the program's units offer to the scripts of designed forms: every
+// entry of every binding unit with its kind, parameters and types, and
+// scripts reaching them.
+#include "messageservice.h"
+#include "registry.h"
+#include "scriptbindings.h"
+#include "scriptengine.h"
+#include "scriptregistry.h"
+#include "tadoconnection.h"
+#include "tqvmainform.h"
+
+#include <QtTest>
+
+namespace {
+using Kind = ScriptRegistry::Kind;
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Class:
+        return QStringLiteral("class");
+    case Kind::Routine:
+        return QStringLiteral("routine");
+    case Kind::Method:
+        return QStringLiteral("method");
+    case Kind::Property:
+        return QStringLiteral("property");
+    case Kind::EventType:
+        return QStringLiteral("event type");
+    case Kind::Constant:
+        return QStringLiteral("constant");
+    case Kind::Global:
+        return QStringLiteral("global");
+    }
+    return QString();
+}
+
+// "(TObject, var Boolean, const text) : result": var marks a parameter by
+// reference, const a read-only one.
+QString signature(const ScriptRegistry::Entry *e)
+{
+    QStringList parameters;
+    for (const ScriptParameter &p : e->parameters)
+        parameters << (p.byRef ? QStringLiteral("var ") : p.readOnly ? QStringLiteral("const ") : QString())
+                          + p.typeName;
+    QString text = QLatin1Char('(') + parameters.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (!e->resultType.isEmpty())
+        text += QStringLiteral(" : ") + e->resultType;
+    return text;
+}
+
+// One line per entry: "kind Class.Name(parameters) : result", a constant with its
+// value, a global variable with whether scripts may assign it, a property
+// with read-only and default marks.
+QString describe(const ScriptRegistry::Entry *e)
+{
+    QString line = kindName(e->kind) + QLatin1Char(' ');
+    if (!e->className.isEmpty())
+        line += e->className + QLatin1Char('.');
+    line += e->name;
+    switch (e->kind) {
+    case Kind::Routine:
+    case Kind::Method:
+    case Kind::EventType:
+        line += signature(e);
+        break;
+    case Kind::Property:
+        if (!e->parameters.isEmpty())
+            line += QLatin1Char('[') + signature(e).mid(1).section(QLatin1Char(')'), 0, 0) + QLatin1Char(']');
+        line += QStringLiteral(" : ") + e->resultType + (e->setter ? QString() : QStringLiteral(" read-only"))
+                + (e->isDefault ? QStringLiteral(" default") : QString());
+        break;
+    case Kind::Constant:
+        line += QStringLiteral(" = ") + e->value.toString() + QStringLiteral(" (") + e->value.typeName()
+                + QLatin1Char(')');
+        break;
+    case Kind::Global:
+        line += (e->globalGetter && e->globalSetter) ? QStringLiteral(" read-write") : QStringLiteral(" read-only");
+        break;
+    case Kind::Class:
+        line += e->metaObject ? QStringLiteral(" bound") : QStringLiteral(" unbound");
+        break;
+    }
+    return line;
+}
+
+QStringList each(const QString &format, const QStringList &names)
+{
+    QStringList lines;
+    for (const QString &name : names)
+        lines << format.arg(name);
+    return lines;
+}
+
+const QString Sender = QStringLiteral("(TObject)");
+const QString Close = QStringLiteral("(TObject, var TCloseAction)");
+} // namespace
+
+class TestScriptBindings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unitEntries_data();
+    void unitEntries();
+    void registeringAgainAddsNothing();
+    void scriptsReachTheEntries_data();
+    void scriptsReachTheEntries();
+
+private:
+    QStringList m_entriesBefore;
+};
+
+void TestScriptBindings::initTestCase()
+{
+    ScriptBindings::registerAll();
+}
+
+void TestScriptBindings::unitEntries_data()
+{
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("qvAXRegTree") << QStringList{
+        QStringLiteral("constant ParticipantSubEvent = 0 (int)"),
+        QStringLiteral("constant ParticipantSuperEvent = 1 (int)"),
+        QStringLiteral("constant SubEventSuperEvent = 2 (int)"),
+        QStringLiteral("constant ShowAll = 0 (int)"),
+        QStringLiteral("constant ShowCurrent = 1 (int)"),
+    };
+
+    QTest::newRow("QuorviaRegCtl_TLB") << QStringList{
+        QStringLiteral("routine Register()"),
+        QStringLiteral("event type TRegistrationTreeCreateRegistrationEvent(TObject, 16-bit integer, 16-bit integer)"),
+        QStringLiteral("event type TRegistrationTreeEditTableEvent(TObject, text, 16-bit integer)"),
+        QStringLiteral("event type TRegistrationTreeTree1FindEvent(TObject, text, 16-bit integer)"),
+        QStringLiteral("event type TRegistrationTreeTree2FindEvent(TObject, text, 16-bit integer)"),
+        QStringLiteral("constant QuorviaRegCtlMajorVersion = 1 (int)"),
+        QStringLiteral("constant QuorviaRegCtlMinorVersion = 0 (int)"),
+        QStringLiteral("constant SubEventReg = 0 (int)"),
+        QStringLiteral("constant SuperEventReg = 1 (int)"),
+        QStringLiteral("constant SubEventSuperEventReg = 2 (int)"),
+        QStringLiteral("constant All = 0 (int)"),
+        QStringLiteral("constant Current = 1 (int)"),
+    };
+
+    QTest::newRow("qvSettings") << QStringList{
+        QStringLiteral("constant cDefDBType = 2 (int)"),
+        QStringLiteral("constant cDefDBTypes = 12 (int)"),
+        QStringLiteral("constant cDefSQLType = 2 (int)"),
+        QStringLiteral("constant cDefTimeDisplayFormat = t (QString)"),
+        QStringLiteral("constant cDefMaxGrpRcrds = 1500 (int)"),
+        QStringLiteral("constant cDefTitle = Quorvia Designer (QString)"),
+        QStringLiteral("constant cDefaultConnection = QuorviaADODatabase (QString)"),
+        QStringLiteral("constant cEditDefConnection = QuorviaDatabase (QString)"),
+        QStringLiteral("constant cEditEUConnection = ExplorerDatabase (QString)"),
+        QStringLiteral("constant cRegPath = \\Software\\Quorvia (QString)"),
+        QStringLiteral("constant cRegBarManagerKey = MDIBarManager (QString)"),
+        QStringLiteral("constant cRegCompDesKey = ComponentDesigner (QString)"),
+        QStringLiteral("constant cRegRootKey = 2147483649 (uint)"),
+        QStringLiteral("constant cRegPackageKey = Packages (QString)"),
+        QStringLiteral("constant cAppVersion = v3.00 (QString)"),
+        QStringLiteral("constant cDefUseCustomIPGrid = true (bool)"),
+        QStringLiteral("constant cRegMainStore = MainForm (QString)"),
+        QStringLiteral("constant cRegSettingsStore = DefaultSettings (QString)"),
+        QStringLiteral("constant cQuorviaHelp = Quorvia.chm (QString)"),
+        QStringLiteral("constant cDefCurrentCheckField = DateLastUpdated (QString)"),
+        QStringLiteral("constant cDefSubSuperEventField = SubEventYN (QString)"),
+        QStringLiteral("constant cDefSubSuperParticipantField = SuperParticipant (QString)"),
+    };
+
+    QTest::newRow("QuorvMDIMain")
+        << QStringList{QStringLiteral("class TqvMainForm bound"), QStringLiteral("method TqvMainForm.FormCreate(TObject)")}
+               + each(QStringLiteral("method TqvMainForm.%1") + Sender,
+                      {QStringLiteral("mnuExitClick"), QStringLiteral("mnuTileHorzClick"),
+                       QStringLiteral("mnuTileVertClick"), QStringLiteral("mnuCascadeClick"),
+                       QStringLiteral("mnuArrangeClick"), QStringLiteral("mnuCloseAllClick"),
+                       QStringLiteral("mnuStatusBarClick"), QStringLiteral("mnuParticipantClick"),
+                       QStringLiteral("mnuSuperParticipantClick"), QStringLiteral("mnuEventClick"),
+                       QStringLiteral("mnuSuperEventClick"), QStringLiteral("mnuDesignModeClick"),
+                       QStringLiteral("mnuResetDesignClick"), QStringLiteral("mnuDataSettingsClick"),
+                       QStringLiteral("mnuExploreClick"), QStringLiteral("mnuRegSubEventClick"),
+                       QStringLiteral("mnuRegSuperEventClick"), QStringLiteral("mnuRegSubSuperEventClick"),
+                       QStringLiteral("mnuCustomRegFormClick"), QStringLiteral("mnuSettingsClick"),
+                       QStringLiteral("mnuViewFormClick"), QStringLiteral("mnuViewCodeClick"),
+                       QStringLiteral("mnuOpenDesignClick"), QStringLiteral("mnuSaveDesignClick"),
+                       QStringLiteral("FLauncherFinished"), QStringLiteral("mnuAboutClick"),
+                       QStringLiteral("mnuContentsClick"), QStringLiteral("mnuCustomADOFormClick"),
+                       QStringLiteral("mnuCustomFormClick"), QStringLiteral("mnuObjectInspectorClick"),
+                       QStringLiteral("mnuRunScriptClick"), QStringLiteral("mnuCustomReportsClick")})
+               + QStringList{
+                   QStringLiteral("method TqvMainForm.excMDIMainException(TObject, Exception, var Boolean)"),
+                   QStringLiteral("method TqvMainForm.FormClose") + Close,
+                   QStringLiteral("method TqvMainForm.FHelpRouterHelp(unsigned 16-bit integer, 32-bit integer, "
+                                  "var Boolean) : Boolean"),
+                   QStringLiteral("method TqvMainForm.HideRunTimeTools()"),
+                   QStringLiteral("method TqvMainForm.ShowRunTimeTools()"),
+                   QStringLiteral("method TqvMainForm.UnSetBusyCursor()"),
+                   QStringLiteral("method TqvMainForm.SetBusyCursor(text, Boolean)"),
+                   QStringLiteral("method TqvMainForm.ExportDesign(text)"),
+                   QStringLiteral("method TqvMainForm.ImportDesign(text)"),
+                   QStringLiteral("method TqvMainForm.RemoveFromScripts(TObject, text)"),
+                   QStringLiteral("method TqvMainForm.AddFormToScripts(TObject, text)"),
+                   QStringLiteral("property TqvMainForm.ADOConnection : TADOConnection read-only"),
+                   QStringLiteral("global qvMainForm read-write"),
+               };
+
+    QTest::newRow("QuorvPreviewForm") << QStringList{
+        QStringLiteral("method TqvPreviewForm.FormCreate") + Sender,
+        QStringLiteral("method TqvPreviewForm.FormClose") + Close,
+        QStringLiteral("class TqvPreviewForm bound"),
+        QStringLiteral("global qvPreviewForm read-write"),
+    };
+}
+
+void TestScriptBindings::unitEntries()
+{
+    QFETCH(QStringList, expected);
+    QStringList actual;
+    for (const ScriptRegistry::Entry *e : ScriptRegistry::global()->entries(QString::fromLatin1(QTest::currentDataTag())))
+        actual << describe(e);
+    // sorted: the order within a unit does not matter to scripts
+    actual.sort();
+    expected.sort();
+    QCOMPARE(actual, expected);
+}
+
+void TestScriptBindings::registeringAgainAddsNothing()
+{
+    const qsizetype before = ScriptRegistry::global()->entries().size();
+    ScriptBindings::registerAll();
+    QCOMPARE(ScriptRegistry::global()->entries().size(), before);
+}
+
+void TestScriptBindings::scriptsReachTheEntries_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("settings constant") << QStringLiteral("cRegCompDesKey") << QStringLiteral("ComponentDesigner");
+    QTest::newRow("root key constant") << QStringLiteral("cRegRootKey = 2147483649")
+                                       << QStringLiteral("True");
+    QTest::newRow("type library constant") << QStringLiteral("SubEventSuperEventReg") << QStringLiteral("2");
+    QTest::newRow("shared connection")
+        << QStringLiteral("qvMainForm.ADOConnection Is Conn") << QStringLiteral("True");
+    QTest::newRow("shared connection's name")
+        << QStringLiteral("qvMainForm.ADOConnection.objectName") << QStringLiteral("QuorviaADODatabase");
+    QTest::newRow("preview form variable") << QStringLiteral("qvPreviewForm Is Nothing") << QStringLiteral("True");
+    QTest::newRow("main window method")
+        << QStringLiteral("qvMainForm.SetBusyCursor(\"Working.\", False) & \"called\"") << QStringLiteral("called");
+    QTest::newRow("by-reference answer")
+        << QStringLiteral("qvMainForm.FHelpRouterHelp(1, 0, b) And b") << QStringLiteral("True");
+}
+
+void TestScriptBindings::scriptsReachTheEntries()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, result);
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    MessageRecorder recorder;
+    TqvMainForm form;
+    ScriptEngine engine;
+    QObject out;
+    engine.addObject(QStringLiteral("Conn"), form.sharedConnection());
+    engine.addObject(QStringLiteral("Out"), &out);
+    QVERIFY(engine.loadScript(QStringLiteral("Dim b\nb = True\nOut.objectName = CStr(") + expression
+                              + QStringLiteral(")")));
+    QVERIFY2(engine.run(), qPrintable(engine.lastError().description));
+    QCOMPARE(out.objectName(), result);
+    if (expression.contains(QLatin1String("SetBusyCursor")))
+        QCOMPARE(form.marqueeText(), QStringLiteral("Working."));
+}
+
+QTEST_MAIN(TestScriptBindings)
+#include "tst_scriptbindings.moc"
