@@ -348,6 +348,18 @@ private:
     void FillRootNodes(NodeRequest *request, std::shared_ptr<AdoRecordset> &rootRecordset,
                        qint16 treeNumber);
     TreeNode *AddRootNode(NodeRequest *request, AdoRecordset &rootRecordset, qint16 treeNumber);
+    // The root recordset's columns a top-level node is made from (-1: not
+    // returned by the root SQL), looked up once for a whole page.
+    struct RootFields
+    {
+        bool participants = false;
+        int key = -1;
+        int first = -1;
+        int second = -1;  // surname, or the event title
+    };
+    RootFields rootFields(const AdoRecordset &rootRecordset, qint16 treeNumber) const;
+    TreeNode *addRootNode(NodeRequest *request, AdoRecordset &rootRecordset, qint16 treeNumber,
+                          const RootFields &fields);
     void LoadChildNodes(TreeView *tree, qint16 treeNumber);
     TreeNode *AddChildNode(TreeView *tree, AdoRecordset &childRecordset, qint16 treeNumber);
 

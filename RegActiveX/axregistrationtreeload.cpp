@@ -131,12 +131,13 @@ void AXRegistrationTree::FillRootNodes(NodeRequest *request,
     // the tree view takes a page shorter than asked for as the end of the
     // rows, so the page is filled from the rows after it.
     const qint16 wanted = qint16(request->count());
+    const RootFields fields = rootFields(rs, treeNumber);
     for (qint16 placed = 0; placed < wanted;) {
         if (rs.bof() || rs.eof())
             break;
         if (level != 0)
             ++placed;
-        else if (AddRootNode(request, rs, treeNumber))
+        else if (addRootNode(request, rs, treeNumber, fields))
             ++placed;
         if (back)
             rs.movePrevious();
@@ -146,11 +147,33 @@ void AXRegistrationTree::FillRootNodes(NodeRequest *request,
     rs.clearError();
 }
 
+AXRegistrationTree::RootFields AXRegistrationTree::rootFields(const AdoRecordset &rootRecordset,
+                                                              qint16 treeNumber) const
+{
+    RootFields fields;
+    fields.participants = treeNumber == 1 && m_RegistrationType != SubEventSuperEventReg;
+    fields.key = rootRecordset.fieldIndex(fields.participants ? m_ParticipantKeyField : m_EventKeyField);
+    if (fields.participants) {
+        fields.first = rootRecordset.fieldIndex(m_ParticipantFirstNameField);
+        fields.second = rootRecordset.fieldIndex(m_ParticipantSurnameField);
+    } else {
+        fields.second = rootRecordset.fieldIndex(m_EventTitleField);
+    }
+    return fields;
+}
+
 TreeNode *AXRegistrationTree::AddRootNode(NodeRequest *request, AdoRecordset &rootRecordset,
                                           qint16 treeNumber)
 {
-    const auto field = [&](const QString &name) -> QVariant {
-        const int index = rootRecordset.fieldIndex(name);
+    return addRootNode(request, rootRecordset, treeNumber, rootFields(rootRecordset, treeNumber));
+}
+
+TreeNode *AXRegistrationTree::addRootNode(NodeRequest *request, AdoRecordset &rootRecordset,
+                                          qint16 treeNumber, const RootFields &fields)
+{
+    // Fields are read in the order the texts name them; one the root SQL
+    // does not return fails the node.
+    const auto field = [&](int index) -> QVariant {
         if (index < 0)
             throw StepFailure{QStringLiteral("Item cannot be found in the collection")};
         return rootRecordset.value(index);
@@ -159,26 +182,22 @@ TreeNode *AXRegistrationTree::AddRootNode(NodeRequest *request, AdoRecordset &ro
         const int type = m_RegistrationType;
         if (type < 0 || type > 2)
             return nullptr;
-        const bool participants = treeNumber == 1 && type != SubEventSuperEventReg;
-        const std::optional<qlonglong> key =
-            toKey(field(participants ? m_ParticipantKeyField : m_EventKeyField));
+        const std::optional<qlonglong> key = toKey(field(fields.key));
         if (!key)
             return nullptr;
-        const QString nodeKey = QLatin1String(treeNumber == 1 ? "T" : "D") + QString::number(*key);
+        const QString number = QString::number(*key);
+        const QString nodeKey = QLatin1String(treeNumber == 1 ? "T" : "D") + number;
         QString text;
-        QString image;
-        if (participants) {
-            text = valueText(field(m_ParticipantFirstNameField)) + QLatin1Char(' ')
-                + valueText(field(m_ParticipantSurnameField));
-            image = QStringLiteral("Participant");
-        } else {
-            text = QStringLiteral("Code: ") + QString::number(*key) + QStringLiteral(" Title: ")
-                + valueText(field(m_EventTitleField));
-            const bool sub = (treeNumber == 2 && type == SubEventReg)
-                || (treeNumber == 1 && type == SubEventSuperEventReg);
-            image = sub ? QStringLiteral("SubEvent") : QStringLiteral("SuperEvent");
+        if (fields.participants) {
+            const QString first = valueText(field(fields.first));
+            text = first + QLatin1Char(' ') + valueText(field(fields.second));
+            return request->add(nodeKey, text, QStringLiteral("Participant"), tagText(*key));
         }
-        return request->add(nodeKey, text, image, tagText(*key));
+        text = QStringLiteral("Code: ") + number + QStringLiteral(" Title: ") + valueText(field(fields.second));
+        const bool sub = (treeNumber == 2 && type == SubEventReg)
+            || (treeNumber == 1 && type == SubEventSuperEventReg);
+        return request->add(nodeKey, text, sub ? QStringLiteral("SubEvent") : QStringLiteral("SuperEvent"),
+                            tagText(*key));
     } catch (const StepFailure &) {
     } catch (const TreeViewError &) {
     }

@@ -19,6 +19,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 enum class Kind { Plain, Bool, Date, DateTime };
@@ -528,7 +532,18 @@ public:
     {
         int column = -1;
         bool usable = false;
-        QHash<double, QList<int>> positions;
+        // (number, position) in order of number, then of position.
+        std::vector<std::pair<double, int>> positions;
+        // The positions holding the number, in order.
+        std::pair<std::vector<std::pair<double, int>>::const_iterator,
+                  std::vector<std::pair<double, int>>::const_iterator>
+        rowsOf(double number) const
+        {
+            const auto before = [](const std::pair<double, int> &entry, double n) { return entry.first < n; };
+            const auto after = [](double n, const std::pair<double, int> &entry) { return n < entry.first; };
+            const auto first = std::lower_bound(positions.cbegin(), positions.cend(), number, before);
+            return {first, std::upper_bound(first, positions.cend(), number, after)};
+        }
     };
     std::optional<NumberIndex> numberIndex;
     // The column of the last search that could use an index: the index is
@@ -547,19 +562,26 @@ public:
         NumberIndex index;
         index.column = column;
         index.usable = true;
+        index.positions.reserve(size_t(view.size()));
+        bool ordered = true;
         for (int i = 0; i < view.size(); ++i) {
             const QVariant &v = cells.row(view.at(i))[column];
             if (v.isNull())
                 continue;
             const std::optional<double> number = AdoCriteria::numberOf(v);
-            if (!number) {
+            if (!number || std::isnan(*number)) {
                 index.usable = false;
                 index.positions.clear();
                 break;
             }
             // -0 and 0 are equal numbers: one entry.
-            index.positions[*number == 0 ? 0.0 : *number].append(i);
+            const double n = *number == 0 ? 0.0 : *number;
+            ordered = ordered && (index.positions.empty() || index.positions.back().first <= n);
+            index.positions.emplace_back(n, i);
         }
+        // Rows mostly come in the order of their numbers already.
+        if (!ordered)
+            std::sort(index.positions.begin(), index.positions.end());
         numberIndex = std::move(index);
         return numberIndex->usable ? &*numberIndex : nullptr;
     }
@@ -1127,17 +1149,19 @@ bool AdoRecordset::find(const QString &criteria, int skipRecords, int searchDire
         ? m_d->numberIndexFor(equality->column) : nullptr;
     if (index) {
         // The first listed row from the start on in the search's direction.
-        const QList<int> found = index->positions.value(equality->number == 0 ? 0.0 : equality->number);
+        const auto [first, last] = index->rowsOf(equality->number == 0 ? 0.0 : equality->number);
+        const auto position = [](const std::pair<double, int> &entry, int at) { return entry.second < at; };
+        const auto beyond = [](int at, const std::pair<double, int> &entry) { return at < entry.second; };
         if (step > 0) {
-            const auto at = std::lower_bound(found.cbegin(), found.cend(), from);
-            if (at != found.cend()) {
-                m_d->current = *at;
+            const auto at = std::lower_bound(first, last, from, position);
+            if (at != last) {
+                m_d->current = at->second;
                 return true;
             }
         } else {
-            const auto at = std::upper_bound(found.cbegin(), found.cend(), from);
-            if (at != found.cbegin()) {
-                m_d->current = *(at - 1);
+            const auto at = std::upper_bound(first, last, from, beyond);
+            if (at != first) {
+                m_d->current = (at - 1)->second;
                 return true;
             }
         }

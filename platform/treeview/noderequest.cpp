@@ -7,6 +7,8 @@ NodeRequest::NodeRequest(TreeModel *model, TreeNode *parent, TreeNode *reference
     : m_model(model), m_parent(parent), m_reference(reference), m_count(count),
       m_towardsFirst(towardsFirst)
 {
+    m_added.reserve(count);
+    m_addedKeys.reserve(count);
     const TreeNode *under = parent ? parent : model->root();
     if (reference && reference->parent() == parent)
         m_row = towardsFirst ? reference->row() : reference->row() + 1;
@@ -23,5 +25,6 @@ TreeNode *NodeRequest::add(const QString &key, const QString &text, const QStrin
     if (!m_towardsFirst)
         ++m_row;
     m_added.append(node);
+    m_addedKeys.append(node->key());
     return node;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TreeModel;
@@ -28,6 +29,8 @@ public:
     TreeNode *add(const QString &key, const QString &text, const QString &imageKey,
                   const QVariant &tag = {});
     const QList<TreeNode *> &added() const { return m_added; }
+    // The keys of the added nodes, in the same order.
+    const QStringList &addedKeys() const { return m_addedKeys; }
 
 private:
     TreeModel *m_model;
@@ -37,4 +40,5 @@ private:
     bool m_towardsFirst;
     int m_row;
     QList<TreeNode *> m_added;
+    QStringList m_addedKeys;
 };

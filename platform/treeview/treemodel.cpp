@@ -17,6 +17,23 @@ struct ChangeGuard
 };
 } // namespace
 
+NodeKey::NodeKey(const QString &key) : text(key)
+{
+    // FNV-1a over the UTF-16 units, then spread so that every bit of the
+    // result depends on every unit; seeded per process.
+    quint64 h = 0xcbf29ce484222325ULL ^ quint64(QHashSeed::globalSeed());
+    for (const QChar c : key) {
+        h ^= c.unicode();
+        h *= 0x100000001b3ULL;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    hash = size_t(h);
+}
+
 TreeModel::TreeModel(QObject *parent)
     : QAbstractItemModel(parent),
       m_root(std::make_unique<TreeNode>(this, nullptr, QString(), QString(), QString()))
@@ -144,20 +161,24 @@ TreeNode *TreeModel::insertNode(TreeNode *parent, int row, const QString &key, c
 {
     if (!parent)
         parent = m_root.get();
-    if (m_keys.contains(key))
+    // One look-up finds the key's place: a slot already taken is a key the
+    // model holds; a new slot waits for the node.
+    const qsizetype held = m_keys.size();
+    TreeNode *&slot = m_keys[NodeKey(key)];
+    if (m_keys.size() == held)
         throw TreeViewError(TreeViewError::KeyNotUnique,
                             QStringLiteral("Key is not unique in collection"));
+    auto owned = std::make_unique<TreeNode>(this, parent, key, text, imageKey, tag);
+    TreeNode *node = owned.get();
+    slot = node;
     row = qBound(0, row, parent->childCount());
     const QModelIndex parentIndex = indexFromNode(parent);
     ChangeGuard guard(m_changing);
     beginInsertRows(parentIndex, row, row);
-    auto owned = std::make_unique<TreeNode>(this, parent, key, text, imageKey, tag);
-    TreeNode *node = owned.get();
     parent->m_children.insert(parent->m_children.begin() + row, std::move(owned));
     for (int r = row; r < parent->childCount(); ++r)
         parent->m_children[size_t(r)]->m_row = r;
     parent->m_childrenPending = false;
-    m_keys.insert(key, node);
     addDescendants(parent, 1);
     invalidatePositions(parent == m_root.get() ? row : topRow(parent) + 1);
     endInsertRows();
@@ -166,7 +187,7 @@ TreeNode *TreeModel::insertNode(TreeNode *parent, int row, const QString &key, c
 
 void TreeModel::forgetKeys(TreeNode *node)
 {
-    m_keys.remove(node->m_key);
+    m_keys.remove(NodeKey(node->m_key));
     if (node == m_dropHighlight)
         m_dropHighlight = nullptr;
     for (const auto &child : node->m_children)
@@ -180,6 +201,7 @@ void TreeModel::removeNode(TreeNode *node)
     TreeNode *parent = node->m_parent;
     const int row = node->m_row;
     emit nodeAboutToBeRemoved(node);
+    ++m_removals;
     ChangeGuard guard(m_changing);
     beginRemoveRows(indexFromNode(parent), row, row);
     forgetKeys(node);
@@ -195,11 +217,17 @@ void TreeModel::clear()
 {
     ChangeGuard guard(m_changing);
     beginResetModel();
+    ++m_removals;
     m_root->m_children.clear();
     m_root->m_childrenPending = false;
     m_root->m_descendants = 0;
     invalidatePositions(0);
+    // A tree reloaded is usually filled again as far as before: the key
+    // table keeps the room it grew to, so filling it does not rebuild it
+    // again and again.
+    m_keyRoom = std::max(m_keyRoom, m_keys.capacity());
     m_keys.clear();
+    m_keys.reserve(m_keyRoom);
     m_dropHighlight = nullptr;
     endResetModel();
 }

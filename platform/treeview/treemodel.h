@@ -11,6 +11,20 @@
 
 class ImageList;
 
+// A node's key with its hash worked out once: the key table compares the
+// hashes before the texts and never hashes a key again when it grows.
+struct NodeKey
+{
+    explicit NodeKey(const QString &key);
+    QString text;
+    size_t hash;
+    friend bool operator==(const NodeKey &a, const NodeKey &b)
+    {
+        return a.hash == b.hash && a.text == b.text;
+    }
+    friend size_t qHash(const NodeKey &key, size_t seed) { return key.hash ^ seed; }
+};
+
 // Item model of a TreeView. Nodes are kept in a tree under an invisible root;
 // keys are unique within the model. Children that are supplied on demand are
 // fetched through the fetch handlers the view installs.
@@ -45,7 +59,10 @@ public:
     void removeNode(TreeNode *node);
     void clear();
 
-    TreeNode *find(const QString &key) const { return m_keys.value(key); }
+    TreeNode *find(const QString &key) const { return m_keys.value(NodeKey(key)); }
+    // Grows by one whenever nodes leave the model: nodes added while it stays
+    // the same are all still there.
+    quint64 removals() const { return m_removals; }
     int count() const { return int(m_keys.size()); }
     // 1-based depth-first position; 0 for a node not in the model.
     int position(const TreeNode *node) const;
@@ -81,10 +98,12 @@ private:
     int topRow(const TreeNode *node) const;
 
     std::unique_ptr<TreeNode> m_root;
-    QHash<QString, TreeNode *> m_keys;
+    QHash<NodeKey, TreeNode *> m_keys;
     TreeNode *m_dropHighlight = nullptr;
     const ImageList *m_images = nullptr;
     int m_changing = 0;
+    quint64 m_removals = 0;
+    qsizetype m_keyRoom = 0;
     mutable std::vector<int> m_before;
     mutable int m_positionsValid = 0;
 };

@@ -90,6 +90,8 @@ int TreeView::requestNodes(TreeNode *parent, TreeNode *reference, int count, boo
     if (m_requesting || count <= 0)
         return 0;
     m_requesting = true;
+    const QString parentKey = parent ? parent->key() : QString();
+    const quint64 removals = m_model->removals();
     NodeRequest request(m_model, parent, reference, count, towardsFirst);
     try {
         emit nodeRequest(&request);
@@ -98,13 +100,23 @@ int TreeView::requestNodes(TreeNode *parent, TreeNode *reference, int count, boo
     }
     m_requesting = false;
 
+    // The owner may remove nodes while it answers: a node is used only while
+    // nothing left the model, or when its key still finds it.
     const QList<TreeNode *> added = request.added();
-    for (TreeNode *node : added) {
-        if (!m_model->find(node->key()))
+    const QStringList addedKeys = request.addedKeys();
+    const auto present = [this](const QString &key) { return m_model->find(key); };
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        TreeNode *node = m_model->removals() == removals ? added.at(i) : present(addedKeys.at(i));
+        if (!node)
             continue;
         int answer = 1;
         emit childCountRequest(node, &answer);
-        if (answer != 0 && node->childCount() == 0 && m_model->find(node->key()))
+        if (m_model->removals() != removals) {
+            node = present(addedKeys.at(i));
+            if (!node)
+                continue;
+        }
+        if (answer != 0 && node->childCount() == 0)
             m_model->setChildrenPending(node, true);
     }
 
@@ -121,8 +133,8 @@ int TreeView::requestNodes(TreeNode *parent, TreeNode *reference, int count, boo
         } else if (n < count) {
             (towardsFirst ? m_atStart : m_atEnd) = true;
         }
-    } else if (m_model->find(parent->key())) {
-        m_model->setChildrenPending(parent, false);
+    } else if (TreeNode *stays = present(parentKey)) {
+        m_model->setChildrenPending(stays, false);
     }
     return n;
 }

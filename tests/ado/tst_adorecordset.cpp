@@ -176,18 +176,26 @@ void TestAdoRecordset::failedFindLeavesEofOrBof()
 void TestAdoRecordset::repeatedFindsAgreeWithAFirstFind_data()
 {
     QTest::addColumn<QString>("criteria");
-    QTest::newRow("number, two matches") << "EventID = 10";
-    QTest::newRow("number as text") << "EventID = '11'";
-    QTest::newRow("tag with leading blank") << "ParticipantNumber LIKE  40";
-    QTest::newRow("quoted tag, column with nulls") << "PaymentAmount LIKE ' 50'";
-    QTest::newRow("no match") << "EventID = 99";
-    QTest::newRow("text column") << "RegistrationStatus = 'E'";
+    QTest::addColumn<QString>("order");
+    const QString byKey = QStringLiteral("RegistrationID");
+    QTest::newRow("number, two matches") << "EventID = 10" << byKey;
+    QTest::newRow("number as text") << "EventID = '11'" << byKey;
+    QTest::newRow("tag with leading blank") << "ParticipantNumber LIKE  40" << byKey;
+    QTest::newRow("quoted tag, column with nulls") << "PaymentAmount LIKE ' 50'" << byKey;
+    QTest::newRow("no match") << "EventID = 99" << byKey;
+    QTest::newRow("text column") << "RegistrationStatus = 'E'" << byKey;
+    // Rows whose numbers do not come in order: 20, 11, 10, 10 and 10, 20, 10, 11.
+    QTest::newRow("numbers falling") << "EventID = 10" << "RegistrationID DESC";
+    QTest::newRow("numbers mixed, two apart") << "EventID = 10" << "RegistrationStatus, RegistrationID";
+    QTest::newRow("numbers mixed, one") << "EventID = 11" << "RegistrationStatus, RegistrationID";
+    QTest::newRow("numbers mixed, nulls") << "PaymentAmount = 400" << "RegistrationStatus, RegistrationID";
 }
 
 void TestAdoRecordset::repeatedFindsAgreeWithAFirstFind()
 {
     QFETCH(QString, criteria);
-    const QString sql = QStringLiteral("SELECT * FROM Registration ORDER BY RegistrationID");
+    QFETCH(QString, order);
+    const QString sql = QStringLiteral("SELECT * FROM Registration ORDER BY ") + order;
     const auto open = [&](AdoRecordset &rs) {
         return rs.open(sql, m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic,
                        AdoRecordset::CmdText);

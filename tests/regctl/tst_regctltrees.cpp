@@ -23,6 +23,8 @@ private slots:
     void topLevel();
     void paging_data();
     void paging();
+    void nodesFollowFieldProperties_data();
+    void nodesFollowFieldProperties();
     void unusableRowDoesNotEndPage_data();
     void unusableRowDoesNotEndPage();
     void children_data();
@@ -280,6 +282,50 @@ void TestRegCtlTrees::paging()
     QTEST(topLevelKeys(tree), "expected");
     if (underNode)
         QCOMPARE(parent->childCount(), 0);
+    QVERIFY(recorder.messages().isEmpty());
+}
+
+// The field properties choose the columns a top-level node is made of; a
+// column the top-level SQL does not return gives no nodes at all.
+void TestRegCtlTrees::nodesFollowFieldProperties_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tree");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("expected"); // texts of the first two nodes
+
+    QTest::newRow("first name from the surname") << 0 << 1 << QByteArray("ParticipantFirstNameField")
+                                                 << "FamilyName" << QStringList{"Ative Ative", "Adams Adams"};
+    QTest::newRow("surname from the first name") << 1 << 1 << QByteArray("ParticipantSurnameField")
+                                                 << "GivenName" << QStringList{"Neg Neg", "Ann Ann"};
+    QTest::newRow("unknown first-name field") << 0 << 1 << QByteArray("ParticipantFirstNameField")
+                                              << "Nickname" << QStringList{};
+    QTest::newRow("unknown participant key") << 0 << 1 << QByteArray("ParticipantKeyField") << "Number"
+                                             << QStringList{};
+    QTest::newRow("events: title unknown") << 0 << 2 << QByteArray("EventTitleField") << "Heading"
+                                           << QStringList{};
+    QTest::newRow("events on the left: key unknown") << 2 << 1 << QByteArray("EventKeyField") << "Code"
+                                                     << QStringList{};
+    QTest::newRow("events: participant fields not read") << 2 << 2 << QByteArray("ParticipantFirstNameField")
+                                                         << "Nickname"
+                                                         << QStringList{eventText(20), eventText(21)};
+}
+
+void TestRegCtlTrees::nodesFollowFieldProperties()
+{
+    QFETCH(int, type);
+    QFETCH(int, tree);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, field);
+    MessageRecorder recorder;
+    AXRegistrationTree control;
+    QVERIFY(control.setProperty(property.constData(), field));
+    connectControl(control, *m_fixture, type, 0);
+    QStringList texts;
+    for (const Row &row : topLevelRows(tree == 1 ? control.treeView1() : control.treeView2()))
+        texts << row.text;
+    QTEST(texts.mid(0, 2), "expected");
     QVERIFY(recorder.messages().isEmpty());
 }
 

@@ -82,6 +82,8 @@ private slots:
     void reloadsInARowCostOne();
     void keysArePositionsAndUnique();
     void removalShiftsPositions();
+    void nodesRemovedWhileAnswering_data();
+    void nodesRemovedWhileAnswering();
     void selectionAndDropHighlight();
     void clickReportsSelectedNode();
     void scrollingFetchesFurtherPages();
@@ -283,6 +285,62 @@ void TestTreeView::removalShiftsPositions()
     QCOMPARE(tree.nodeCount(), 2);
     QCOMPARE(tree.item(2)->key(), QStringLiteral("R2"));
     QVERIFY(!tree.findNode(QStringLiteral("C1")));
+}
+
+// The owner may remove nodes while it answers a page: the tree goes on with
+// the nodes that are still there and never touches the removed ones.
+void TestTreeView::nodesRemovedWhileAnswering_data()
+{
+    QTest::addColumn<QString>("when");   // "adding": inside the node request; "counting": on a child count
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("counted"); // nodes whose children were counted
+    QTest::newRow("while adding, an added node") << "adding" << "R2" << QStringList{"R1", "R3"}
+                                                 << QStringList{"R1", "R3"};
+    QTest::newRow("while counting, a later node") << "counting" << "R3" << QStringList{"R1", "R2"}
+                                                  << QStringList{"R1", "R2"};
+    QTest::newRow("while counting, itself") << "counting" << "R2" << QStringList{"R1", "R3"}
+                                            << QStringList{"R1", "R2", "R3"};
+}
+
+void TestTreeView::nodesRemovedWhileAnswering()
+{
+    QFETCH(QString, when);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, kept);
+    TreeView tree;
+    tree.setOnDemand(1);
+    const auto remove = [&] {
+        if (TreeNode *node = tree.findNode(removed))
+            tree.removeAt(node->index());
+    };
+    QStringList counted;
+    connect(&tree, &TreeView::childCountRequest, &tree, [&](TreeNode *node, int *) {
+        // Left untouched, the answer says the node has children.
+        if (!node)
+            return;
+        counted << node->key();
+        if (when == QLatin1String("counting") && node->key() == QLatin1String("R2"))
+            remove();
+    });
+    connect(&tree, &TreeView::nodeRequest, &tree, [&](NodeRequest *request) {
+        if (request->parentNode() || request->referenceNode())
+            return;
+        for (int row = 1; row <= 3; ++row)
+            request->add(QStringLiteral("R%1").arg(row), QStringLiteral("Row %1").arg(row), QString());
+        if (when == QLatin1String("adding"))
+            remove();
+    });
+    tree.refresh();
+    QStringList keys;
+    for (int position = 1; position <= tree.nodeCount(); ++position)
+        keys << tree.item(position)->key();
+    QCOMPARE(keys, kept);
+    QTEST(counted, "counted");
+    for (const QString &key : kept) {
+        TreeNode *node = tree.item(key);
+        QVERIFY2(tree.treeModel()->hasChildren(tree.treeModel()->indexFromNode(node)), qPrintable(key));
+    }
 }
 
 void TestTreeView::selectionAndDropHighlight()
