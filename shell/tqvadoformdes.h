@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tadoquery.h"
+#include "tdatasource.h"
+#include "timagelist.h"
+#include "tqvdesignedhost.h"
+#include "twwdbnavigator.h"
+
+#include <QFrame>
+#include <QPointer>
+
+class TwwNavButton;
+
+// The host of every designed data form (Participant, Super Participant,
+// Event, Super Event, the user's own data forms) and, without its data parts,
+// of the user's plain forms. Of its own it has a query on the main window's
+// shared connection, a data source, a navigator and a panel for the
+// customised grid; the stored design brings the rest. It keeps designs
+// usable (limit list, refused property edits), stamps saved rows and hands
+// the opened query to the customised grid.
+class TqvADOFormDes : public TqvDesignedHost
+{
+    Q_OBJECT
+    Q_PROPERTY(bool UseCustomInfoPowerGrid READ UseCustomInfoPowerGrid WRITE setUseCustomInfoPowerGrid)
+
+public:
+    explicit TqvADOFormDes(QWidget *parent = nullptr);
+    ~TqvADOFormDes() override;
+
+    TADOQuery *FQuery() const { return m_query; }
+    TDataSource *FDataSource() const { return m_dataSource; }
+    QFrame *pnlMain() const { return m_pnlMain; }
+    QFrame *pnlNav() const { return m_pnlNav; }
+    TwwDBNavigator *wwDBNavigator1() const { return m_navigator; }
+    TImageList *FImageList() const { return m_imageList; }
+    // The navigator's "View Current Record" button.
+    TwwNavButton *recordButton() const;
+
+    bool UseCustomInfoPowerGrid() const { return m_useCustomInfoPowerGrid; }
+    void setUseCustomInfoPowerGrid(bool on) { m_useCustomInfoPowerGrid = on; }
+
+    // A form without data parts: the query (detached from the shared
+    // connection first), navigator, data source, navigator panel and image
+    // list go; the form panel and the designer stay.
+    void releaseDataParts();
+
+    // Design mode off, then the grid over the query opened while designing.
+    void EndDesign() override;
+
+signals:
+    // The design is loaded; LoaderName: the window that opened the form.
+    void OnFormLoaded(const QString &LoaderName);
+    // The form is closing.
+    void OnFormUnloaded(QObject *Sender);
+
+protected:
+    void SetupLimits() override;
+    bool AllowEditProperty(QObject *Instance, const QString &PropertyName) override;
+    void FFormDesignerLoadChanges(bool *Processed) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    void setFormLimits();
+    void alignPanels();
+    void CustomiseGrid();
+    void FQueryAfterOpen();
+    // Save-time stamping of the query's row (before every post).
+    void FQueryBeforePost(AdoDataSet &DataSet);
+    void FDataSourceStateChange();
+    void wwDBNavigator1RecordClick();
+    // The window that shows the form: its workspace frame, else the form.
+    QWidget *frameWindow();
+
+    QPointer<QFrame> m_pnlNav;
+    QPointer<TwwDBNavigator> m_navigator;
+    QPointer<QFrame> m_pnlMain;
+    QPointer<TDataSource> m_dataSource;
+    QPointer<TImageList> m_imageList;
+    QPointer<TADOQuery> m_query;
+    QString m_limitedFormName;
+    bool m_useCustomInfoPowerGrid = true;
+    bool m_closing = false;
+};

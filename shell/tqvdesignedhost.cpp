@@ -1,0 +1,297 @@
+#include "tqvdesignedhost.h"
+
+#include "baritem.h"
+#include "codeeditor.h"
+#include "designbuilder.h"
+#include "designfile.h"
+#include "designstream.h"
+#include "designtools.h"
+#include "formdesigner.h"
+#include "registry.h"
+#include "scriptengine.h"
+#include "sizepanel.h"
+#include "tqvmainform.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+// A window of its own: owned by the application, not by another component.
+bool isForm(const QObject *object)
+{
+    if (qobject_cast<const TqvDesignedHost *>(object))
+        return true;
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && (widget->isWindow() || qobject_cast<const QMdiSubWindow *>(widget->parentWidget()));
+}
+
+// Puts a tool window into an area of the main window, filling it.
+void dockInto(QWidget *tool, QWidget *area)
+{
+    if (!tool || !area)
+        return;
+    if (tool->parentWidget() != area) {
+        tool->setParent(area, Qt::Widget);
+        if (area->layout())
+            area->layout()->addWidget(tool);
+    }
+    tool->show();
+    tool->update();
+}
+
+// Takes a docked tool window out again: a sizeable tool window of its own.
+void undock(QWidget *tool)
+{
+    if (!tool || !tool->parentWidget())
+        return;
+    if (QLayout *layout = tool->parentWidget()->layout())
+        layout->removeWidget(tool);
+    tool->setParent(nullptr, Qt::Tool);
+}
+} // namespace
+
+QString ObtainChangesKey(const QString &ChangesKey, QObject *Component)
+{
+    if (!ChangesKey.isEmpty())
+        return ChangesKey;
+    if (!Component)
+        return {};
+    QObject *owner = nullptr;
+    if (!isForm(Component)) {
+        for (QObject *p = Component->parent(); p; p = p->parent()) {
+            if (isForm(p)) {
+                owner = p;
+                break;
+            }
+        }
+    }
+    return (owner ? owner->objectName() : QString()) + Component->objectName();
+}
+
+TqvDesignedHost::TqvDesignedHost(QWidget *parent)
+    : QWidget(parent)
+    , m_designer(new FormDesigner(this))
+{
+    m_designer->setObjectName(QStringLiteral("FFormDesigner"));
+    m_designer->setProperty("ShowInspector", true);
+    m_designer->setShowComponentCaptions(false);
+    m_designer->setProperty("SnapToGrid", true);
+    m_designer->setProperty("RecreateWindows", false);
+    m_designer->setProperty("ShowHints", true);
+    m_designer->setProperty("ShowAlignPalette", false);
+    m_designer->setProperty("Stored", true);
+    m_designer->setStoreChanges(true);
+    m_designer->setProperty("ToolsOnTop", true);
+    m_designer->setProperty("ScriptLanguage", QStringLiteral("VBScript"));
+    m_designer->setProperty("PaletteCustomizable", true);
+
+    connect(m_designer, &FormDesigner::activeChanging, this, &TqvDesignedHost::FFormDesignerActiveChanging);
+    connect(m_designer, &FormDesigner::activeChanged, this, &TqvDesignedHost::FFormDesignerActiveChanged,
+            Qt::UniqueConnection);
+    connect(m_designer, &FormDesigner::editProperty, this, &TqvDesignedHost::FFormDesignerEditProperty);
+    connect(m_designer, &FormDesigner::loadChanges, this, [this](bool *processed) {
+        FFormDesignerLoadChanges(processed);
+    });
+}
+
+TqvDesignedHost::~TqvDesignedHost()
+{
+    // Going while designed: the tools must not stay in the main window.
+    if (m_designer && m_designer->isActive())
+        UndockDesignTools();
+}
+
+ScriptEngine *TqvDesignedHost::scriptEngine() const
+{
+    return m_designer->scriptEngine();
+}
+
+void TqvDesignedHost::BeginDesign()
+{
+    if (!m_designer->isActive())
+        m_designer->setActive(true);
+}
+
+void TqvDesignedHost::EndDesign()
+{
+    if (m_designer->isActive())
+        m_designer->setActive(false);
+}
+
+void TqvDesignedHost::addScriptObject(const QString &name, QObject *object)
+{
+    scriptEngine()->addObject(name, object);
+}
+
+void TqvDesignedHost::removeScriptObject(const QString &name)
+{
+    scriptEngine()->removeObject(name);
+}
+
+QString TqvDesignedHost::designsDir()
+{
+    const QString dir = qEnvironmentVariable("QUORVIA_DESIGNS_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QCoreApplication::applicationDirPath() + QLatin1String("/designs");
+}
+
+bool TqvDesignedHost::shippedDesign(const QString &formName, QByteArray *design, QString *error)
+{
+    design->clear();
+    if (formName.isEmpty())
+        return true;
+    QFile file(QDir(designsDir()).filePath(formName + QLatin1String(".qvd")));
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("The design file %1 could not be read: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    const auto entries = DesignFile::parse(file.readAll(), error);
+    if (!entries)
+        return false;
+    for (const DesignFile::Entry &entry : *entries) {
+        if (entry.name == formName && entry.value.type == RegValue::Binary) {
+            *design = entry.value.binary;
+            break;
+        }
+    }
+    return true;
+}
+
+bool TqvDesignedHost::loadDesign(QString *error)
+{
+    const QString key = ObtainChangesKey(m_designer->changesKey(), this);
+    QByteArray bytes;
+    if (!key.isEmpty()) {
+        const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), key);
+        if (stored && stored->type == RegValue::Binary)
+            bytes = stored->binary;
+    }
+    bool ok = true;
+    if (bytes.isEmpty())
+        ok = shippedDesign(objectName(), &bytes, error);
+    DesignData data;
+    if (ok && !bytes.isEmpty()) {
+        ok = DesignStream::read(bytes, &data, error) && m_designer->applyDesign(data, error);
+        if (ok)
+            return true;
+    }
+    // Nothing applied: the window as it stands, its components its script objects.
+    DesignData current;
+    current.script = m_designer->script();
+    QString ignored;
+    m_designer->applyDesign(current, &ignored);
+    return ok;
+}
+
+void TqvDesignedHost::SetupDesigner()
+{
+    if (qvMainForm)
+        qvMainForm->LoadPackages();
+    m_designer->setProperty("PaletteCustomizable", true);
+    SetupLimits();
+    AddScriptObjects();
+}
+
+void TqvDesignedHost::AddScriptObjects()
+{
+    addScriptObject(QStringLiteral("Application"), qApp);
+    QObject *settings = nullptr;
+    if (qvMainForm)
+        settings = qvMainForm->findChild<QWidget *>(QStringLiteral("qvSettingsForm"));
+    addScriptObject(QStringLiteral("qvSettingsForm"), settings);
+    addScriptObject(QStringLiteral("qvMainForm"), qvMainForm);
+    addScriptObject(QStringLiteral("InfoForm"), nullptr);
+    if (!qvMainForm)
+        return;
+    const QList<QMdiSubWindow *> windows = qvMainForm->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        auto *other = qobject_cast<TqvDesignedHost *>(windows.at(i)->widget());
+        if (!other || other == this)
+            continue;
+        const QString name = other->objectName();
+        if (name.isEmpty() || name == objectName() || name == QLatin1String("qvSettingsForm")
+            || name == QLatin1String("InfoForm"))
+            continue;
+        addScriptObject(name, other);
+    }
+}
+
+bool TqvDesignedHost::AllowEditProperty(QObject *, const QString &)
+{
+    return true;
+}
+
+void TqvDesignedHost::FFormDesignerLoadChanges(bool *Processed)
+{
+    QString error;
+    loadDesign(&error);
+    *Processed = true;
+}
+
+void TqvDesignedHost::FFormDesignerActiveChanging(bool, bool *Allow)
+{
+    *Allow = true;
+    // Designing may have dropped the host's handlers: attach again.
+    if (m_designer->isActive())
+        connect(m_designer, &FormDesigner::activeChanged, this, &TqvDesignedHost::FFormDesignerActiveChanged,
+                Qt::UniqueConnection);
+}
+
+void TqvDesignedHost::FFormDesignerActiveChanged(bool Active)
+{
+    if (qvMainForm)
+        if (BarItem *designMode = qvMainForm->item(QStringLiteral("mnuDesignMode")))
+            designMode->setChecked(Active);
+    if (Active) {
+        DockDesignTools();
+        if (!m_designer->property("RecreateWindows").toBool())
+            RecreateHiddenWindows();
+    } else {
+        UndockDesignTools();
+    }
+}
+
+void TqvDesignedHost::FFormDesignerEditProperty(QObject *Instance, const QString &PropertyName, bool *AllowEdit)
+{
+    if (!AllowEditProperty(Instance, PropertyName))
+        *AllowEdit = false;
+}
+
+void TqvDesignedHost::RecreateHiddenWindows()
+{
+    for (QObject *component : DesignBuilder::components(this)) {
+        // only native widgets have a window of their own
+        auto *widget = qobject_cast<QWidget *>(component);
+        if (widget && widget->testAttribute(Qt::WA_NativeWindow) && (!widget->isEnabled() || widget->isHidden()))
+            widget->winId();
+    }
+}
+
+void TqvDesignedHost::DockDesignTools()
+{
+    if (!qvMainForm)
+        return;
+    qvMainForm->HideRunTimeTools();
+    DesignTools *tools = DesignTools::instance();
+    dockInto(tools->paletteWindow(), qvMainForm->toolWindowTop());
+    dockInto(tools->inspectorWindow(), qvMainForm->sizerRight()->clientArea());
+    dockInto(tools->codeEditor(), qvMainForm->sizerLeft()->clientArea());
+}
+
+void TqvDesignedHost::UndockDesignTools()
+{
+    DesignTools *tools = DesignTools::instance();
+    // The code editor leaves too: the main window may go before the tools.
+    for (QWidget *tool : {tools->paletteWindow(), tools->inspectorWindow(), static_cast<QWidget *>(tools->codeEditor())})
+        undock(tool);
+    if (qvMainForm)
+        qvMainForm->ShowRunTimeTools();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+class FormDesigner;
+class ScriptEngine;
+
+// The design-store value name of a stored design: ChangesKey when it is not
+// empty; otherwise the name of the component's owner followed directly by the
+// component's name. A window (a designed form, a dialog) is owned by the
+// application, whose name is empty, so its key is its own name; any other
+// component is owned by the window it stands on.
+QString ObtainChangesKey(const QString &ChangesKey, QObject *Component);
+
+// The base of every designed window of the program (data form, registration
+// window, settings window): a window whose components, layout and script come
+// from the design store and can be designed in place. It owns the window's
+// run-time designer and handles the designer's events the same way for every
+// host: design mode follows the designer, the design tools are docked into the
+// main window while designing and undocked afterwards, and the open designed
+// windows reach each other as script objects.
+//
+// A host sets up its own components, then calls SetupDesigner(). The hosts
+// differ in their limit list (SetupLimits), the property edits they refuse
+// (AllowEditProperty) and how they load their design (FFormDesignerLoadChanges).
+class TqvDesignedHost : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString LoaderFormName READ LoaderFormName)
+
+public:
+    explicit TqvDesignedHost(QWidget *parent = nullptr);
+    ~TqvDesignedHost() override;
+
+    // The name of the window that opened this one.
+    QString LoaderFormName() const { return m_loaderFormName; }
+    void setLoaderFormName(const QString &name) { m_loaderFormName = name; }
+
+    FormDesigner *FFormDesigner() const { return m_designer; }
+    ScriptEngine *scriptEngine() const;
+
+    // Design mode on (when off) and off (when on).
+    Q_INVOKABLE virtual void BeginDesign();
+    Q_INVOKABLE virtual void EndDesign();
+
+    // Named objects of this window's script.
+    void addScriptObject(const QString &name, QObject *object);
+    void removeScriptObject(const QString &name);
+
+    // Applies the stored design of this window (the value named by
+    // ObtainChangesKey). When the store holds none, the design shipped for the
+    // form name applies: the binary value of that name in the design file
+    // designsDir()/<form name>.qvd. No stored and no shipped design: nothing
+    // changes and the result is true. A design that cannot be read or applied
+    // gives false with *error; the window keeps what was applied before.
+    bool loadDesign(QString *error);
+
+    // Where the shipped designs are: QUORVIA_DESIGNS_DIR, else the "designs"
+    // folder beside the program.
+    static QString designsDir();
+    // The shipped design of a form (empty when there is none); false with
+    // *error when the design file exists but cannot be read.
+    static bool shippedDesign(const QString &formName, QByteArray *design, QString *error);
+
+    // The designer's tools in the main window while designing (palette above
+    // the workspace, inspector on the right, code editor on the left, with
+    // the design layout), and floating again afterwards (run-time layout).
+    void DockDesignTools();
+    void UndockDesignTools();
+
+protected:
+    // Packages once per run, the limit list, then the script objects.
+    void SetupDesigner();
+    // "Application", "qvSettingsForm", "qvMainForm", "InfoForm", then every
+    // other designed window of the main window, topmost last.
+    virtual void AddScriptObjects();
+    // The designer's limit list of this kind of window.
+    virtual void SetupLimits() {}
+    // Whether the inspector may change a property of a component (Instance is
+    // the live component, this window for the window itself).
+    virtual bool AllowEditProperty(QObject *Instance, const QString &PropertyName);
+    // Loads the design once the message loop runs (the window's name is set
+    // by then); sets *Processed. The default applies loadDesign().
+    virtual void FFormDesignerLoadChanges(bool *Processed);
+
+    // The designer's events, common to every host.
+    void FFormDesignerActiveChanging(bool Active, bool *Allow);
+    void FFormDesignerActiveChanged(bool Active);
+    void FFormDesignerEditProperty(QObject *Instance, const QString &PropertyName, bool *AllowEdit);
+
+    // Gives every hidden or disabled windowed (native) component its window,
+    // so the designer can show and select it.
+    void RecreateHiddenWindows();
+
+private:
+    FormDesigner *m_designer = nullptr;
+    QString m_loaderFormName;
+};

@@ -1,0 +1,38 @@
+#include "tqvmodalform.h"
+
+#include "formpanel.h"
+#include "tqvmainform.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+TqvModalForm::TqvModalForm(QWidget *parent)
+    : QDialog(parent)
+    , m_formPanel(FormPanel::create(QStringLiteral("FFormPanel"), this))
+{
+    setObjectName(QStringLiteral("qvModalForm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_formPanel);
+    resize(544, 375);
+    if (qvMainForm)
+        move(qvMainForm->geometry().center() - rect().center());
+    setWindowState(Qt::WindowMinimized);
+}
+
+QWidget *TqvModalForm::form() const
+{
+    return FormPanel::form(m_formPanel);
+}
+
+void TqvModalForm::dockForm(QWidget *form)
+{
+    FormPanel::dock(m_formPanel, form);
+}
+
+void TqvModalForm::done(int result)
+{
+    if (QWidget *docked = form())
+        docked->close();
+    QDialog::done(result);
+}

@@ -1,0 +1,520 @@
+// The designed data form over a fixture database: its own components, the
+// limits and refused edits that keep designs usable, the stamping of saved
+// rows, the Record button, a damaged design, a form without data parts, the
+// modal host and closing.
+#include "../ado/fixturedatabase.h"
+#include "datafield.h"
+#include "designstream.h"
+#include "formdesigner.h"
+#include "formpanel.h"
+#include "messageservice.h"
+#include "quorviareg.h"
+#include "registry.h"
+#include "tadoquery.h"
+#include "tdatasource.h"
+#include "timagelist.h"
+#include "tqvadoformdes.h"
+#include "tqvmainform.h"
+#include "tqvmodalform.h"
+#include "twwdbnavigator.h"
+#include "twwnavbutton.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString DesignError =
+    QStringLiteral("There are errors in the form design. You may need to reset the design for this form.");
+
+// A data form in the main window's workspace, as the form commands open it;
+// the test goes on once its design is loaded.
+TqvADOFormDes *openForm(TqvMainForm &main, const QString &name)
+{
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(name);
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    main.addChild(form)->show();
+    if (!loaded.wait(5000))
+        qWarning("the form did not load its design");
+    return form;
+}
+
+// Stores the design of a data form after `change`, through design mode.
+void storeDesign(const QString &name, const std::function<void(TqvADOFormDes *)> &change)
+{
+    TqvADOFormDes form;
+    form.setObjectName(name);
+    QSignalSpy loaded(&form, &TqvADOFormDes::OnFormLoaded);
+    form.show();
+    if (!loaded.wait(5000))
+        qWarning("the form did not load its design");
+    change(&form);
+    form.BeginDesign();
+    form.EndDesign();
+}
+} // namespace
+
+class TestAdoForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ownComponents();
+    void navigatorButtons_data();
+    void navigatorButtons();
+    void limitList_data();
+    void limitList();
+    void refusedEdits_data();
+    void refusedEdits();
+    void stamping_data();
+    void stamping();
+    void rowInsertedThroughDesignedForm();
+    void recordButtonWhileOpen();
+    void damagedDesign();
+    void formWithoutDataParts();
+    void modalHostTakesCaptionAndSize();
+    void closingReleasesAfterCloseHandling();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TqvMainForm> m_main;
+};
+
+void TestAdoForm::initTestCase()
+{
+    QuorviaReg::Register();
+    QVERIFY(m_dir.isValid());
+    qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("designs"))));
+}
+
+void TestAdoForm::init()
+{
+    m_messages.reset(); // the one before restores the handler it replaced
+    m_messages = std::make_unique<MessageRecorder>();
+    Registry::instance().deleteKey(Hive::CurrentUser, FormDesigner::baseKey());
+    m_database = m_dir.filePath(QStringLiteral("%1.db").arg(QString::fromLatin1(QTest::currentTestFunction())
+                                                             + QString::fromLatin1(QTest::currentDataTag())
+                                                                   .replace(QLatin1Char(' '), QLatin1Char('_'))));
+    QString error;
+    QVERIFY2(FixtureDatabase::create(m_database, &error), qPrintable(error));
+    m_main = std::make_unique<TqvMainForm>();
+    m_main->sharedConnection()->setConnectionString(FixtureDatabase::connectionString(m_database));
+    m_main->show();
+}
+
+void TestAdoForm::cleanup()
+{
+    m_main.reset();
+}
+
+void TestAdoForm::ownComponents()
+{
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(QStringLiteral("frmOwn"));
+    QCOMPARE(form->size(), QSize(543, 376));
+    m_main->addChild(form)->show();
+    QVERIFY(form->UseCustomInfoPowerGrid());
+    QCOMPARE(form->FFormDesigner()->objectName(), QStringLiteral("FFormDesigner"));
+    QCOMPARE(form->FFormDesigner()->property("ScriptLanguage").toString(), QStringLiteral("VBScript"));
+    QVERIFY(!form->FFormDesigner()->property("RecreateWindows").toBool());
+    QVERIFY(form->FFormDesigner()->storeChanges());
+    QVERIFY(!form->FFormDesigner()->showComponentCaptions());
+
+    QCOMPARE(form->FQuery()->connection(), m_main->sharedConnection());
+    QVERIFY(form->FQuery()->sqlText().isEmpty());
+    QCOMPARE(form->FDataSource()->dataSet(), static_cast<AdoDataSet *>(form->FQuery()));
+    QCOMPARE(form->wwDBNavigator1()->dataSource(), form->FDataSource());
+    QCOMPARE(form->FImageList()->count(), 1);
+    QCOMPARE(form->FImageList()->picture(0).size(), QSize(16, 16));
+
+    // the navigator panel stands at the bottom, the form panel fills the rest
+    form->resize(600, 400);
+    QCOMPARE(form->pnlNav()->geometry(), QRect(0, 400 - 55, 600, 55));
+    QCOMPARE(form->pnlMain()->geometry(), QRect(0, 0, 600, 400 - 55));
+    QCOMPARE(form->wwDBNavigator1()->geometry(), QRect(0, 0, 600, 55));
+    QVERIFY(!FormPanel::form(form->pnlMain()));
+}
+
+void TestAdoForm::navigatorButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("position");
+    const QList<std::pair<const char *, const char *>> buttons{
+        {"First", "Move to first record"},
+        {"PriorPage", "Move backward 10 records"},
+        {"Prior", "Move to prior record"},
+        {"Next", "Move to next record"},
+        {"NextPage", "Move forward 10 records"},
+        {"Last", "Move to last record"},
+        {"Insert", "Insert new record"},
+        {"Delete", "Delete current record"},
+        {"Edit", "Edit current record"},
+        {"Post", "Post changes of current record"},
+        {"Cancel", "Cancel changes made to current record"},
+        {"Refresh", "Refresh the contents of the dataset"},
+        {"FilterDialog", "Filter the dataset"},
+        {"LocateDialog", "Locate a specific record"},
+        {"Record", "View Current Record"},
+    };
+    int position = 0;
+    for (const auto &[name, hint] : buttons)
+        QTest::newRow(name) << QStringLiteral("wwDBNavigator1") + QLatin1String(name) << QString::fromLatin1(hint)
+                            << position++;
+}
+
+void TestAdoForm::navigatorButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    QFETCH(int, position);
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmNav"));
+    const QList<TwwNavButton *> buttons = form->wwDBNavigator1()->buttons();
+    QCOMPARE(buttons.size(), 15);
+    TwwNavButton *button = buttons.at(position);
+    QCOMPARE(button->objectName(), name);
+    QCOMPARE(button->hint(), hint);
+    QCOMPARE(button->toolTip(), hint);
+    QVERIFY(!button->isEnabled());
+    if (name.endsWith(QLatin1String("Record"))) {
+        QCOMPARE(button->style(), TwwNavButton::nbsCustom);
+        QVERIFY(!button->glyph().isNull());
+        QCOMPARE(button, form->recordButton());
+    }
+}
+
+void TestAdoForm::limitList_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<int>("limits");
+    const DesignLimits allButDelete = AllDesignLimits & ~DesignLimits(DesignLimit::Delete);
+    QTest::newRow("the form") << "frmLimits" << int(allButDelete);
+    QTest::newRow("pnlMain") << "pnlMain" << int(allButDelete);
+    QTest::newRow("pnlNav") << "pnlNav" << int(allButDelete);
+    QTest::newRow("FQuery") << "FQuery" << int(allButDelete);
+    QTest::newRow("FImageList") << "FImageList" << int(allButDelete);
+    QTest::newRow("FDataSource")
+        << "FDataSource"
+        << int(DesignLimit::InsertInto | DesignLimit::Move | DesignLimit::Resize | DesignLimit::Show);
+    QTest::newRow("navigator") << "wwDBNavigator1" << int(AllDesignLimits);
+    QTest::newRow("a designed control") << "btnOk" << int(AllDesignLimits);
+}
+
+void TestAdoForm::limitList()
+{
+    QFETCH(QString, component);
+    QFETCH(int, limits);
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmLimits"));
+    QCOMPARE(int(form->FFormDesigner()->limits(component)), limits);
+    // a renamed window carries its limits along
+    form->setObjectName(QStringLiteral("frmRenamed"));
+    QCOMPARE(int(form->FFormDesigner()->limits(QStringLiteral("frmRenamed"))),
+             int(AllDesignLimits & ~DesignLimits(DesignLimit::Delete)));
+    QCOMPARE(int(form->FFormDesigner()->limits(QStringLiteral("frmLimits"))), int(AllDesignLimits));
+}
+
+void TestAdoForm::refusedEdits_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("Name of the form") << "frmEdit" << "objectName" << false;
+    QTest::newRow("Name of the panel") << "pnlMain" << "objectName" << false;
+    QTest::newRow("Name of a designed control") << "btnOk" << "objectName" << false;
+    QTest::newRow("OnClose of the form") << "frmEdit" << "OnClose" << false;
+    QTest::newRow("OnCreate of the form") << "frmEdit" << "OnCreate" << false;
+    QTest::newRow("OnClose of a control") << "btnOk" << "OnClose" << true;
+    QTest::newRow("Connection of FQuery") << "FQuery" << "Connection" << false;
+    QTest::newRow("ConnectionString of FQuery") << "FQuery" << "ConnectionString" << false;
+    QTest::newRow("SQL of FQuery") << "FQuery" << "SQL" << true;
+    QTest::newRow("ConnectionString of another query") << "qryOther" << "ConnectionString" << true;
+    QTest::newRow("caption of the form") << "frmEdit" << "windowTitle" << true;
+    QTest::newRow("any property of the data source") << "FDataSource" << "AutoEdit" << false;
+}
+
+void TestAdoForm::refusedEdits()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, property);
+    QFETCH(bool, allowed);
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmEdit"));
+    auto *button = new QPushButton(form->pnlMain());
+    button->setObjectName(QStringLiteral("btnOk"));
+    auto *other = new TADOQuery(form);
+    other->setObjectName(QStringLiteral("qryOther"));
+    QObject *target = component == form->objectName() ? form : form->findChild<QObject *>(component);
+    QVERIFY(target);
+    QCOMPARE(form->FFormDesigner()->mayEditProperty(target, property), allowed);
+}
+
+void TestAdoForm::stamping_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("flagField");
+    QTest::addColumn<QVariant>("expectedFlag");
+    QTest::addColumn<bool>("stamped");
+
+    // Event 20 is a super event (SubEventYN False), participant 40 an organisation.
+    QTest::newRow("event condition = TRUE")
+        << "SELECT * FROM Event WHERE EventID = 20 OR SubEventYN = TRUE" << "EventID" << 20 << "SubEventYN"
+        << QVariant(true) << true;
+    QTest::newRow("event condition in lower case")
+        << "select * from event where eventid = 20 or subeventyn = true" << "EventID" << 20 << "SubEventYN"
+        << QVariant(true) << true;
+    QTest::newRow("event condition without blanks")
+        << "SELECT * FROM Event WHERE EventID = 20 OR SubEventYN=TRUE" << "EventID" << 20 << "SubEventYN"
+        << QVariant(false) << true;
+    QTest::newRow("event condition = FALSE")
+        << "SELECT * FROM Event WHERE EventID = 10 OR SubEventYN = FALSE" << "EventID" << 10 << "SubEventYN"
+        << QVariant(false) << true;
+    QTest::newRow("event condition in both forms: TRUE first")
+        << "SELECT * FROM Event WHERE EventID = 20 OR SubEventYN = FALSE OR SubEventYN = TRUE" << "EventID" << 20
+        << "SubEventYN" << QVariant(true) << true;
+    QTest::newRow("participant condition = TRUE")
+        << "SELECT * FROM Participant WHERE ParticipantNumber = 1 OR SuperParticipant = TRUE"
+        << "ParticipantNumber" << 1 << "SuperParticipant" << QVariant(true) << true;
+    QTest::newRow("participant condition in both forms: FALSE first")
+        << "SELECT * FROM Participant WHERE ParticipantNumber = 40 OR SuperParticipant = TRUE "
+           "OR SuperParticipant = FALSE"
+        << "ParticipantNumber" << 40 << "SuperParticipant" << QVariant(false) << true;
+    QTest::newRow("only ASCII letters are upper-cased")
+        << QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = 40 OR FamilyName = "
+                          "'superpart\u0131c\u0131pant = false'")
+        << "ParticipantNumber" << 40 << "SuperParticipant" << QVariant(true) << true;
+    QTest::newRow("no condition: the flag left alone")
+        << "SELECT * FROM Participant WHERE ParticipantNumber = 40" << "ParticipantNumber" << 40
+        << "SuperParticipant" << QVariant(true) << true;
+    QTest::newRow("participant field not in the query")
+        << "SELECT ParticipantNumber, FamilyName, DateLastUpdated FROM Participant WHERE SuperParticipant = TRUE "
+           "OR ParticipantNumber = 1"
+        << "ParticipantNumber" << 1 << "SuperParticipant" << QVariant(false) << true;
+    QTest::newRow("no DateLastUpdated column")
+        << "SELECT * FROM EventRegistration" << "EventRegID" << 1 << "" << QVariant() << false;
+}
+
+void TestAdoForm::stamping()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, keyField);
+    QFETCH(int, key);
+    QFETCH(QString, flagField);
+    QFETCH(QVariant, expectedFlag);
+    QFETCH(bool, stamped);
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmStamp"));
+    TADOQuery *query = form->FQuery();
+    query->setSqlText(sql);
+    QVERIFY2(query->open(), qPrintable(query->errorText()));
+    QVERIFY(query->locate(keyField, key));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QVERIFY(query->edit());
+    // a change of a column that stamping never touches
+    DataField *other = query->field(1);
+    QVERIFY(query->setFieldValue(other, query->fieldValue(other)));
+    QVERIFY2(query->post(), qPrintable(query->errorText()));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    // read back from the database
+    TADOQuery check;
+    check.setConnection(m_main->sharedConnection());
+    const QString table = sql.section(QRegularExpression(QStringLiteral("\\s+(?i:from)\\s+")), 1).section(QLatin1Char(' '), 0, 0);
+    check.setSqlText(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(table, keyField).arg(key));
+    QVERIFY2(check.open(), qPrintable(check.errorText()));
+    QCOMPARE(check.recordCount(), 1);
+    if (!flagField.isEmpty())
+        QCOMPARE(check.valueOf(flagField).toBool(), expectedFlag.toBool());
+    DataField *stamp = check.findField(QStringLiteral("DateLastUpdated"));
+    QCOMPARE(bool(stamp), stamped);
+    if (stamped) {
+        const QDateTime value = check.fieldValue(stamp).toDateTime();
+        QVERIFY2(value >= before && value <= after, qPrintable(value.toString(Qt::ISODate)));
+    }
+}
+
+void TestAdoForm::rowInsertedThroughDesignedForm()
+{
+    // the Super Event form: its design filters on SubEventYN = False
+    storeDesign(QStringLiteral("frmmnuSuperEvent"), [](TqvADOFormDes *form) {
+        form->setWindowTitle(QStringLiteral("Super Events"));
+        form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Event WHERE SubEventYN = False ORDER BY EventID"));
+    });
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmmnuSuperEvent"));
+    QTRY_COMPARE(form->windowTitle(), QStringLiteral("Super Events"));
+    QCOMPARE(form->FQuery()->connection(), m_main->sharedConnection());
+    QVERIFY2(form->FQuery()->open(), qPrintable(form->FQuery()->errorText()));
+    TwwDBNavigator *navigator = form->wwDBNavigator1();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    navigator->buttonClicked(TwwNavButton::nbsInsert);
+    QCOMPARE(form->FQuery()->state(), AdoDataSet::Insert);
+    AdoDataSet *data = form->FQuery();
+    QVERIFY(data->setFieldValue(data->findField(QStringLiteral("EventID")), 30));
+    QVERIFY(data->setFieldValue(data->findField(QStringLiteral("Title")), QStringLiteral("Leadership")));
+    QVERIFY(data->setFieldValue(data->findField(QStringLiteral("SubEventYN")), true));
+    navigator->buttonClicked(TwwNavButton::nbsPost);
+    QCOMPARE(form->FQuery()->state(), AdoDataSet::Browse);
+
+    // edited: a new title, the stamp again
+    QVERIFY(data->locate(QStringLiteral("EventID"), 30));
+    navigator->buttonClicked(TwwNavButton::nbsEdit);
+    QVERIFY(data->setFieldValue(data->findField(QStringLiteral("Title")), QStringLiteral("Leadership II")));
+    navigator->buttonClicked(TwwNavButton::nbsPost);
+    QCOMPARE(form->FQuery()->state(), AdoDataSet::Browse);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    TADOQuery check;
+    check.setConnection(m_main->sharedConnection());
+    check.setSqlText(QStringLiteral("SELECT Title, SubEventYN, DateLastUpdated FROM Event WHERE EventID = 30"));
+    QVERIFY2(check.open(), qPrintable(check.errorText()));
+    QCOMPARE(check.recordCount(), 1);
+    QCOMPARE(check.valueOf(QStringLiteral("Title")).toString(), QStringLiteral("Leadership II"));
+    QCOMPARE(check.valueOf(QStringLiteral("SubEventYN")).toBool(), false);
+    const QDateTime stamp = check.valueOf(QStringLiteral("DateLastUpdated")).toDateTime();
+    QVERIFY(stamp >= before && stamp <= after);
+}
+
+void TestAdoForm::recordButtonWhileOpen()
+{
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmRecord"));
+    TwwNavButton *record = form->recordButton();
+    TADOQuery *query = form->FQuery();
+    query->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+    QVERIFY(!record->isEnabled());
+    QVERIFY(query->open());
+    QVERIFY(record->isEnabled());
+    QVERIFY(query->edit());
+    QVERIFY(record->isEnabled());
+    QVERIFY(query->cancel());
+    QVERIFY(record->isEnabled());
+    query->close();
+    QVERIFY(!record->isEnabled());
+    // an empty result is open all the same
+    query->setSqlText(QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber < 0"));
+    QVERIFY(query->open());
+    QVERIFY(record->isEnabled());
+    // a data source without a data set
+    form->FDataSource()->setDataSet(nullptr);
+    QVERIFY(!record->isEnabled());
+}
+
+void TestAdoForm::damagedDesign()
+{
+    QByteArray damaged = DesignStream::write(DesignData{QStringLiteral("frmDamaged"), QStringLiteral("<ui/>"), {}});
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 0x21);
+    Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmDamaged"), damaged);
+
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(QStringLiteral("frmDamaged"));
+    form->setLoaderFormName(QStringLiteral("qvMainForm"));
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    m_main->addChild(form)->show();
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.first().first().toString(), QStringLiteral("qvMainForm"));
+    QCOMPARE(m_messages->texts(), QStringList{DesignError});
+    QCOMPARE(m_messages->messages().first().icon, MessageService::Stop);
+    QVERIFY(form->parentWidget()->isMinimized());
+
+    // still usable: its query opens and the navigator moves
+    form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant ORDER BY ParticipantNumber"));
+    QVERIFY(form->FQuery()->open());
+    form->wwDBNavigator1()->buttonClicked(TwwNavButton::nbsLast);
+    QCOMPARE(form->FQuery()->valueOf(QStringLiteral("ParticipantNumber")).toInt(), 40);
+    // the message is shown once only
+    QTest::qWait(20);
+    QCOMPARE(m_messages->texts().size(), 1);
+}
+
+void TestAdoForm::formWithoutDataParts()
+{
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmPlain"));
+    QPointer<TADOQuery> query = form->FQuery();
+    query->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+    QVERIFY(query->open());
+    form->releaseDataParts();
+    QVERIFY(!query);
+    QVERIFY(!form->FQuery() && !form->FDataSource() && !form->wwDBNavigator1() && !form->pnlNav()
+            && !form->FImageList());
+    QVERIFY(!form->findChild<TDataSource *>());
+    QVERIFY(!form->findChild<TwwDBNavigator *>());
+    QCOMPARE(form->pnlMain()->geometry(), form->rect());
+    // the shared connection stays open for the others
+    QVERIFY(m_main->sharedConnection()->connected());
+
+    // designing such a form stores no data parts
+    QTRY_VERIFY(!form->parentWidget()->isMinimized());
+    form->BeginDesign();
+    form->EndDesign();
+    QVERIFY(!form->FFormDesigner()->isActive());
+    QVERIFY(!form->FFormDesigner()->design().ui.contains(QLatin1String("FQuery")));
+    QVERIFY(!FormPanel::form(form->pnlMain()));
+}
+
+void TestAdoForm::modalHostTakesCaptionAndSize()
+{
+    storeDesign(QStringLiteral("frmDetails"), [](TqvADOFormDes *form) {
+        form->setWindowTitle(QStringLiteral("Event Details"));
+        form->resize(600, 420);
+    });
+    const QSize designed(600, 420);
+
+    auto *modal = new TqvModalForm;
+    QCOMPARE(modal->objectName(), QStringLiteral("qvModalForm"));
+    QCOMPARE(modal->size(), QSize(544, 375));
+    QVERIFY(modal->windowState().testFlag(Qt::WindowMinimized));
+    QCOMPARE(modal->pos() + modal->rect().center(), m_main->geometry().center());
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(QStringLiteral("frmDetails"));
+    form->setLoaderFormName(QStringLiteral("frmmnuEvent"));
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    modal->dockForm(form);
+    QCOMPARE(modal->form(), form);
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.first().first().toString(), QStringLiteral("frmmnuEvent"));
+    QCOMPARE(modal->windowTitle(), QStringLiteral("Event Details"));
+    QCOMPARE(modal->size(), designed);
+    QVERIFY(!modal->windowState().testFlag(Qt::WindowMinimized));
+
+    // closing the host closes the docked form, released afterwards
+    QPointer<TqvADOFormDes> docked = form;
+    QSignalSpy unloaded(form, &TqvADOFormDes::OnFormUnloaded);
+    modal->reject();
+    QCOMPARE(unloaded.count(), 1);
+    QTRY_VERIFY(!docked);
+    delete modal;
+}
+
+void TestAdoForm::closingReleasesAfterCloseHandling()
+{
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmClose"));
+    QPointer<TqvADOFormDes> alive = form;
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QSignalSpy unloaded(form, &TqvADOFormDes::OnFormUnloaded);
+    bool aliveInHandler = false;
+    connect(form, &TqvADOFormDes::OnFormUnloaded, this, [&](QObject *sender) {
+        aliveInHandler = alive && sender == alive;
+    });
+    frame->close();
+    QCOMPARE(unloaded.count(), 1);
+    QVERIFY(aliveInHandler);
+    QVERIFY(alive); // not inside its own close handling
+    QTRY_VERIFY(!alive);
+    QTRY_VERIFY(!frame);
+    QCOMPARE(m_main->MDIChildCount(), 0);
+}
+
+QTEST_MAIN(TestAdoForm)
+#include "tst_adoform.moc"
