@@ -155,7 +155,7 @@ void TqvMainForm::createComponents()
     row->addWidget(m_sizerRight);
     connect(m_sizerLeft, &SizePanel::layoutChanged, this, [this] {
         // Filling the client area, the code editor takes the workspace's place.
-        m_mdiArea->setVisible(!(m_sizerLeft->fillsClient() && m_sizerLeft->isVisible()));
+        m_mdiArea->setVisible(!(m_sizerLeft->fillsClient() && !m_sizerLeft->isHidden()));
     });
     setCentralWidget(central);
 
@@ -320,6 +320,11 @@ void TqvMainForm::createBarItems()
     on("mnuExplore", &TqvMainForm::mnuExploreClick);
     connect(item(QStringLiteral("mnuDesignMode")), &BarItem::clicked, this,
             &TqvMainForm::mnuDesignModeClick);
+    on("mnuViewForm", &TqvMainForm::mnuViewFormClick);
+    on("mnuViewCode", &TqvMainForm::mnuViewCodeClick);
+    on("mnuObjectInspector", &TqvMainForm::mnuObjectInspectorClick);
+    connect(item(QStringLiteral("mnuRunScript")), &BarItem::clicked, this,
+            &TqvMainForm::mnuRunScriptClick);
 
     bars.markDefaultLayout();
 }
@@ -849,92 +854,6 @@ void TqvMainForm::ImportDesign(const QString &FileName)
         UnSetBusyCursor();
     });
     DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName);
-}
-
-// ---- design and run-time layout ------------------------------------------
-
-void TqvMainForm::HideRunTimeTools()
-{
-    m_sizerRight->setEnabled(true);
-    m_sizerRight->show();
-    m_sizerRight->openHotSpot();
-    m_dockTop->show();
-    m_dockTop->setEnabled(true);
-    m_toolWindowTop->show();
-    m_toolWindowTop->setEnabled(true);
-    const QList<BarItem *> items = m_barManager->items();
-    for (BarItem *barItem : items)
-        barItem->setEnabled(false);
-    item(QStringLiteral("mnuTools"))->setEnabled(true);
-    item(QStringLiteral("mnuDesignMode"))->setEnabled(true);
-    item(QStringLiteral("mnuView"))->setEnabled(true);
-    item(QStringLiteral("mnuResetDesign"))->setVisible(false);
-    item(QStringLiteral("mnuViewForm"))->setVisible(true);
-    item(QStringLiteral("mnuViewCode"))->setVisible(true);
-    item(QStringLiteral("mnuViewCode"))->setEnabled(true);
-    item(QStringLiteral("mnuObjectInspector"))->setVisible(true);
-    item(QStringLiteral("mnuObjectInspector"))->setEnabled(true);
-    for (const QString &bar : m_barManager->bars())
-        m_barManager->setBarCustomizing(bar, false, false, false);
-    m_barManager->setAllowReset(false);
-    m_barManager->setAllowCustomizing(false);
-}
-
-void TqvMainForm::ShowRunTimeTools()
-{
-    {
-        auto hideRight = qScopeGuard([this] {
-            m_sizerRight->hide();
-            m_sizerRight->setEnabled(false);
-        });
-        m_sizerRight->closeHotSpot();
-    }
-    m_sizerLeft->setFillsClient(false);
-    m_sizerLeft->hide();
-    m_sizerLeft->setEnabled(false);
-
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->windowTitle() == QLatin1String("IDE Inspector")
-            && window->inherits("TreeInspectorWindow"))
-            window->close();
-    }
-
-    if (m_dockTop->isVisible() || m_dockTop->isEnabled() || m_toolWindowTop->isVisible()
-        || m_toolWindowTop->isEnabled()) {
-        m_toolWindowTop->hide();
-        m_toolWindowTop->setEnabled(false);
-        m_dockTop->hide();
-        m_dockTop->setEnabled(false);
-    }
-
-    const QList<BarItem *> items = m_barManager->items();
-    for (BarItem *barItem : items)
-        barItem->setEnabled(true);
-    item(QStringLiteral("mnuResetDesign"))->setVisible(true);
-    for (const char *name : {"mnuViewForm", "mnuViewCode", "mnuObjectInspector"}) {
-        item(QString::fromLatin1(name))->setVisible(false);
-        item(QString::fromLatin1(name))->setEnabled(false);
-    }
-    for (const QString &bar : m_barManager->bars())
-        m_barManager->setBarCustomizing(bar, true, true, true);
-    m_barManager->setAllowReset(true);
-    m_barManager->setAllowCustomizing(true);
-    UnSetBusyCursor();
-}
-
-void TqvMainForm::mnuDesignModeClick(BarItem *sender)
-{
-    // The check follows the designer's state, not the click.
-    sender->setChecked(!sender->isChecked());
-}
-
-void TqvMainForm::stopActiveScript()
-{
-    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
-    QWidget *form = active ? active->widget() : nullptr;
-    if (form && form->metaObject()->indexOfMethod("StopScript()") >= 0)
-        QMetaObject::invokeMethod(form, "StopScript", Qt::DirectConnection);
 }
 
 // ---- reports ---------------------------------------------------------------

@@ -22,9 +22,11 @@ class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
 
+class ScriptRun;
 class ScrollingPane;
 class SizePanel;
 class TqvPreviewForm;
+class TreeInspector;
 
 // The main window: a multiple-document frame with the menus and toolbar of
 // its bar manager, the status panes, the shared database connection and the
@@ -136,6 +138,22 @@ public:
     // the shared connection; Action is left as it is.
     Q_INVOKABLE void FormClose(QObject *Sender, int &Action);
 
+    // Form commands. The form name a command opens: for the Custom ADO Form,
+    // Custom Form and Custom Reg Form buttons the caption of the clicked link
+    // with "_" for each blank, for another component "frm" + its name.
+    QString GetFormName(QObject *Sender) const;
+    // A component of the application by name: an object the application
+    // owns, a window, a child window of the workspace or a form docked in a
+    // modal host; nullptr when there is none.
+    QObject *findComponent(const QString &name) const;
+    // The workspace's child forms as the user sees them stacked, bottom first.
+    QList<QWidget *> childFormsInStackingOrder() const;
+
+    // The folder of the user's own scripts (Custom Script).
+    static QString scriptsFolder();
+    // The run of the last Custom Script (none when none was started or it was stopped).
+    ScriptRun *scriptRunner() const;
+
 public slots:
     void mnuExitClick();
     void mnuTileHorzClick();
@@ -154,6 +172,10 @@ public slots:
     void mnuCustomReportsClick(BarItem *sender);
     void mnuDesignModeClick(BarItem *sender);
     void FLauncherFinished();
+    void mnuViewFormClick();
+    void mnuViewCodeClick();
+    void mnuObjectInspectorClick();
+    void mnuRunScriptClick(QObject *Sender);
 
 signals:
     // The settings were asked to reload (the report designer has ended).
@@ -171,6 +193,9 @@ private:
     void createBarItems();
     void bindPropStore();
     void stopActiveScript();
+    void ExpandSizerRight();
+    void CollapseSizers();
+    void AugmentIDEInspector();
     void tile(Qt::Orientation orientation);
     void showWarning(const QString &text);
     void showInformation(const QString &text);
@@ -198,6 +223,7 @@ private:
     QString m_packageList;
     QPointer<QObject> m_settingsForm;
     QPointer<QTextBrowser> m_helpBrowser;
+    QPointer<ScriptRun> FScriptRunner;
     QString m_caption;
     QStringList m_reportItems;
     qint16 FSavedCursor = 0;

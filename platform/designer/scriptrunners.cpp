@@ -46,17 +46,28 @@ QString extensionOf(const QString &path)
     return QFileInfo(path).suffix().toLower();
 }
 
-} // namespace
-
-bool ScriptRunners::registerRunner(const QString &extension, Starter starter)
+QString normalExtension(const QString &extension)
 {
     QString ext = extension.toLower();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
+    return ext;
+}
+
+} // namespace
+
+bool ScriptRunners::registerRunner(const QString &extension, Starter starter)
+{
+    const QString ext = normalExtension(extension);
     if (ext.isEmpty() || starters().contains(ext))
         return false;
     starters().insert(ext, std::move(starter));
     return true;
+}
+
+ScriptRunners::Starter ScriptRunners::unregisterRunner(const QString &extension)
+{
+    return starters().take(normalExtension(extension));
 }
 
 bool ScriptRunners::canRun(const QString &path)

@@ -29,6 +29,8 @@ public:
 
     // False when a runner is registered for the extension already.
     static bool registerRunner(const QString &extension, Starter starter);
+    // Removes the runner of an extension and hands it back (empty when there was none).
+    static Starter unregisterRunner(const QString &extension);
     static bool canRun(const QString &path);
     // Starts the file without waiting; nullptr when no runner is registered
     // for its extension. The file is not checked here: a missing file fails the run.
