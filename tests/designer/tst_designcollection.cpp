@@ -283,6 +283,11 @@ void TestDesignCollection::editedWhileDesigning()
         DesignCore::instance()->core()->extensionManager(), d.icon);
     QVERIFY(sheet->indexOf(u"Columns"_qs) >= 0);
     QVERIFY(!sheet->isVisible(sheet->indexOf(u"Columns"_qs)));
+    // the inspector lists the component's own values, not its icon's
+    QVERIFY(sheet->isVisible(sheet->indexOf(u"Title"_qs)));
+    QVERIFY(sheet->isVisible(sheet->indexOf(u"geometry"_qs)));
+    QVERIFY(!sheet->isVisible(sheet->indexOf(u"enabled"_qs)));
+    QVERIFY(!sheet->isVisible(sheet->indexOf(u"componentClass"_qs)));
 
     // one step of the undo history
     history->undo();
