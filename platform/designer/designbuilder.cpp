@@ -252,8 +252,15 @@ DomWidget *DesignBuilder::componentDom(QObject *component, bool onlyChanged)
         } else if (fresh && mp.read(fresh) == v) {
             continue;
         }
-        if (mp.isEnumType())
-            v = v.toInt();
+        if (mp.isEnumType()) {
+            // by its number: the icon that carries it has no such enumeration
+            auto *p = new DomProperty;
+            p->setAttributeName(QString::fromLatin1(mp.name()));
+            p->setAttributeStdset(0);
+            p->setElementNumber(v.toInt());
+            props.append(p);
+            continue;
+        }
         if (DomProperty *p = createProperty(component, QString::fromLatin1(mp.name()), v)) {
             p->setAttributeStdset(0);
             props.append(p);

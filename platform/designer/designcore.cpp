@@ -14,7 +14,31 @@
 #include <QMetaProperty>
 #include <QtPlugin>
 
+#include <QtDesigner/private/qdesigner_propertysheet_p.h>
+
 Q_IMPORT_PLUGIN(DesignWidgetCollection)
+
+namespace {
+// The inspector shows a non-visual component's own properties (its icon's
+// dynamic ones), its name and its place, not the icon's widget properties.
+class IconPropertySheet : public QDesignerPropertySheet
+{
+public:
+    IconPropertySheet(ComponentIcon *object, QObject *parent)
+        : QDesignerPropertySheet(object, parent)
+    {
+    }
+    bool isVisible(int index) const override
+    {
+        if (isDynamicProperty(index))
+            return QDesignerPropertySheet::isVisible(index);
+        const QString name = propertyName(index);
+        return (name == QLatin1String("objectName") || name == QLatin1String("geometry"))
+               && QDesignerPropertySheet::isVisible(index);
+    }
+};
+
+} // namespace
 
 DesignCore *DesignCore::instance()
 {
@@ -28,6 +52,8 @@ DesignCore::DesignCore()
     QDesignerComponents::initializeResources();
     m_core = QDesignerComponents::createFormEditor(this);
     QDesignerComponents::initializePlugins(m_core);
+    QDesignerPropertySheetFactory<ComponentIcon, IconPropertySheet>::registerExtension(
+        m_core->extensionManager());
 
     m_widgetBox = QDesignerComponents::createWidgetBox(m_core, nullptr);
     m_widgetBox->setFileName(QStringLiteral(":/qt-project.org/widgetbox/widgetbox.xml"));

@@ -388,7 +388,9 @@ bool FormDesigner::beginDesign()
     }
     if (QWidget *main = fw->mainContainer())
         for (auto *icon : main->findChildren<ComponentIcon *>())
-            hideCollectionProperties(icon);
+            tidyInspectorProperties(icon);
+    connect(fw, &QDesignerFormWindowInterface::widgetManaged, this,
+            [this](QWidget *w) { tidyInspectorProperties(w); });
     m_snapshot = snapshot();
     connect(fw->commandHistory(), &QUndoStack::indexChanged, this, &FormDesigner::checkChange);
     connect(fw, &QDesignerFormWindowInterface::selectionChanged, this, &FormDesigner::checkSelection);
@@ -653,7 +655,7 @@ DesignCollection *FormDesigner::collectionCopy(QWidget *designObject, const QStr
     return copy;
 }
 
-void FormDesigner::hideCollectionProperties(QWidget *designObject) const
+void FormDesigner::tidyInspectorProperties(QWidget *designObject) const
 {
     if (!m_formWindow)
         return;
@@ -759,7 +761,7 @@ bool FormDesigner::setCollectionText(QWidget *designObject, const QString &prope
         }
         m_formWindow->commandHistory()->push(cmd);
     }
-    hideCollectionProperties(designObject);
+    tidyInspectorProperties(designObject);
     // refused by the limit list or the edit-property event: undone at once
     return m_formWindow->commandHistory()->index() != before && collectionText(designObject, property) == text;
 }

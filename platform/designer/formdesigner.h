@@ -150,7 +150,7 @@ private:
     // The collection of the component's class (a new one, owned by the caller) holding `text`.
     class DesignCollection *collectionCopy(QWidget *designObject, const QString &property) const;
     // Keeps the text form of collections out of the property editor.
-    void hideCollectionProperties(QWidget *designObject) const;
+    void tidyInspectorProperties(QWidget *designObject) const;
     // The form text with the collections of the form's components (the form
     // window leaves hidden properties out).
     QString withCollections(const QString &ui) const;

@@ -53,9 +53,16 @@ protected:
 class TTestGridSettings : public QObject
 {
     Q_OBJECT
+public:
+    enum TTestMode { tmBrowse, tmEdit, tmLocked };
+    Q_ENUM(TTestMode)
+
+private:
     Q_PROPERTY(QString Title MEMBER m_title)
     Q_PROPERTY(int Limit MEMBER m_limit)
     Q_PROPERTY(TTestColumns *Columns READ columns WRITE setColumns)
+    Q_PROPERTY(TTestMode Mode MEMBER m_mode)
+
 public:
     Q_INVOKABLE explicit TTestGridSettings(QObject *parent = nullptr)
         : QObject(parent)
@@ -69,4 +76,5 @@ private:
     QString m_title = QStringLiteral("Untitled");
     int m_limit = 10;
     TTestColumns *m_columns;
+    TTestMode m_mode = tmEdit;
 };

@@ -75,6 +75,7 @@ void store(const QByteArray &bytes)
 QString state(TTestGridSettings &s)
 {
     return s.property("Title").toString() + QLatin1Char('|') + QString::number(s.property("Limit").toInt())
+           + QLatin1Char('|') + QString::number(s.property("Mode").toInt())
            + QLatin1Char('|') + s.columns()->toText();
 }
 
@@ -148,9 +149,11 @@ void TestDesignCollection::roundTrip_data()
     QTest::addColumn<QStringList>("storedNames"); // property names the stored text holds
     QTest::addColumn<QStringList>("notStored");
     QTest::newRow("new component") << Fill([](TTestGridSettings &) {}) << QStringList()
-                                   << QStringList{u"Title"_qs, u"Limit"_qs, u"Columns"_qs};
+                                   << QStringList{u"Title"_qs, u"Limit"_qs, u"Columns"_qs, u"Mode"_qs};
     QTest::newRow("one plain value") << Fill([](TTestGridSettings &s) { s.setProperty("Limit", 0); })
                                      << QStringList{u"Limit"_qs} << QStringList{u"Title"_qs, u"Columns"_qs};
+    QTest::newRow("enumeration") << Fill([](TTestGridSettings &s) { s.setProperty("Mode", 2); })
+                                 << QStringList{u"Mode"_qs} << QStringList{u"Limit"_qs, u"Columns"_qs};
     QTest::newRow("one new item") << Fill([](TTestGridSettings &s) { s.columns()->addItem(); })
                                   << QStringList{u"Columns"_qs, u"Choices"_qs, u"Visible"_qs}
                                   << QStringList{u"Title"_qs};
@@ -280,6 +283,11 @@ void TestDesignCollection::editedWhileDesigning()
         DesignCore::instance()->core()->extensionManager(), d.icon);
     QVERIFY(sheet->indexOf(u"Columns"_qs) >= 0);
     QVERIFY(!sheet->isVisible(sheet->indexOf(u"Columns"_qs)));
+    // the inspector lists the component's own values, not its icon's
+    QVERIFY(sheet->isVisible(sheet->indexOf(u"Title"_qs)));
+    QVERIFY(sheet->isVisible(sheet->indexOf(u"geometry"_qs)));
+    QVERIFY(!sheet->isVisible(sheet->indexOf(u"enabled"_qs)));
+    QVERIFY(!sheet->isVisible(sheet->indexOf(u"componentClass"_qs)));
 
     // one step of the undo history
     history->undo();
