@@ -1,6 +1,7 @@
 #include "fieldcustomiser.h"
 
 #include "adodataset.h"
+#include "qvsettings.h"
 #include "twwdbcombobox.h"
 #include "twwdbspinedit.h"
 
@@ -14,7 +15,27 @@ constexpr int NarrowestRecordViewWidth = 5;
 
 QList<FieldRule> FieldCustomiser::definitions()
 {
-    return {};
+    QList<FieldRule> rules;
+    const TqvFieldControls *items = TqvDesignerSettings::current()->FieldDefinitions();
+    const int count = items ? items->count() : 0;
+    for (int i = 0; i < count; ++i) {
+        const TqvFieldControl *item = items->Items(i);
+        if (!item)
+            continue;
+        FieldRule rule;
+        rule.fieldName = item->FieldName();
+        rule.displayName = item->DisplayName();
+        rule.editMask = item->EditMask();
+        rule.defaultValue = item->DefaultValue();
+        rule.items = item->Items();
+        rule.minVal = item->MinVal();
+        rule.maxVal = item->MaxVal();
+        rule.isVisible = item->IsVisible();
+        rule.isLocked = item->IsLocked();
+        rule.isTimeField = item->IsTimeField();
+        rules.append(rule);
+    }
+    return rules;
 }
 
 FieldCustomiser::Editors FieldCustomiser::makeEditors(QWidget *owner)

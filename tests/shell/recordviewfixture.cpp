@@ -1,6 +1,7 @@
 #include "recordviewfixture.h"
 
 #include "adoconnection.h"
+#include "qvsettings.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -58,4 +59,22 @@ RegTreeFixture::RegTreeFixture(QObject *parent)
     FindSubEventSQL = QStringLiteral("SELECT [EventID],[Title] FROM [Event] WHERE [SubEventYN] = True Order by [EventID]");
     FindParticipantSQL = QStringLiteral("SELECT [ParticipantNumber],[FamilyName],[GivenName] FROM [Participant] "
                                         "ORDER BY [ParticipantNumber]");
+}
+
+void defineFields(TqvDesignerSettings &settings, const DefSpecs &specs)
+{
+    settings.FieldDefinitions()->clear();
+    for (const DefSpec &spec : specs) {
+        TqvFieldControl *item = settings.FieldDefinitions()->add();
+        item->setFieldName(spec.fieldName);
+        item->setDisplayName(spec.displayName);
+        item->setIsVisible(spec.isVisible);
+        item->setIsLocked(spec.isLocked);
+        item->setMinVal(spec.minVal);
+        item->setMaxVal(spec.maxVal);
+        item->setItems(spec.items);
+        item->setEditMask(spec.editMask);
+        item->setDefaultValue(spec.defaultValue);
+        item->setIsTimeField(spec.isTimeField);
+    }
 }

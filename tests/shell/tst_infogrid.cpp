@@ -4,6 +4,7 @@
 #include "datagridmodel.h"
 #include "logindialog.h"
 #include "messageservice.h"
+#include "qvsettings.h"
 #include "recordviewfixture.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
@@ -30,6 +31,11 @@ private slots:
     void fieldsWithoutDefinitions();
     void defaultsHandlerOnlyWhenNone_data();
     void defaultsHandlerOnlyWhenNone();
+    void definitionsShapeTheGrid_data();
+    void definitionsShapeTheGrid();
+    void defaultValuesOnInsertOnly_data();
+    void defaultValuesOnInsertOnly();
+    void timeFieldShownAsTime();
 
 private:
     TADOQuery *query(const QString &sql);
@@ -39,6 +45,7 @@ private:
     std::unique_ptr<TqvMainForm> m_main;
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<TqvDesignerSettings> m_settings;
     TDataSource *m_source = nullptr;
     QPointer<TqvInfoGridForm> m_form;
 };
@@ -66,6 +73,8 @@ void TestInfoGrid::cleanupTestCase()
 
 void TestInfoGrid::init()
 {
+    m_settings = std::make_unique<TqvDesignerSettings>();
+    TqvDesignerSettings::setCurrent(m_settings.get());
     m_host = std::make_unique<QWidget>();
     m_source = new TDataSource(m_host.get());
     m_form = new TqvInfoGridForm(m_host.get());
@@ -75,6 +84,7 @@ void TestInfoGrid::init()
 void TestInfoGrid::cleanup()
 {
     m_host.reset();
+    m_settings.reset();
 }
 
 TADOQuery *TestInfoGrid::query(const QString &sql)
@@ -173,6 +183,104 @@ void TestInfoGrid::defaultsHandlerOnlyWhenNone()
     QVERIFY(q->cancel());
     if (!closeFirst)
         delete q;
+}
+
+void TestInfoGrid::definitionsShapeTheGrid_data()
+{
+    QTest::addColumn<DefSpecs>("defs");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("controlTypes");
+    QTest::addColumn<QStringList>("expectedTitles");
+
+    const QString id = QStringLiteral("BookingID\t10\tBookingID\tF");
+    const QString code = QStringLiteral("Code\t2\tCode\tF");
+    const QString seats = QStringLiteral("Seats\t10\tSeats\tF");
+    const QString paid = QStringLiteral("Paid\t5\tPaid\tF");
+    const QString note = QStringLiteral("Note\t20\tNote\tF");
+    const QString paidCheck = QStringLiteral("Paid;CheckBox;True;False");
+    const QStringList allTitles{"BookingID", "Code", "Seats", "Paid", "Note"};
+
+    QTest::newRow("caption becomes the label; narrow width kept")
+        << DefSpecs{def("Code").caption("Course code").locked()}
+        << QStringList{id, "Code\t2\tCourse code\tT", seats, paid, note} << QStringList{paidCheck}
+        << QStringList{"BookingID", "Course code", "Seats", "Paid", "Note"};
+    QTest::newRow("hidden field") << DefSpecs{def("Note").hidden(), def("Paid").caption("Paid up").hidden()}
+                                  << QStringList{id, code, seats} << QStringList{}
+                                  << QStringList{"BookingID", "Code", "Seats"};
+    QTest::newRow("editors of the form")
+        << DefSpecs{def("Seats").range(1, 40), def("Code").choices({"AB", "CD"}), def("Paid")}
+        << QStringList{id, code, seats, paid, note}
+        << QStringList{"Code;CustomEdit;wwDBComboBox1", "Seats;CustomEdit;wwDBSpinEdit1", paidCheck} << allTitles;
+    QTest::newRow("name differing in case shapes nothing")
+        << DefSpecs{def("code").caption("Course code"), def("NOTE").hidden(), def("seats").range(1, 40)}
+        << QStringList{id, code, seats, paid, note} << QStringList{paidCheck} << allTitles;
+}
+
+void TestInfoGrid::definitionsShapeTheGrid()
+{
+    QFETCH(DefSpecs, defs);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, controlTypes);
+    QFETCH(QStringList, expectedTitles);
+    defineFields(*m_settings, defs);
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
+    q->findField(QStringLiteral("Code"))->setDisplayWidth(2);
+    m_form->CustomiseInfoPwrGrid(m_source);
+    QCOMPARE(m_form->qvDBGrid()->selected(), lines);
+    QCOMPARE(m_form->qvDBGrid()->controlType(), controlTypes);
+    QCOMPARE(titles(), expectedTitles);
+    // A hidden field is invisible itself; a caption is the field's own label.
+    QStringList visible;
+    for (const DataField *f : q->fields())
+        if (f->isVisible())
+            visible.append(f->displayLabel());
+    QCOMPARE(visible, expectedTitles);
+    for (const QString &line : controlTypes) {
+        const QString editor = line.section(QLatin1Char(';'), 2);
+        if (line.contains(QLatin1String("CustomEdit")))
+            QVERIFY2(m_form->qvDBGrid()->findEditor(editor), qPrintable(editor));
+    }
+    if (controlTypes.contains(QStringLiteral("Seats;CustomEdit;wwDBSpinEdit1"))) {
+        QCOMPARE(m_form->wwDBSpinEdit(1)->minValue(), 1.0);
+        QCOMPARE(m_form->wwDBSpinEdit(1)->maxValue(), 40.0);
+        QCOMPARE(m_form->wwDBComboBox(1)->items(), (QStringList{"AB", "CD"}));
+    }
+}
+
+void TestInfoGrid::defaultValuesOnInsertOnly_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("insert") << true << QStringList{"ZZ", "7", "True", ""};
+    QTest::newRow("edit") << false << QStringList{"AB", "12", "True", "Front row"};
+}
+
+void TestInfoGrid::defaultValuesOnInsertOnly()
+{
+    QFETCH(bool, insert);
+    QFETCH(QStringList, values);
+    defineFields(*m_settings, {def("code").byDefault("ZZ"), def("Seats").byDefault("7"), def("Paid").byDefault("True"),
+                               def("Note")});
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
+    m_form->CustomiseInfoPwrGrid(m_source);
+    QVERIFY(insert ? q->insert() : q->edit());
+    QStringList shown;
+    for (const char *field : {"Code", "Seats", "Paid", "Note"})
+        shown.append(q->findField(field)->text());
+    QCOMPARE(shown, values);
+    QVERIFY(q->cancel());
+}
+
+void TestInfoGrid::timeFieldShownAsTime()
+{
+    defineFields(*m_settings, {def("Starts").time()});
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Starts FROM Booking"));
+    m_form->CustomiseInfoPwrGrid(m_source);
+    QVERIFY(q->isActive());
+    QCOMPARE(q->findField(QStringLiteral("Starts"))->dataType(), DataField::Time);
+    DataGridModel *model = m_form->qvDBGrid()->gridModel();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->data(model->index(1, 1)).toString(), QLocale().toString(QTime(14, 15), QLocale::ShortFormat));
 }
 
 QTEST_MAIN(TestInfoGrid)

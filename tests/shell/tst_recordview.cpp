@@ -4,6 +4,7 @@
 #include "logindialog.h"
 #include "messageservice.h"
 #include "modalrunner.h"
+#include "qvsettings.h"
 #include "recordviewfixture.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
@@ -94,6 +95,14 @@ private slots:
     void registrationRow();
     void formFreedAndStatusRestored_data();
     void formFreedAndStatusRestored();
+    void definitionsShapeTheDialog_data();
+    void definitionsShapeTheDialog();
+    void twentyEditorsOfEachKind_data();
+    void twentyEditorsOfEachKind();
+    void defaultValuesOnInsertOnly_data();
+    void defaultValuesOnInsertOnly();
+    void timeFields_data();
+    void timeFields();
 
 private:
     TADOQuery *query(const QString &sql);
@@ -103,6 +112,7 @@ private:
     std::unique_ptr<TqvMainForm> m_main;
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<QObject> m_owner;
+    std::unique_ptr<TqvDesignerSettings> m_settings;
     TDataSource *m_source = nullptr;
 };
 
@@ -130,6 +140,8 @@ void TestRecordView::cleanupTestCase()
 void TestRecordView::init()
 {
     m_owner = std::make_unique<QObject>();
+    m_settings = std::make_unique<TqvDesignerSettings>();
+    TqvDesignerSettings::setCurrent(m_settings.get());
     m_source = new TDataSource(m_owner.get());
     m_messages->clear();
     m_main->UnSetBusyCursor();
@@ -141,6 +153,7 @@ void TestRecordView::cleanup()
     m_main->mdiArea()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_owner.reset();
+    m_settings.reset();
 }
 
 TADOQuery *TestRecordView::query(const QString &sql)
@@ -309,6 +322,203 @@ void TestRecordView::formFreedAndStatusRestored()
     QVERIFY(q->insert());
     QCOMPARE(ownInserts, ownAfterInsert ? 1 : 0);
     QVERIFY(q->cancel());
+}
+
+void TestRecordView::definitionsShapeTheDialog_data()
+{
+    QTest::addColumn<DefSpecs>("defs");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("controlTypes");
+    QTest::addColumn<QStringList>("editors");
+    QTest::addColumn<QString>("codeMask");
+
+    const QString id = QStringLiteral("BookingID\t10\tBookingID\tF");
+    const QString code = QStringLiteral("Code\t20\tCode\tF");
+    const QString seats = QStringLiteral("Seats\t10\tSeats\tF");
+    const QString paid = QStringLiteral("Paid\t5\tPaid\tF");
+    const QString note = QStringLiteral("Note\t20\tNote\tF");
+    const QString paidCheck = QStringLiteral("Paid;CheckBox;True;False");
+    const QStringList plainEditors{"edit", "edit", "edit", "check", "edit"};
+
+    QTest::newRow("no definitions") << DefSpecs{} << QStringList{id, code, seats, paid, note} << QStringList{paidCheck}
+                                    << plainEditors << QString();
+    QTest::newRow("caption and lock") << DefSpecs{def("Code").caption("Course code").locked().mask(">LL;1;_")}
+                                      << QStringList{id, "Code\t20\tCourse code\tT", seats, paid, note}
+                                      << QStringList{paidCheck} << plainEditors << ">LL;1;_";
+    QTest::newRow("hidden") << DefSpecs{def("Note").hidden()} << QStringList{id, code, seats, paid}
+                            << QStringList{paidCheck} << QStringList{"edit", "edit", "edit", "check"} << QString();
+    QTest::newRow("no items, no range") << DefSpecs{def("Seats"), def("Paid").caption("Paid up")}
+                                        << QStringList{id, code, seats, "Paid\t5\tPaid up\tF", note}
+                                        << QStringList{paidCheck} << plainEditors << QString();
+    QTest::newRow("range gives a spin editor")
+        << DefSpecs{def("Seats").range(1, 40)} << QStringList{id, code, seats, paid, note}
+        << QStringList{"Seats;CustomEdit;wwDBSpinEdit1", paidCheck} << QStringList{"edit", "edit", "spin", "check", "edit"} << QString();
+    QTest::newRow("items and range give a combo box")
+        << DefSpecs{def("Code").range(0, 9).choices(QStringList{"AB", "CD", "EF"})}
+        << QStringList{id, code, seats, paid, note} << QStringList{"Code;CustomEdit;wwDBComboBox1", paidCheck}
+        << QStringList{"edit", "combo", "edit", "check", "edit"} << QString();
+    QTest::newRow("Boolean with a range: spin, no check box")
+        << DefSpecs{def("Paid").range(0, 1)} << QStringList{id, code, seats, paid, note}
+        << QStringList{"Paid;CustomEdit;wwDBSpinEdit1"} << QStringList{"edit", "edit", "edit", "spin", "edit"} << QString();
+    QTest::newRow("name differing in case shapes nothing")
+        << DefSpecs{def("code").caption("Course code").locked().choices(QStringList{"AB"}).mask(">LL;1;_"),
+                    def("NOTE").hidden(),
+                    def("paid").range(0, 1)}
+        << QStringList{id, code, seats, paid, note} << QStringList{paidCheck} << plainEditors << QString();
+    QTest::newRow("first matching definition counts")
+        << DefSpecs{def("Code").caption("First"), def("Code").caption("Second").hidden()}
+        << QStringList{id, "Code\t20\tFirst\tF", seats, paid, note} << QStringList{paidCheck} << plainEditors << QString();
+}
+
+void TestRecordView::definitionsShapeTheDialog()
+{
+    QFETCH(DefSpecs, defs);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, controlTypes);
+    QFETCH(QStringList, editors);
+    QFETCH(QString, codeMask);
+    defineFields(*m_settings, defs);
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
+    Seen seen;
+    ModalRunner::setHook([&](QDialog *d) { seen = look(d); });
+    ExecuteRecordViewDialog(m_source, false);
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.lines, lines);
+    QCOMPARE(seen.controlTypes, controlTypes);
+    QCOMPARE(seen.editors, editors);
+    QCOMPARE(q->findField(QStringLiteral("Code"))->editMask(), codeMask);
+}
+
+void TestRecordView::twentyEditorsOfEachKind_data()
+{
+    QTest::addColumn<bool>("combos");
+    QTest::newRow("spin editors") << false;
+    QTest::newRow("combo boxes") << true;
+}
+
+void TestRecordView::twentyEditorsOfEachKind()
+{
+    QFETCH(bool, combos);
+    // Twenty-one fields asking for the same kind of editor, the last a Boolean.
+    QStringList columns;
+    DefSpecs defs;
+    for (int n = 1; n <= 20; ++n) {
+        columns.append(QStringLiteral("Seats AS S%1").arg(n));
+        defs.append(def(QStringLiteral("S%1").arg(n)).range(0, 50).choices(combos ? QStringList{"1", "2"} : QStringList{}));
+    }
+    columns.append(QStringLiteral("Paid"));
+    defs.append(def("Paid").range(0, 1).choices(combos ? QStringList{"True", "False"} : QStringList{}));
+    defineFields(*m_settings, defs);
+    query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM Booking"));
+    Seen seen;
+    QList<double> maxima;
+    ModalRunner::setHook([&](QDialog *d) {
+        seen = look(d);
+        if (!combos)
+            maxima.append(qobject_cast<TwwDBSpinEdit *>(d->findChild<TwwRecordViewPanel *>()->editorFor("S20"))->maxValue());
+    });
+    ExecuteRecordViewDialog(m_source, false);
+    QCOMPARE(seen.controlTypes.size(), 20);
+    QCOMPARE(seen.controlTypes.last(), QStringLiteral("S20;CustomEdit;") + (combos ? "wwDBComboBox20" : "wwDBSpinEdit20"));
+    QCOMPARE(seen.editors.count(combos ? "combo" : "spin"), 20);
+    // The twenty-first gets neither an editor nor a check box.
+    QCOMPARE(seen.fields.last(), QStringLiteral("Paid"));
+    QCOMPARE(seen.editors.last(), QStringLiteral("edit"));
+    if (!combos)
+        QCOMPARE(maxima, QList<double>{50});
+}
+
+void TestRecordView::defaultValuesOnInsertOnly_data()
+{
+    QTest::addColumn<bool>("ownHandler");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("seats");
+    QTest::addColumn<QString>("paid");
+    QTest::newRow("insert") << false << true << "ZZ" << "7" << "True";
+    QTest::newRow("edit") << false << false << "AB" << "12" << "True";
+    QTest::newRow("insert, own handler") << true << true << "" << "" << "";
+}
+
+void TestRecordView::defaultValuesOnInsertOnly()
+{
+    QFETCH(bool, ownHandler);
+    QFETCH(bool, insert);
+    QFETCH(QString, code);
+    QFETCH(QString, seats);
+    QFETCH(QString, paid);
+    // Names differing in case still find their field for the default value.
+    defineFields(*m_settings, {def("code").caption("Course code").byDefault("ZZ"),
+                               def("Seats").byDefault("7"),
+                               def("PAID").byDefault("True"),
+                               def("Note")});
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
+    int own = 0;
+    if (ownHandler)
+        q->setAfterInsert([&](AdoDataSet &) { ++own; });
+    QStringList shown;
+    Seen seen;
+    ModalRunner::setHook([&](QDialog *d) {
+        seen = look(d);
+        auto *nav = d->findChild<TwwDBNavigator *>();
+        nav->button(insert ? TwwNavButton::nbsInsert : TwwNavButton::nbsEdit)->click();
+        auto *panel = d->findChild<TwwRecordViewPanel *>();
+        for (const char *field : {"Code", "Seats"})
+            shown.append(qobject_cast<TwwDBEdit *>(panel->editorFor(field))->text());
+        shown.append(q->findField("Paid")->text());
+        d->reject();
+    });
+    ExecuteRecordViewDialog(m_source, false);
+    QCOMPARE(seen.labels.value(1), QStringLiteral("Code"));
+    QCOMPARE(shown, (QStringList{code, seats, paid}));
+    QCOMPARE(own, ownHandler && insert ? 1 : 0);
+    // Cancelled: nothing written.
+    QCOMPARE(q->recordCount(), 2);
+}
+
+void TestRecordView::timeFields_data()
+{
+    QTest::addColumn<DefSpecs>("defs");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("time definition") << DefSpecs{def("Starts").time()} << true;
+    QTest::newRow("none") << DefSpecs{def("Starts")} << false;
+    QTest::newRow("name differing in case") << DefSpecs{def("starts").time()} << false;
+    QTest::newRow("column not in the query") << DefSpecs{def("Ends").time()} << false;
+}
+
+void TestRecordView::timeFields()
+{
+    QFETCH(DefSpecs, defs);
+    QFETCH(bool, reopened);
+    defineFields(*m_settings, defs);
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Seats * 2 AS Doubled, Starts FROM Booking"));
+    QVERIFY(q->findField(QStringLiteral("Doubled"))->isReadOnly());
+    QVERIFY(q->next());
+    const QPointer<DataField> before = q->findField(QStringLiteral("Starts"));
+    QSignalSpy states(q, &AdoDataSet::stateChanged);
+    QString shown;
+    ModalRunner::setHook([&](QDialog *d) {
+        shown = qobject_cast<TwwDBEdit *>(d->findChild<TwwRecordViewPanel *>()->editorFor("Starts"))->text();
+    });
+    ExecuteRecordViewDialog(m_source, false);
+    DataField *starts = q->findField(QStringLiteral("Starts"));
+    QVERIFY(q->isActive());
+    QCOMPARE(before.isNull(), reopened);
+    QCOMPARE(states.count(), reopened ? 2 : 0);
+    if (reopened) {
+        QCOMPARE(starts->dataType(), DataField::Time);
+        QCOMPARE(starts->displayFormat(), QStringLiteral("t"));
+        QCOMPARE(starts->objectName(), QStringLiteral("FQueryStarts"));
+        QCOMPARE(shown, QLocale().toString(QTime(9, 30), QLocale::ShortFormat));
+        // Reopened on the first row; the other fields made as before.
+        QCOMPARE(q->recNo(), 1);
+        QCOMPARE(q->fieldDefNames(), (QStringList{"BookingID", "Doubled", "Starts"}));
+        QVERIFY(q->findField(QStringLiteral("Doubled"))->isReadOnly());
+        QCOMPARE(q->findField(QStringLiteral("Doubled"))->dataType(), DataField::Integer);
+    } else {
+        QCOMPARE(starts->dataType(), DataField::DateTime);
+        QCOMPARE(q->recNo(), 2);
+    }
 }
 
 QTEST_MAIN(TestRecordView)
