@@ -279,6 +279,7 @@ void TestRecordView::formFreedAndStatusRestored_data()
     QTest::newRow("failure inside") << "throw" << false;
     QTest::newRow("failure inside, own handlers") << "throw" << true;
     QTest::newRow("OK, own handlers") << "ok" << true;
+    QTest::newRow("no data source") << "none" << false;
 }
 
 void TestRecordView::formFreedAndStatusRestored()
@@ -304,20 +305,21 @@ void TestRecordView::formFreedAndStatusRestored()
     });
     bool result = false;
     bool thrown = false;
+    const bool noSource = howClosed == QLatin1String("none");
     try {
-        result = ExecuteRecordViewDialog(m_source, false);
+        result = ExecuteRecordViewDialog(noSource ? nullptr : m_source, false);
     } catch (const std::runtime_error &) {
         thrown = true;
     }
     QCOMPARE(thrown, howClosed == QLatin1String("throw"));
     QCOMPARE(result, howClosed == QLatin1String("ok"));
-    QVERIFY(handlerDuringDialog);
+    QCOMPARE(handlerDuringDialog, !noSource);
     QVERIFY(form.isNull());
     QVERIFY(!qvInfoRecordForm);
     QCOMPARE(m_main->marqueeText(), welcome());
     QVERIFY(m_main->marqueeScrolling());
     QCOMPARE(q->hasEvent(AdoDataSet::AfterInsert), ownAfterInsert);
-    QVERIFY(!q->hasEvent(AdoDataSet::AfterScroll));
+    QCOMPARE(q->hasEvent(AdoDataSet::AfterScroll), noSource);
     // The host's own handler stays and is the one that runs.
     QVERIFY(q->insert());
     QCOMPARE(ownInserts, ownAfterInsert ? 1 : 0);
