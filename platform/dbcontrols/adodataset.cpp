@@ -160,13 +160,13 @@ bool AdoDataSet::bindFields()
     };
     m_fieldDefs.clear();
     for (int c = 0; c < columns; ++c)
-        m_fieldDefs.append({m_rs->fieldName(c), typeOf(c)});
+        m_fieldDefs.append({m_rs->fieldName(c), typeOf(c), !m_rs->isFieldWritable(c) && m_rs->isUpdatable()});
     if (m_fields.isEmpty()) {
         for (int c = 0; c < columns; ++c) {
             auto *f = new DataField(this, m_fieldDefs.at(c).name, m_fieldDefs.at(c).type, false);
             connect(f, &DataField::changed, this, &AdoDataSet::fieldsChanged);
             f->setColumn(c);
-            f->setReadOnly(!m_rs->isFieldWritable(c) && m_rs->isUpdatable());
+            f->setReadOnly(m_fieldDefs.at(c).readOnly);
             m_fields.append(f);
         }
         return true;

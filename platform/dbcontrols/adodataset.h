@@ -88,6 +88,7 @@ public:
     {
         QString name;
         DataField::DataType type = DataField::String;
+        bool readOnly = false;  // the column cannot be written (a default field is read-only)
     };
     QList<FieldDef> fieldDefs() const { return m_fieldDefs; }
     QStringList fieldDefNames() const;

@@ -80,12 +80,18 @@ bool TwwRecordViewDialog::execute()
 
     // Room for every editor when the screen allows it.
     const QSize content = panel->widget()->sizeHint();
-    const QSize screen = dialog.screen() ? dialog.screen()->availableSize() : QSize(1024, 768);
+    const QRect screen = dialog.screen() ? dialog.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const int width = std::max({content.width() + 40, navigator->sizeHint().width() + 24, 320});
     const int height = content.height() + navigator->sizeHint().height() + buttons->sizeHint().height() + 48;
     dialog.resize(std::min(width, screen.width() - 40), std::min(height, screen.height() - 80));
-    if (m_left != 0 || m_top != 0)
+    if (m_left != 0 || m_top != 0) {
         dialog.move(m_left, m_top);
+    } else {
+        // Centred on the screen, not over the owner (which may be hidden).
+        QRect frame(QPoint(), dialog.size());
+        frame.moveCenter(screen.center());
+        dialog.move(frame.topLeft());
+    }
 
     emit initDialog(&dialog);
     const InitDialog handler = m_onInitDialog;

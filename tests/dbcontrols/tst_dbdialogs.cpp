@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private slots:
     void recordViewEditsAndPostsWithKeys();
     void recordViewCancelAndRefusedPost();
     void recordViewWithoutInsertAndInitEvent();
+    void recordViewPosition_data();
+    void recordViewPosition();
     void locateDialogSettingsAndFind_data();
     void locateDialogSettingsAndFind();
     void locateDialogNextAndMessages();
@@ -343,6 +346,40 @@ void TestDbDialogs::filterDialog()
     QVERIFY(dialog.apply({}));
     QCOMPARE(m_query->recordCount(), 7);
     QVERIFY(!m_query->isFiltered());
+}
+
+void TestDbDialogs::recordViewPosition_data()
+{
+    QTest::addColumn<QPoint>("given");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("0, 0: centred on the screen") << QPoint(0, 0) << true;
+    QTest::newRow("a position of its own") << QPoint(30, 40) << false;
+}
+
+void TestDbDialogs::recordViewPosition()
+{
+    QFETCH(QPoint, given);
+    QFETCH(bool, centred);
+    // The owner is a hidden window far from the screen's centre.
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    TwwRecordViewDialog dialog(&owner);
+    dialog.setDataSource(m_source);
+    dialog.setFormLeft(given.x());
+    dialog.setFormTop(given.y());
+    QRect shown;
+    QRect screen;
+    ModalRunner::setHook([&](QDialog *d) {
+        shown = d->frameGeometry();
+        screen = d->screen()->availableGeometry();
+    });
+    dialog.execute();
+    if (centred)
+        // (within the window frame's few pixels)
+        QVERIFY2((shown.center() - screen.center()).manhattanLength() <= 10,
+                 qPrintable(QStringLiteral("%1,%2").arg(shown.center().x()).arg(shown.center().y())));
+    else
+        QCOMPARE(shown.topLeft(), given);
 }
 
 QTEST_MAIN(TestDbDialogs)

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TqvDesignerSettings;
+
+// A small training database for the record view and the customised grid:
+// Booking (a key, a short code, seats, a fee, a Boolean "Paid", a time of
+// day "Starts", a note), and the participants, events and registrations
+// that a registration window's row is about.
+class RecordViewFixture
+{
+public:
+    static bool create(const QString &file, QString *error);
+    static QString connectionString(const QString &file);
+};
+
+// What the record view reads of a registration window's control.
+class RegTreeFixture : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int RegType MEMBER RegType)
+    Q_PROPERTY(QString FindSubEventSQL MEMBER FindSubEventSQL)
+    Q_PROPERTY(QString FindParticipantSQL MEMBER FindParticipantSQL)
+    Q_PROPERTY(QString EventTitleField MEMBER EventTitleField)
+    Q_PROPERTY(QString ParticipantFirstNameField MEMBER ParticipantFirstNameField)
+    Q_PROPERTY(QString ParticipantSurnameField MEMBER ParticipantSurnameField)
+
+public:
+    explicit RegTreeFixture(QObject *parent = nullptr);
+
+    int RegType = 0;
+    QString FindSubEventSQL;
+    QString FindParticipantSQL;
+    QString EventTitleField = QStringLiteral("Title");
+    QString ParticipantFirstNameField = QStringLiteral("GivenName");
+    QString ParticipantSurnameField = QStringLiteral("FamilyName");
+};
+
+// A field definition of the settings, as a test case gives it.
+struct DefSpec
+{
+    QString fieldName;
+    QString displayName;
+    bool isVisible = true;
+    bool isLocked = false;
+    int minVal = 0;
+    int maxVal = 0;
+    QStringList items;
+    QString editMask;
+    QString defaultValue;
+    bool isTimeField = false;
+
+    DefSpec &caption(const QString &text) { displayName = text; return *this; }
+    DefSpec &hidden() { isVisible = false; return *this; }
+    DefSpec &locked() { isLocked = true; return *this; }
+    DefSpec &range(int low, int high) { minVal = low; maxVal = high; return *this; }
+    DefSpec &choices(const QStringList &list) { items = list; return *this; }
+    DefSpec &mask(const QString &text) { editMask = text; return *this; }
+    DefSpec &byDefault(const QString &text) { defaultValue = text; return *this; }
+    DefSpec &time() { isTimeField = true; return *this; }
+};
+// A definition for the field name, changed by the calls that follow.
+inline DefSpec def(const QString &fieldName)
+{
+    DefSpec spec;
+    spec.fieldName = fieldName;
+    return spec;
+}
+using DefSpecs = QList<DefSpec>;
+Q_DECLARE_METATYPE(DefSpecs)
+
+// Replaces the settings' field definitions by these.
+void defineFields(TqvDesignerSettings &settings, const DefSpecs &specs);

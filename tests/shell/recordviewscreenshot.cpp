@@ -1,0 +1,114 @@
+// Not a test: the customised grid of a designed form and the record-view
+// dialog over a small training database, shaped by field definitions, saved
+// as screenshots for a look under Xvfb:  recordview_screenshot <folder>
+#include "logindialog.h"
+#include "messageservice.h"
+#include "qvsettings.h"
+#include "quorviaapplication.h"
+#include "recordviewfixture.h"
+#include "tadoquery.h"
+#include "tdatasource.h"
+#include "tqvinfogridform.h"
+#include "tqvinforecordform.h"
+#include "tqvmainform.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// Grabs the screen and the dialog once it shows, then closes it.
+void grabDialogThenClose(const QString &folder, const QString &name)
+{
+    QTimer::singleShot(500, [folder, name] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/recordview-") + name
+                                                             + QStringLiteral("-screen.png"));
+        if (dialog) {
+            dialog->grab().save(folder + QStringLiteral("/recordview-") + name + QStringLiteral(".png"));
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+        }
+    });
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The windows' stored settings go to a folder of the run, not the user's.
+    QTemporaryDir config;
+    qputenv("QUORVIA_CONFIG_DIR", config.path().toLocal8Bit());
+    QuorviaApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    MessageRecorder recorder;
+    LoginDialog::setHook([](LoginDialog &) { return true; });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("training.db"));
+    QString error;
+    if (!RecordViewFixture::create(file, &error)) {
+        qCritical("%s", qPrintable(error));
+        return 1;
+    }
+
+    TqvDesignerSettings settings;
+    TqvDesignerSettings::setCurrent(&settings);
+    defineFields(settings, {def("Code").caption("Course code").choices({"AB", "CD", "EF"}),
+                            def("Seats").caption("Seats booked").range(1, 40),
+                            def("Fee").caption("Fee paid").locked(),
+                            def("Starts").caption("Starts at").time(),
+                            def("Note").caption("Remarks"),
+                            def("Secret").hidden()});
+
+    TqvMainForm main;
+    main.sharedConnection()->setConnectionString(RecordViewFixture::connectionString(file));
+    main.resize(1000, 640);
+    main.show();
+
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("frmmnuBooking"));
+    host->setWindowTitle(QStringLiteral("Bookings"));
+    auto *query = new TADOQuery(host);
+    query->setObjectName(QStringLiteral("FQuery"));
+    query->setConnection(main.sharedConnection());
+    query->setSqlText(QStringLiteral("SELECT BookingID, Code, Seats, Fee, Paid, Starts, Note FROM Booking"));
+    auto *source = new TDataSource(host);
+    source->setDataSet(query);
+    query->open();
+    auto *grid = new TqvInfoGridForm(host);
+    (new QVBoxLayout(host))->addWidget(grid);
+    grid->CustomiseInfoPwrGrid(source);
+    main.addChild(host)->resize(660, 260);
+    host->parentWidget()->show();
+
+    QTimer::singleShot(400, [&] {
+        main.grab().save(folder + QStringLiteral("/recordview-grid.png"));
+        grabDialogThenClose(folder, QStringLiteral("dialog"));
+        ExecuteRecordViewDialog(source, false);
+
+        // A registration window's row: the status bar names whom and which event.
+        auto *registration = new QWidget;
+        registration->setObjectName(QStringLiteral("frmmnuRegistration"));
+        registration->setWindowTitle(QStringLiteral("Registrations"));
+        new RegTreeFixture(registration);
+        auto *regQuery = new TADOQuery(registration);
+        regQuery->setConnection(main.sharedConnection());
+        regQuery->setSqlText(QStringLiteral("SELECT RegistrationID, ParticipantNumber, EventID FROM Registration"));
+        auto *regSource = new TDataSource(registration);
+        regSource->setDataSet(regQuery);
+        regQuery->open();
+        QMdiSubWindow *sub = main.addChild(registration);
+        sub->resize(400, 200);
+        sub->show();
+        main.mdiArea()->setActiveSubWindow(sub);
+        grabDialogThenClose(folder, QStringLiteral("registration"));
+        ExecuteRecordViewDialog(regSource, true);
+        QTimer::singleShot(200, &app, &QCoreApplication::quit);
+    });
+    return app.exec();
+}

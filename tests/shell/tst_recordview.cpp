@@ -1,0 +1,527 @@
+// The record-view dialog of a data set's current row as the field
+// definitions of the settings shape it, in the status bar of the main
+// window, for a designed form's row and for a registration window's row.
+#include "logindialog.h"
+#include "messageservice.h"
+#include "modalrunner.h"
+#include "qvsettings.h"
+#include "recordviewfixture.h"
+#include "tadoquery.h"
+#include "tdatasource.h"
+#include "tqvinforecordform.h"
+#include "tqvmainform.h"
+#include "twwrecordviewdialog.h"
+#include "twwcheckbox.h"
+#include "twwdbcombobox.h"
+#include "twwdbedit.h"
+#include "twwdbnavigator.h"
+#include "twwdbspinedit.h"
+#include "twwrecordviewpanel.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+// What the user saw in the dialog while it was open.
+struct Seen
+{
+    bool opened = false;
+    QStringList fields;
+    QStringList labels;
+    QStringList editors;  // per field: "edit", "check", "combo", "spin"
+    QStringList lines;    // the dialog's field list
+    QStringList controlTypes;
+    bool insertButton = false;
+    QString status;
+    bool statusScrolling = true;
+};
+
+QString kindOf(QWidget *editor)
+{
+    if (qobject_cast<TwwCheckBox *>(editor))
+        return QStringLiteral("check");
+    if (qobject_cast<TwwDBComboBox *>(editor))
+        return QStringLiteral("combo");
+    if (qobject_cast<TwwDBSpinEdit *>(editor))
+        return QStringLiteral("spin");
+    return QStringLiteral("edit");
+}
+
+Seen look(QDialog *dialog)
+{
+    Seen seen;
+    seen.opened = true;
+    seen.lines = qvInfoRecordForm->FRecordViewDialog()->selected();
+    seen.controlTypes = qvInfoRecordForm->FRecordViewDialog()->controlType();
+    auto *panel = dialog->findChild<TwwRecordViewPanel *>();
+    seen.fields = panel->shownFields();
+    for (const QString &field : seen.fields) {
+        QWidget *editor = panel->editorFor(field);
+        seen.editors.append(kindOf(editor));
+        auto *form = qobject_cast<QFormLayout *>(panel->widget()->layout());
+        auto *label = qobject_cast<QLabel *>(form->labelForField(editor));
+        seen.labels.append(label ? label->text() : QString());
+    }
+    auto *navigator = dialog->findChild<TwwDBNavigator *>();
+    seen.insertButton = navigator->button(TwwNavButton::nbsInsert) != nullptr;
+    seen.status = qvMainForm->marqueeText();
+    seen.statusScrolling = qvMainForm->marqueeScrolling();
+    return seen;
+}
+
+QString welcome()
+{
+    return QLatin1String("Welcome to ") + qvMainForm->caption() + QLatin1Char(' ') + QLatin1String(TqvMainForm::Version);
+}
+} // namespace
+
+class TestRecordView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void fieldsWithoutDefinitions();
+    void registrationRow_data();
+    void registrationRow();
+    void formFreedAndStatusRestored_data();
+    void formFreedAndStatusRestored();
+    void definitionsShapeTheDialog_data();
+    void definitionsShapeTheDialog();
+    void twentyEditorsOfEachKind_data();
+    void twentyEditorsOfEachKind();
+    void defaultValuesOnInsertOnly_data();
+    void defaultValuesOnInsertOnly();
+    void timeFields_data();
+    void timeFields();
+
+private:
+    TADOQuery *query(const QString &sql);
+    QWidget *openRegistrationWindow(int regType, const QString &findSubEventSql, const QString &findParticipantSql);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TqvMainForm> m_main;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<QObject> m_owner;
+    std::unique_ptr<TqvDesignerSettings> m_settings;
+    TDataSource *m_source = nullptr;
+};
+
+void TestRecordView::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+    LoginDialog::setHook([](LoginDialog &) { return true; });
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString file = m_dir->filePath(QStringLiteral("training.db"));
+    QString error;
+    QVERIFY2(RecordViewFixture::create(file, &error), qPrintable(error));
+    m_messages = std::make_unique<MessageRecorder>();
+    m_main = std::make_unique<TqvMainForm>();
+    m_main->sharedConnection()->setConnectionString(RecordViewFixture::connectionString(file));
+    QVERIFY(m_main->sharedConnection()->open());
+}
+
+void TestRecordView::cleanupTestCase()
+{
+    m_main.reset();
+    m_messages.reset();
+}
+
+void TestRecordView::init()
+{
+    m_owner = std::make_unique<QObject>();
+    m_settings = std::make_unique<TqvDesignerSettings>();
+    TqvDesignerSettings::setCurrent(m_settings.get());
+    m_source = new TDataSource(m_owner.get());
+    m_messages->clear();
+    m_main->UnSetBusyCursor();
+}
+
+void TestRecordView::cleanup()
+{
+    ModalRunner::setHook({});
+    m_main->mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_owner.reset();
+    m_settings.reset();
+}
+
+TADOQuery *TestRecordView::query(const QString &sql)
+{
+    auto *q = new TADOQuery(m_owner.get());
+    q->setObjectName(QStringLiteral("FQuery"));
+    q->setConnection(m_main->sharedConnection());
+    q->setSqlText(sql);
+    m_source->setDataSet(q);
+    if (!q->open())
+        qWarning() << q->errorText();
+    return q;
+}
+
+QWidget *TestRecordView::openRegistrationWindow(int regType, const QString &findSubEventSql,
+                                                const QString &findParticipantSql)
+{
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("frmmnuRegistration"));
+    auto *tree = new RegTreeFixture(window);
+    tree->RegType = regType;
+    tree->FindSubEventSQL = findSubEventSql;
+    tree->FindParticipantSQL = findParticipantSql;
+    QMdiSubWindow *sub = m_main->addChild(window);
+    sub->show();
+    m_main->mdiArea()->setActiveSubWindow(sub);
+    return window;
+}
+
+void TestRecordView::fieldsWithoutDefinitions()
+{
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Paid, Note FROM Booking"));
+    q->findField(QStringLiteral("Code"))->setDisplayWidth(2);
+    q->findField(QStringLiteral("Note"))->setDisplayLabel(QStringLiteral("Remarks"));
+    Seen seen;
+    ModalRunner::setHook([&](QDialog *d) { seen = look(d); });
+    QVERIFY(!ExecuteRecordViewDialog(m_source, false));
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.fields, (QStringList{"BookingID", "Code", "Paid", "Note"}));
+    QCOMPARE(seen.labels, (QStringList{"BookingID", "Code", "Paid", "Remarks"}));
+    QCOMPARE(seen.editors, (QStringList{"edit", "edit", "check", "edit"}));
+    // A narrow field shows five characters wide.
+    QCOMPARE(seen.lines, (QStringList{"BookingID\t10\tBookingID\tF", "Code\t5\tCode\tF", "Paid\t5\tPaid\tF",
+                                      "Note\t20\tRemarks\tF"}));
+    QCOMPARE(seen.controlTypes, QStringList{"Paid;CheckBox;True;False"});
+    QVERIFY(seen.insertButton);
+    QCOMPARE(seen.status, QStringLiteral("Editing Record."));
+    QVERIFY(!seen.statusScrolling);
+    QCOMPARE(m_main->marqueeText(), welcome());
+}
+
+void TestRecordView::registrationRow_data()
+{
+    const QString subEvents = RegTreeFixture().FindSubEventSQL;
+    const QString participants = RegTreeFixture().FindParticipantSQL;
+    QTest::addColumn<bool>("isRegistration");
+    QTest::addColumn<bool>("registrationWindow");
+    QTest::addColumn<int>("regType");
+    QTest::addColumn<QString>("findSubEventSql");
+    QTest::addColumn<QString>("findParticipantSql");
+    QTest::addColumn<bool>("insertButton");
+    QTest::addColumn<QString>("firstRow");
+    QTest::addColumn<QString>("secondRow");
+
+    const QString first = QStringLiteral("Editing: Ann Smith & First aid");
+    const QString second = QStringLiteral("Editing: Bob Jones & Fire safety");
+    const QString plain = QStringLiteral("Editing Record.");
+    QTest::newRow("participant to sub event") << true << true << 0 << subEvents << participants << false << first << second;
+    QTest::newRow("participant to super event") << true << true << 1 << subEvents << participants << false << first << second;
+    QTest::newRow("where in lower case") << true << true << 0
+                                         << QStringLiteral("select EventID, Title from Event where SubEventYN = True")
+                                         << participants << false << first << second;
+    QTest::newRow("sub event to super event") << true << true << 2 << subEvents << participants << false << plain << plain;
+    QTest::newRow("search text without WHERE") << true << true << 0 << QStringLiteral("SELECT EventID, Title FROM Event")
+                                               << participants << false << plain << plain;
+    QTest::newRow("participant search fails") << true << true << 0 << subEvents
+                                              << QStringLiteral("SELECT Nothing FROM Nowhere") << false << plain << plain;
+    QTest::newRow("not asked as registration") << false << true << 0 << subEvents << participants << true << plain << plain;
+    QTest::newRow("no registration window") << true << false << 0 << subEvents << participants << true << plain << plain;
+}
+
+void TestRecordView::registrationRow()
+{
+    QFETCH(bool, isRegistration);
+    QFETCH(bool, registrationWindow);
+    QFETCH(int, regType);
+    QFETCH(QString, findSubEventSql);
+    QFETCH(QString, findParticipantSql);
+    QFETCH(bool, insertButton);
+    QFETCH(QString, firstRow);
+    QFETCH(QString, secondRow);
+
+    if (registrationWindow)
+        openRegistrationWindow(regType, findSubEventSql, findParticipantSql);
+    TADOQuery *q = query(QStringLiteral("SELECT RegistrationID, ParticipantNumber, EventID FROM Registration"));
+    Seen seen;
+    QString afterNext;
+    ModalRunner::setHook([&](QDialog *d) {
+        seen = look(d);
+        d->findChild<TwwDBNavigator *>()->button(TwwNavButton::nbsNext)->click();
+        afterNext = qvMainForm->marqueeText();
+        d->accept();
+    });
+    QVERIFY(ExecuteRecordViewDialog(m_source, isRegistration));
+    QCOMPARE(seen.insertButton, insertButton);
+    QCOMPARE(seen.status, firstRow);
+    QCOMPARE(afterNext, secondRow);
+    QVERIFY(!seen.statusScrolling);
+    // Afterwards: the status back, the handlers gone, nothing shown.
+    QCOMPARE(m_main->marqueeText(), welcome());
+    QVERIFY(m_main->marqueeScrolling());
+    QVERIFY(!q->hasEvent(AdoDataSet::AfterScroll));
+    QVERIFY(!q->hasEvent(AdoDataSet::AfterInsert));
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+void TestRecordView::formFreedAndStatusRestored_data()
+{
+    QTest::addColumn<QString>("howClosed");
+    QTest::addColumn<bool>("ownAfterInsert");
+    QTest::newRow("OK") << "ok" << false;
+    QTest::newRow("Cancel") << "cancel" << false;
+    QTest::newRow("failure inside") << "throw" << false;
+    QTest::newRow("failure inside, own handlers") << "throw" << true;
+    QTest::newRow("OK, own handlers") << "ok" << true;
+    QTest::newRow("no data source") << "none" << false;
+}
+
+void TestRecordView::formFreedAndStatusRestored()
+{
+    QFETCH(QString, howClosed);
+    QFETCH(bool, ownAfterInsert);
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code FROM Booking"));
+    int ownInserts = 0;
+    if (ownAfterInsert)
+        q->setAfterInsert([&](AdoDataSet &) { ++ownInserts; });
+    // A handler the host set: the dialog clears it too.
+    q->setAfterScroll([](AdoDataSet &) {});
+    QPointer<TqvInfoRecordForm> form;
+    bool handlerDuringDialog = false;
+    ModalRunner::setHook([&](QDialog *d) {
+        form = qvInfoRecordForm;
+        QVERIFY(form && !form->isVisible());
+        handlerDuringDialog = q->hasEvent(AdoDataSet::AfterInsert);
+        if (howClosed == QLatin1String("throw"))
+            throw std::runtime_error("failed");
+        if (howClosed == QLatin1String("ok"))
+            d->accept();
+    });
+    bool result = false;
+    bool thrown = false;
+    const bool noSource = howClosed == QLatin1String("none");
+    try {
+        result = ExecuteRecordViewDialog(noSource ? nullptr : m_source, false);
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QCOMPARE(thrown, howClosed == QLatin1String("throw"));
+    QCOMPARE(result, howClosed == QLatin1String("ok"));
+    QCOMPARE(handlerDuringDialog, !noSource);
+    QVERIFY(form.isNull());
+    QVERIFY(!qvInfoRecordForm);
+    QCOMPARE(m_main->marqueeText(), welcome());
+    QVERIFY(m_main->marqueeScrolling());
+    QCOMPARE(q->hasEvent(AdoDataSet::AfterInsert), ownAfterInsert);
+    QCOMPARE(q->hasEvent(AdoDataSet::AfterScroll), noSource);
+    // The host's own handler stays and is the one that runs.
+    QVERIFY(q->insert());
+    QCOMPARE(ownInserts, ownAfterInsert ? 1 : 0);
+    QVERIFY(q->cancel());
+}
+
+void TestRecordView::definitionsShapeTheDialog_data()
+{
+    QTest::addColumn<DefSpecs>("defs");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("controlTypes");
+    QTest::addColumn<QStringList>("editors");
+    QTest::addColumn<QString>("codeMask");
+
+    const QString id = QStringLiteral("BookingID\t10\tBookingID\tF");
+    const QString code = QStringLiteral("Code\t20\tCode\tF");
+    const QString seats = QStringLiteral("Seats\t10\tSeats\tF");
+    const QString paid = QStringLiteral("Paid\t5\tPaid\tF");
+    const QString note = QStringLiteral("Note\t20\tNote\tF");
+    const QString paidCheck = QStringLiteral("Paid;CheckBox;True;False");
+    const QStringList plainEditors{"edit", "edit", "edit", "check", "edit"};
+
+    QTest::newRow("no definitions") << DefSpecs{} << QStringList{id, code, seats, paid, note} << QStringList{paidCheck}
+                                    << plainEditors << QString();
+    QTest::newRow("caption and lock") << DefSpecs{def("Code").caption("Course code").locked().mask(">LL;1;_")}
+                                      << QStringList{id, "Code\t20\tCourse code\tT", seats, paid, note}
+                                      << QStringList{paidCheck} << plainEditors << ">LL;1;_";
+    QTest::newRow("hidden") << DefSpecs{def("Note").hidden()} << QStringList{id, code, seats, paid}
+                            << QStringList{paidCheck} << QStringList{"edit", "edit", "edit", "check"} << QString();
+    QTest::newRow("no items, no range") << DefSpecs{def("Seats"), def("Paid").caption("Paid up")}
+                                        << QStringList{id, code, seats, "Paid\t5\tPaid up\tF", note}
+                                        << QStringList{paidCheck} << plainEditors << QString();
+    QTest::newRow("range gives a spin editor")
+        << DefSpecs{def("Seats").range(1, 40)} << QStringList{id, code, seats, paid, note}
+        << QStringList{"Seats;CustomEdit;wwDBSpinEdit1", paidCheck} << QStringList{"edit", "edit", "spin", "check", "edit"} << QString();
+    QTest::newRow("items and range give a combo box")
+        << DefSpecs{def("Code").range(0, 9).choices(QStringList{"AB", "CD", "EF"})}
+        << QStringList{id, code, seats, paid, note} << QStringList{"Code;CustomEdit;wwDBComboBox1", paidCheck}
+        << QStringList{"edit", "combo", "edit", "check", "edit"} << QString();
+    QTest::newRow("Boolean with a range: spin, no check box")
+        << DefSpecs{def("Paid").range(0, 1)} << QStringList{id, code, seats, paid, note}
+        << QStringList{"Paid;CustomEdit;wwDBSpinEdit1"} << QStringList{"edit", "edit", "edit", "spin", "edit"} << QString();
+    QTest::newRow("name differing in case shapes nothing")
+        << DefSpecs{def("code").caption("Course code").locked().choices(QStringList{"AB"}).mask(">LL;1;_"),
+                    def("NOTE").hidden(),
+                    def("paid").range(0, 1)}
+        << QStringList{id, code, seats, paid, note} << QStringList{paidCheck} << plainEditors << QString();
+    QTest::newRow("first matching definition counts")
+        << DefSpecs{def("Code").caption("First"), def("Code").caption("Second").hidden()}
+        << QStringList{id, "Code\t20\tFirst\tF", seats, paid, note} << QStringList{paidCheck} << plainEditors << QString();
+}
+
+void TestRecordView::definitionsShapeTheDialog()
+{
+    QFETCH(DefSpecs, defs);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, controlTypes);
+    QFETCH(QStringList, editors);
+    QFETCH(QString, codeMask);
+    defineFields(*m_settings, defs);
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
+    Seen seen;
+    ModalRunner::setHook([&](QDialog *d) { seen = look(d); });
+    ExecuteRecordViewDialog(m_source, false);
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.lines, lines);
+    QCOMPARE(seen.controlTypes, controlTypes);
+    QCOMPARE(seen.editors, editors);
+    QCOMPARE(q->findField(QStringLiteral("Code"))->editMask(), codeMask);
+}
+
+void TestRecordView::twentyEditorsOfEachKind_data()
+{
+    QTest::addColumn<bool>("combos");
+    QTest::newRow("spin editors") << false;
+    QTest::newRow("combo boxes") << true;
+}
+
+void TestRecordView::twentyEditorsOfEachKind()
+{
+    QFETCH(bool, combos);
+    // Twenty-one fields asking for the same kind of editor, the last a Boolean.
+    QStringList columns;
+    DefSpecs defs;
+    for (int n = 1; n <= 20; ++n) {
+        columns.append(QStringLiteral("Seats AS S%1").arg(n));
+        defs.append(def(QStringLiteral("S%1").arg(n)).range(0, 50).choices(combos ? QStringList{"1", "2"} : QStringList{}));
+    }
+    columns.append(QStringLiteral("Paid"));
+    defs.append(def("Paid").range(0, 1).choices(combos ? QStringList{"True", "False"} : QStringList{}));
+    defineFields(*m_settings, defs);
+    query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM Booking"));
+    Seen seen;
+    QList<double> maxima;
+    ModalRunner::setHook([&](QDialog *d) {
+        seen = look(d);
+        if (!combos)
+            maxima.append(qobject_cast<TwwDBSpinEdit *>(d->findChild<TwwRecordViewPanel *>()->editorFor("S20"))->maxValue());
+    });
+    ExecuteRecordViewDialog(m_source, false);
+    QCOMPARE(seen.controlTypes.size(), 20);
+    QCOMPARE(seen.controlTypes.last(), QStringLiteral("S20;CustomEdit;") + (combos ? "wwDBComboBox20" : "wwDBSpinEdit20"));
+    QCOMPARE(seen.editors.count(combos ? "combo" : "spin"), 20);
+    // The twenty-first gets neither an editor nor a check box.
+    QCOMPARE(seen.fields.last(), QStringLiteral("Paid"));
+    QCOMPARE(seen.editors.last(), QStringLiteral("edit"));
+    if (!combos)
+        QCOMPARE(maxima, QList<double>{50});
+}
+
+void TestRecordView::defaultValuesOnInsertOnly_data()
+{
+    QTest::addColumn<bool>("ownHandler");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("seats");
+    QTest::addColumn<QString>("paid");
+    QTest::newRow("insert") << false << true << "ZZ" << "7" << "True";
+    QTest::newRow("edit") << false << false << "AB" << "12" << "True";
+    QTest::newRow("insert, own handler") << true << true << "" << "" << "";
+}
+
+void TestRecordView::defaultValuesOnInsertOnly()
+{
+    QFETCH(bool, ownHandler);
+    QFETCH(bool, insert);
+    QFETCH(QString, code);
+    QFETCH(QString, seats);
+    QFETCH(QString, paid);
+    // Names differing in case still find their field for the default value.
+    defineFields(*m_settings, {def("code").caption("Course code").byDefault("ZZ"),
+                               def("Seats").byDefault("7"),
+                               def("PAID").byDefault("True"),
+                               def("Note")});
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
+    int own = 0;
+    if (ownHandler)
+        q->setAfterInsert([&](AdoDataSet &) { ++own; });
+    QStringList shown;
+    Seen seen;
+    ModalRunner::setHook([&](QDialog *d) {
+        seen = look(d);
+        auto *nav = d->findChild<TwwDBNavigator *>();
+        nav->button(insert ? TwwNavButton::nbsInsert : TwwNavButton::nbsEdit)->click();
+        auto *panel = d->findChild<TwwRecordViewPanel *>();
+        for (const char *field : {"Code", "Seats"})
+            shown.append(qobject_cast<TwwDBEdit *>(panel->editorFor(field))->text());
+        shown.append(q->findField("Paid")->text());
+        d->reject();
+    });
+    ExecuteRecordViewDialog(m_source, false);
+    QCOMPARE(seen.labels.value(1), QStringLiteral("Code"));
+    QCOMPARE(shown, (QStringList{code, seats, paid}));
+    QCOMPARE(own, ownHandler && insert ? 1 : 0);
+    // Cancelled: nothing written.
+    QCOMPARE(q->recordCount(), 2);
+}
+
+void TestRecordView::timeFields_data()
+{
+    QTest::addColumn<DefSpecs>("defs");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("time definition") << DefSpecs{def("Starts").time()} << true;
+    QTest::newRow("none") << DefSpecs{def("Starts")} << false;
+    QTest::newRow("name differing in case") << DefSpecs{def("starts").time()} << false;
+    QTest::newRow("column not in the query") << DefSpecs{def("Ends").time()} << false;
+}
+
+void TestRecordView::timeFields()
+{
+    QFETCH(DefSpecs, defs);
+    QFETCH(bool, reopened);
+    defineFields(*m_settings, defs);
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Seats * 2 AS Doubled, Starts FROM Booking"));
+    QVERIFY(q->findField(QStringLiteral("Doubled"))->isReadOnly());
+    QVERIFY(q->next());
+    const QPointer<DataField> before = q->findField(QStringLiteral("Starts"));
+    QSignalSpy states(q, &AdoDataSet::stateChanged);
+    QString shown;
+    ModalRunner::setHook([&](QDialog *d) {
+        shown = qobject_cast<TwwDBEdit *>(d->findChild<TwwRecordViewPanel *>()->editorFor("Starts"))->text();
+    });
+    ExecuteRecordViewDialog(m_source, false);
+    DataField *starts = q->findField(QStringLiteral("Starts"));
+    QVERIFY(q->isActive());
+    QCOMPARE(before.isNull(), reopened);
+    QCOMPARE(states.count(), reopened ? 2 : 0);
+    if (reopened) {
+        QCOMPARE(starts->dataType(), DataField::Time);
+        QCOMPARE(starts->displayFormat(), QStringLiteral("t"));
+        QCOMPARE(starts->objectName(), QStringLiteral("FQueryStarts"));
+        QCOMPARE(shown, QLocale().toString(QTime(9, 30), QLocale::ShortFormat));
+        // Reopened on the first row; the other fields made as before.
+        QCOMPARE(q->recNo(), 1);
+        QCOMPARE(q->fieldDefNames(), (QStringList{"BookingID", "Doubled", "Starts"}));
+        QVERIFY(q->findField(QStringLiteral("Doubled"))->isReadOnly());
+        QCOMPARE(q->findField(QStringLiteral("Doubled"))->dataType(), DataField::Integer);
+    } else {
+        QCOMPARE(starts->dataType(), DataField::DateTime);
+        QCOMPARE(q->recNo(), 2);
+    }
+}
+
+QTEST_MAIN(TestRecordView)
+#include "tst_recordview.moc"
