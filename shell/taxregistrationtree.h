@@ -6,14 +6,15 @@
 // the program's own terms over the control's Connected, ForceLogin,
 // RegistrationType and ShowWhat.
 //
-// ConnectedYN is the control's live connection state, set by the program
-// when a window opens; it is never kept in a window's stored design.
+// ConnectedYN and RegType are set by the program when it opens a window (the
+// connection state and the command's registration type); a window's stored
+// design never keeps them.
 class TAXRegistrationTree : public TRegistrationTree
 {
     Q_OBJECT
     Q_PROPERTY(bool ConnectedYN READ ConnectedYN WRITE setConnectedYN STORED false)
     Q_PROPERTY(bool ForceLoginYN READ ForceLoginYN WRITE setForceLoginYN)
-    Q_PROPERTY(qvRegistrationType RegType READ RegType WRITE setRegType)
+    Q_PROPERTY(qvRegistrationType RegType READ RegType WRITE setRegType STORED false)
     Q_PROPERTY(qvShowWhat RegShowWhat READ RegShowWhat WRITE setRegShowWhat)
 
 public:

@@ -19,7 +19,10 @@
 // QvException of class EOleSysError carrying the broker's message.
 //
 // The control properties that the program sets itself (Connected, ForceLogin,
-// RegistrationType, ShowWhat) are not offered to the designer.
+// RegistrationType, ShowWhat) are not offered to the designer. The
+// connection text is set from the program's connection whenever a window
+// opens; a window's stored design does not keep it, so no password of it is
+// ever stored there and a design never ties a window to one database.
 class TRegistrationTree : public QWidget
 {
     Q_OBJECT
@@ -57,7 +60,7 @@ class TRegistrationTree : public QWidget
     Q_PROPERTY(QString MainParticipantTreeSQL READ MainParticipantTreeSQL WRITE setMainParticipantTreeSQL)
     Q_PROPERTY(QString MainSubEventTreeSQL READ MainSubEventTreeSQL WRITE setMainSubEventTreeSQL)
     Q_PROPERTY(QString MainSuperEventTreeSQL READ MainSuperEventTreeSQL WRITE setMainSuperEventTreeSQL)
-    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
+    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString STORED false)
     Q_PROPERTY(QString SubEvent READ SubEvent WRITE setSubEvent)
     Q_PROPERTY(QString SuperEvent READ SuperEvent WRITE setSuperEvent)
     Q_PROPERTY(QString SubParticipant READ SubParticipant WRITE setSubParticipant)
