@@ -1,6 +1,9 @@
 // Script bindings of the settings component's unit.
 #include "scriptbindings.h"
 
+#include "qvsettings.h"
+#include "scripterror.h"
+
 namespace ScriptBindings {
 
 void registerQvSettings()
@@ -9,6 +12,24 @@ void registerQvSettings()
     ScriptRegistry *registry = startUnit(QStringLiteral("qvSettings"), &registered);
     if (!registry)
         return;
+
+    registry->addRoutine(QStringLiteral("Register"), {}, QString(), [](QVariantList &) {
+        TqvDesignerSettings::Register();
+        return QVariant();
+    });
+    registry->addClass(QStringLiteral("TqvDesignerSettings"), &TqvDesignerSettings::staticMetaObject);
+    registry->addClass(QStringLiteral("TqvFieldControl"), &TqvFieldControl::staticMetaObject);
+    registry->addClass(QStringLiteral("TqvFieldControls"), &TqvFieldControls::staticMetaObject);
+    registry->addProperty(
+        QStringLiteral("TqvFieldControls"), QStringLiteral("Items"),
+        [](QObject *self, const QVariantList &index) {
+            auto *items = qobject_cast<TqvFieldControls *>(self);
+            const int i = index.value(0).toInt();
+            if (!items || i < 0 || i >= items->count())
+                throw ScriptError::runtime(ScriptErrors::SubscriptOutOfRange);
+            return QVariant::fromValue(static_cast<QObject *>(items->Items(i)));
+        },
+        {}, {param(Type::Int32)}, true, QStringLiteral("TqvFieldControl"));
 
     const QList<std::pair<QString, QVariant>> constants = {
         {QStringLiteral("cDefDBType"), 2},  // dtMSAccess

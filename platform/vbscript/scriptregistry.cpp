@@ -49,15 +49,13 @@ QVariant callMethod(QObject *self, const QMetaMethod &method, QVariantList &args
             argv[size_t(i) + 1] = &value;
             continue;
         }
-        if (!value.isValid() || value.metaType() != type) {
-            // no object converts to a null pointer of any object type
-            const bool nullObject = (type.flags() & QMetaType::PointerToQObject)
-                                    && (!value.isValid() || value.value<QObject *>() == nullptr);
-            if (nullObject)
-                value = QVariant(type);
-            else if (!value.convert(type))
-                throw ScriptError::runtime(ScriptErrors::TypeMismatch);
-        }
+        const bool nullObject = (type.flags() & QMetaType::PointerToQObject)
+                                && (value.metaType().flags() & QMetaType::PointerToQObject)
+                                && !value.value<QObject *>();
+        if (!value.isValid() || nullObject)
+            value = QVariant(type); // Empty is the type's zero, Nothing a null object of any type
+        else if (value.metaType() != type && !value.convert(type))
+            throw ScriptError::runtime(ScriptErrors::TypeMismatch);
         argv[size_t(i) + 1] = value.data();
     }
     const QMetaType resultType = method.returnMetaType();

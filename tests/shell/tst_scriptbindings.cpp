@@ -2,6 +2,7 @@
 // entry of every binding unit with its kind, parameters and types, and
 // scripts reaching them.
 #include "messageservice.h"
+#include "qvsettings.h"
 #include "registry.h"
 #include "scriptbindings.h"
 #include "scriptengine.h"
@@ -145,6 +146,11 @@ void TestScriptBindings::unitEntries_data()
     };
 
     QTest::newRow("qvSettings") << QStringList{
+        QStringLiteral("routine Register()"),
+        QStringLiteral("class TqvDesignerSettings bound"),
+        QStringLiteral("class TqvFieldControl bound"),
+        QStringLiteral("class TqvFieldControls bound"),
+        QStringLiteral("property TqvFieldControls.Items[32-bit integer] : TqvFieldControl read-only default"),
         QStringLiteral("constant cDefDBType = 2 (int)"),
         QStringLiteral("constant cDefDBTypes = 12 (int)"),
         QStringLiteral("constant cDefSQLType = 2 (int)"),
@@ -244,6 +250,9 @@ void TestScriptBindings::scriptsReachTheEntries_data()
         << QStringLiteral("qvMainForm.ADOConnection Is Conn") << QStringLiteral("True");
     QTest::newRow("shared connection's name")
         << QStringLiteral("qvMainForm.ADOConnection.objectName") << QStringLiteral("QuorviaADODatabase");
+    QTest::newRow("field definition by index")
+        << QStringLiteral("Defs(1).FieldName & \"/\" & Defs.Items(0).FieldName & \"/\" & Defs.Count")
+        << QStringLiteral("Surname/ID/2");
     QTest::newRow("preview form variable") << QStringLiteral("qvPreviewForm Is Nothing") << QStringLiteral("True");
     QTest::newRow("main window method")
         << QStringLiteral("qvMainForm.SetBusyCursor(\"Working.\", False) & \"called\"") << QStringLiteral("called");
@@ -262,6 +271,10 @@ void TestScriptBindings::scriptsReachTheEntries()
     QObject out;
     engine.addObject(QStringLiteral("Conn"), form.sharedConnection());
     engine.addObject(QStringLiteral("Out"), &out);
+    TqvFieldControls definitions;
+    definitions.add()->setFieldName(QStringLiteral("ID"));
+    definitions.add()->setFieldName(QStringLiteral("Surname"));
+    engine.addObject(QStringLiteral("Defs"), &definitions);
     QVERIFY(engine.loadScript(QStringLiteral("Dim b\nb = True\nOut.objectName = CStr(") + expression
                               + QStringLiteral(")")));
     QVERIFY2(engine.run(), qPrintable(engine.lastError().description));

@@ -782,6 +782,7 @@ void TestVbscriptBinding::slotCallerCallsByName_data()
     QTest::addColumn<int>("error");
     QTest::newRow("arguments converted") << QStringLiteral("Out Obj.Sum(2, \"40\")") << QStringLiteral("42") << 0;
     QTest::newRow("by reference") << QStringLiteral("x = 21\nObj.Twice x\nOut x") << QStringLiteral("42") << 0;
+    QTest::newRow("Empty as zero") << QStringLiteral("Out Obj.Sum(e, 2)") << QStringLiteral("2") << 0;
     QTest::newRow("sender not taken") << QStringLiteral("Out Obj.SumFrom(Obj, 1, 2)") << QStringLiteral("3") << 0;
     QTest::newRow("no such slot") << QStringLiteral("Obj.Missing") << QString() << 438;
     QTest::newRow("argument does not convert") << QStringLiteral("Out Obj.Sum(Obj, 1)") << QString() << 13;
