@@ -21,6 +21,7 @@ class TestQuorviaReg : public QObject
 
 private slots:
     void initTestCase();
+    void designerClassesFirst();
     void pagesInOrder();
     void pageComponents_data();
     void pageComponents();
@@ -37,6 +38,15 @@ private slots:
 void TestQuorviaReg::initTestCase()
 {
     QVERIFY(QuorviaReg::Register());
+}
+
+void TestQuorviaReg::designerClassesFirst()
+{
+    // the designer's own classes come before every page's components
+    QStringList expected;
+    for (const QMetaObject *m : QuorviaReg::designerClasses())
+        expected << QString::fromLatin1(m->className());
+    QCOMPARE(ComponentRegistry::instance().classNames().mid(0, 7), expected);
 }
 
 void TestQuorviaReg::pagesInOrder()
@@ -105,6 +115,9 @@ void TestQuorviaReg::classesWithoutPage_data()
     QTest::addColumn<QString>("className");
     QTest::newRow("navigator button") << "TwwNavButton";
     QTest::newRow("check box") << "TwwCheckBox";
+    for (const char *designer : {"TDCScriptDsgn", "TDCMemoScriptDsgn", "TDCLiteScriptDsgn", "TDCLiteMemoScriptDsgn",
+                                 "TDCLiteDesigner", "TDCChangesStore", "TDreamDesigner"})
+        QTest::newRow(designer) << QString::fromLatin1(designer);
 }
 
 void TestQuorviaReg::classesWithoutPage()
