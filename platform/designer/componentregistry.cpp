@@ -69,6 +69,7 @@ bool ComponentRegistry::registerPropertyEditor(const QString &className, const Q
     if (m_propertyEditors.contains(key))
         return false;
     m_propertyEditors.insert(key, std::move(editor));
+    m_propertyNames.insert(key, property);
     return true;
 }
 
@@ -199,6 +200,15 @@ QStringList ComponentRegistry::editedProperties(const QString &className) const
             if (propertyEditorOf(chain, name))
                 names.append(name);
         }
+    // then those the class shows in no property of its own (a collection), as registered
+    QStringList extra;
+    for (auto it = m_propertyNames.constBegin(); it != m_propertyNames.constEnd(); ++it) {
+        const bool ofClass = chain.contains(it.key().left(it.key().indexOf(QLatin1Char('.'))));
+        if (ofClass && !names.contains(it.value(), Qt::CaseInsensitive) && !extra.contains(it.value(), Qt::CaseInsensitive))
+            extra.append(it.value());
+    }
+    extra.sort();
+    names += extra;
     return names;
 }
 
@@ -217,6 +227,7 @@ void ComponentRegistry::clear()
     m_pages.clear();
     m_pageComponents.clear();
     m_propertyEditors.clear();
+    m_propertyNames.clear();
     m_componentEditors.clear();
     ++m_revision;
 }

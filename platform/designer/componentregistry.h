@@ -126,6 +126,7 @@ private:
     QStringList m_pages;
     QHash<QString, QStringList> m_pageComponents;
     QHash<QString, PropertyEditor> m_propertyEditors; // "class.property"
+    QHash<QString, QString> m_propertyNames;          // "class.property" -> the property as registered
     QHash<QString, ComponentEditor> m_componentEditors;
     std::function<void()> m_registrationHook;
     int m_revision = 0;

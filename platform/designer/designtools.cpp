@@ -310,6 +310,9 @@ void DesignTools::fillEditors()
     if (const ComponentRegistry::ComponentEditor *editor = registry.componentEditor(cls)) {
         for (int i = 0; i < editor->verbs.size(); ++i)
             add(QStringLiteral("verb_%1").arg(i), editor->verbs.at(i), QString(), [this, i] { executeVerb(i); });
+        if (editor->verbs.isEmpty()) // the editor's one edit
+            add(QStringLiteral("verb_0"), tr("Edit..."), tr("Edit %1").arg(current->objectName()),
+                [this] { executeVerb(0); });
     }
     bar->setVisible(at > 0);
 }

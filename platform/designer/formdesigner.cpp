@@ -835,7 +835,7 @@ bool FormDesigner::runOnComponent(QWidget *designObject, const std::function<boo
     const QHash<QByteArray, QVariant> after = editableValues(target);
     QList<QPair<QByteArray, QVariant>> changes;
     for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (before.value(it.key()) != it.value())
+        if (comparable(before.value(it.key())) != comparable(it.value()))
             changes.append({it.key(), it.value()});
     if (changes.isEmpty()) {
         if (reported) // changed what no property shows (a collection)
@@ -878,7 +878,8 @@ bool FormDesigner::runComponentEditor(QWidget *designObject, int verb, QWidget *
         return false;
     const ComponentRegistry::ComponentEditor *editor
         = ComponentRegistry::instance().componentEditor(componentClass(designObject));
-    if (!editor || verb >= editor->verbs.size())
+    // an editor without verbs has its one edit as verb 0
+    if (!editor || verb < 0 || verb >= qMax<qsizetype>(editor->verbs.size(), 1))
         return false;
     const QString name = designObject == m_formWindow->mainContainer() ? m_host->objectName() : designObject->objectName();
     if (!limits(name).testFlag(DesignLimit::Edit))

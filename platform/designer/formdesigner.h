@@ -131,8 +131,8 @@ public:
     // the property may be edited now); a change goes onto the form's undo
     // stack and marks the design modified. True when the property changed.
     bool runPropertyEditor(QWidget *designObject, const QString &property, QWidget *dialogParent = nullptr);
-    // Runs verb `verb` of the component's registered editor (-1: its edit
-    // without a verb); true when the component changed.
+    // Runs verb `verb` of the component's registered editor (an editor
+    // without verbs: its edit is verb 0); true when the component changed.
     bool runComponentEditor(QWidget *designObject, int verb, QWidget *dialogParent = nullptr);
 
 signals:
