@@ -8,6 +8,7 @@
 #include "formdesigner.h"
 #include "scriptengine.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -335,7 +336,10 @@ void DesignTools::showComponentClasses()
     if (m_fixingClasses || !m_designer || !m_designer->formWindow())
         return;
     auto *view = DesignCore::instance()->objectInspector()->findChild<QTreeView *>();
-    auto *model = view ? qobject_cast<QStandardItemModel *>(view->model()) : nullptr;
+    QAbstractItemModel *shown = view ? view->model() : nullptr;
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(shown))
+        shown = proxy->sourceModel();
+    auto *model = qobject_cast<QStandardItemModel *>(shown);
     QWidget *main = m_designer->formWindow()->mainContainer();
     if (!model || !main)
         return;
