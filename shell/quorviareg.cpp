@@ -2,7 +2,9 @@
 
 #include "adoreg.h"
 #include "componentregistry.h"
+#include "editmaskeditor.h"
 #include "infopowr.h"
+#include "qvsettings.h"
 #include "tdcchangesstore.h"
 #include "tdclitedesigner.h"
 #include "tdclitememoscriptdsgn.h"
@@ -36,6 +38,12 @@ bool QuorviaReg::Register()
     registry.registerClass<TDCChangesStore>(nonVisual);
     registry.registerClass<TDreamDesigner>(nonVisual);
     ADOReg::Register();
+    TqvDesignerSettings::Register();
     Infopowr::Register();
+    // the edit-mask editor for the masks of the settings' field definitions
+    registry.registerPropertyEditor(QString::fromLatin1(TqvFieldControl::staticMetaObject.className()),
+                                    QStringLiteral("EditMask"), [](QWidget *parent, QObject *component, const QString &property) {
+                                        return EditMaskEditor::edit(component, property, parent);
+                                    });
     return true;
 }

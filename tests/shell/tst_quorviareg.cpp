@@ -1,5 +1,8 @@
 #include "componentregistry.h"
+#include "collectioneditor.h"
 #include "datalinkdialog.h"
+#include "editmask.h"
+#include "editmaskeditor.h"
 #include "designtools.h"
 #include "formdesigner.h"
 #include "messageservice.h"
@@ -8,14 +11,17 @@
 #include "infopowr.h"
 #include "navigatorbuttonseditor.h"
 #include "quorviareg.h"
+#include "qvsettings.h"
 #include "tadoconnection.h"
 #include "tdatasource.h"
 #include "twwdbnavigator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesignerFormWindowInterface>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QPushButton>
@@ -43,6 +49,8 @@ private slots:
     void connectionComponentEditor();
     void navigatorEditorsOpenButtonsEditor_data();
     void navigatorEditorsOpenButtonsEditor();
+    void editMaskEditor_data();
+    void editMaskEditor();
     void connectionStringFromInspector_data();
     void connectionStringFromInspector();
     void connectionVerbFromInspector();
@@ -119,7 +127,7 @@ void TestQuorviaReg::designerClassesFirst()
 void TestQuorviaReg::pagesInOrder()
 {
     QCOMPARE(ComponentRegistry::instance().pages(),
-             (QStringList{"Data Access", "IP Controls", "IP Dialogs"}));
+             (QStringList{"Data Access", "Quorvia", "IP Controls", "IP Dialogs"}));
 }
 
 void TestQuorviaReg::pageComponents_data()
@@ -130,6 +138,7 @@ void TestQuorviaReg::pageComponents_data()
                                  << QStringList{"TADOConnection", "TADOCommand", "TADODataSet", "TADOTable",
                                                 "TADOQuery", "TADOStoredProc", "TRDSConnection", "TDataSource",
                                                 "TwwDataSource", "TwwTable", "TwwQuery", "TwwStoredProc", "TwwQBE"};
+    QTest::newRow("Quorvia") << "Quorvia" << QStringList{"TqvDesignerSettings"};
     QTest::newRow("IP Controls") << "IP Controls"
                                  << QStringList{"TwwDBGrid", "TwwDBNavigator", "TwwDBEdit", "TwwDBComboBox",
                                                 "TwwDBSpinEdit", "TwwDBComboDlg", "TwwDBLookupCombo",
@@ -270,6 +279,61 @@ void TestQuorviaReg::navigatorEditorsOpenButtonsEditor()
     QVERIFY(opened->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(opened->addDialogsButton()->text(), QStringLiteral("Add InfoPower Dialogs"));
     delete opened.data();
+}
+
+void TestQuorviaReg::editMaskEditor_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("mask");   // typed; empty: left alone
+    QTest::addColumn<bool>("literals");
+    QTest::addColumn<QString>("blank");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("changed") << "!90:00;1;_" << "!99/99/0000" << true << "_" << true << "!99/99/0000;1;_";
+    QTest::newRow("literals not saved, blank *") << "!90:00;1;_" << "" << false << "*" << true << "!90:00;0;*";
+    QTest::newRow("cancelled") << "!90:00;1;_" << "!99/99/0000" << true << "_" << false << "!90:00;1;_";
+    QTest::newRow("unchanged") << "!90:00;1;_" << "" << true << "_" << true << "!90:00;1;_";
+    QTest::newRow("from none") << "" << "00000" << true << "_" << true << "00000;1;_";
+}
+
+void TestQuorviaReg::editMaskEditor()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, mask);
+    QFETCH(bool, literals);
+    QFETCH(QString, blank);
+    QFETCH(bool, accept);
+    QFETCH(QString, after);
+    // the settings' field definitions, in the designer's collection editor
+    TqvFieldControls controls;
+    TqvFieldControl *item = controls.add();
+    item->setFieldName(QStringLiteral("StartTime"));
+    item->setEditMask(before);
+    CollectionEditor collection(&controls, QStringLiteral("Editing DefaultSettings.FieldDefinitions"));
+    collection.itemList()->setCurrentRow(0);
+    auto *line = qobject_cast<QLineEdit *>(collection.editor(QStringLiteral("EditMask")));
+    QVERIFY(line);
+    auto *more = line->parentWidget()->findChild<QToolButton *>();
+    QVERIFY(more); // the registered editor's button beside the mask
+
+    QString shownMask;
+    ModalRunner::setHook([&](QDialog *d) {
+        auto *editor = qobject_cast<EditMaskEditor *>(d);
+        QVERIFY(editor);
+        shownMask = editor->editMask();
+        if (!mask.isEmpty())
+            editor->maskEdit()->setText(mask);
+        editor->saveLiteralsBox()->setChecked(literals);
+        editor->blankEdit()->setText(blank);
+        // the test line takes the mask as a control would
+        QCOMPARE(editor->testEdit()->inputMask(), EditMask::toInputMask(editor->editMask()));
+        accept ? d->accept() : d->reject();
+    });
+    more->click();
+    ModalRunner::setHook({});
+    QCOMPARE(shownMask, before);
+    QCOMPARE(item->EditMask(), after);
+    QCOMPARE(line->text(), after);
 }
 
 void TestQuorviaReg::connectionStringFromInspector_data()
