@@ -13,9 +13,13 @@ namespace {
 
 bool editButtons(QWidget *parent, QObject *component)
 {
-    if (auto *navigator = qobject_cast<TwwDBNavigator *>(component))
-        NavigatorButtonsEditor::open(navigator, parent);
-    return false; // the editor reports its changes itself
+    if (auto *navigator = qobject_cast<TwwDBNavigator *>(component)) {
+        NavigatorButtonsEditor *editor = NavigatorButtonsEditor::open(navigator, parent);
+        // the editor stays open: its changes mark the design modified as they happen
+        QObject::connect(editor, &NavigatorButtonsEditor::modified, navigator,
+                         [navigator] { ComponentRegistry::componentModified(navigator); });
+    }
+    return false;
 }
 
 } // namespace

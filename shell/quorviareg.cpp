@@ -1,7 +1,25 @@
 #include "quorviareg.h"
 
 #include "adoreg.h"
+#include "componentregistry.h"
+#include "editmaskeditor.h"
 #include "infopowr.h"
+#include "qvsettings.h"
+#include "tdcchangesstore.h"
+#include "tdclitedesigner.h"
+#include "tdclitememoscriptdsgn.h"
+#include "tdclitescriptdsgn.h"
+#include "tdcmemoscriptdsgn.h"
+#include "tdcscriptdsgn.h"
+#include "tdreamdesigner.h"
+
+QList<const QMetaObject *> QuorviaReg::designerClasses()
+{
+    return {&TDCScriptDsgn::staticMetaObject,   &TDCMemoScriptDsgn::staticMetaObject,
+            &TDCLiteScriptDsgn::staticMetaObject, &TDCLiteMemoScriptDsgn::staticMetaObject,
+            &TDCLiteDesigner::staticMetaObject, &TDCChangesStore::staticMetaObject,
+            &TDreamDesigner::staticMetaObject};
+}
 
 bool QuorviaReg::Register()
 {
@@ -9,7 +27,23 @@ bool QuorviaReg::Register()
     if (done)
         return false;
     done = true;
+    // the designer's own classes, on no page, so that designs may contain them
+    ComponentRegistry &registry = ComponentRegistry::instance();
+    const auto nonVisual = ComponentRegistry::Kind::NonVisual;
+    registry.registerClass<TDCScriptDsgn>(nonVisual);
+    registry.registerClass<TDCMemoScriptDsgn>(nonVisual);
+    registry.registerClass<TDCLiteScriptDsgn>(nonVisual);
+    registry.registerClass<TDCLiteMemoScriptDsgn>(nonVisual);
+    registry.registerClass<TDCLiteDesigner>(nonVisual);
+    registry.registerClass<TDCChangesStore>(nonVisual);
+    registry.registerClass<TDreamDesigner>(nonVisual);
     ADOReg::Register();
+    TqvDesignerSettings::Register();
     Infopowr::Register();
+    // the edit-mask editor for the masks of the settings' field definitions
+    registry.registerPropertyEditor(QString::fromLatin1(TqvFieldControl::staticMetaObject.className()),
+                                    QStringLiteral("EditMask"), [](QWidget *parent, QObject *component, const QString &property) {
+                                        return EditMaskEditor::edit(component, property, parent);
+                                    });
     return true;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+
+struct QMetaObject;
+
 // The program's registration with the run-time designer, run at start-up
 // before the main window exists: the data-access page and its editors, then
 // the data-aware control pack.
@@ -8,4 +12,6 @@ class QuorviaReg
 public:
     // Registers once per process; a later call registers nothing and returns false.
     static bool Register();
+    // The designer's classes registered without a page, in order.
+    static QList<const QMetaObject *> designerClasses();
 };

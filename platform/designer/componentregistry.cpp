@@ -3,6 +3,7 @@
 #include "componenticon.h"
 
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QObject>
 #include <QUiLoader>
 #include <QWidget>
@@ -24,7 +25,29 @@ bool ComponentRegistry::add(ComponentClass c)
         m_pageComponents[c.page].append(c.name);
     }
     m_classes.insert(c.name, std::move(c));
+    ++m_revision;
+    if (m_registrationHook)
+        m_registrationHook();
     return true;
+}
+
+namespace {
+std::function<void(QObject *)> &modifiedHook()
+{
+    static std::function<void(QObject *)> hook;
+    return hook;
+}
+} // namespace
+
+void ComponentRegistry::componentModified(QObject *component)
+{
+    if (modifiedHook())
+        modifiedHook()(component);
+}
+
+void ComponentRegistry::setModifiedHook(std::function<void(QObject *)> hook)
+{
+    modifiedHook() = std::move(hook);
 }
 
 bool ComponentRegistry::registerComponent(const QString &page, const QString &className, Kind kind, Factory create,
@@ -46,6 +69,7 @@ bool ComponentRegistry::registerPropertyEditor(const QString &className, const Q
     if (m_propertyEditors.contains(key))
         return false;
     m_propertyEditors.insert(key, std::move(editor));
+    m_propertyNames.insert(key, property);
     return true;
 }
 
@@ -100,18 +124,18 @@ bool ComponentRegistry::isKnownLayout(const QString &className) const
     return layouts.contains(className);
 }
 
-QStringList ComponentRegistry::classChain(const QObject *object) const
+QStringList ComponentRegistry::classChain(const QMetaObject *metaObject)
 {
     QStringList chain;
-    for (const QMetaObject *m = object ? object->metaObject() : nullptr; m; m = m->superClass())
+    for (const QMetaObject *m = metaObject; m; m = m->superClass())
         chain.append(QString::fromLatin1(m->className()));
     return chain;
 }
 
-ComponentRegistry::PropertyEditor ComponentRegistry::propertyEditor(const QObject *object,
-                                                                    const QString &property) const
+ComponentRegistry::PropertyEditor ComponentRegistry::propertyEditorOf(const QStringList &chain,
+                                                                      const QString &property) const
 {
-    for (const QString &cls : classChain(object)) {
+    for (const QString &cls : chain) {
         const auto it = m_propertyEditors.constFind(cls + QLatin1Char('.') + property.toLower());
         if (it != m_propertyEditors.constEnd())
             return it.value();
@@ -119,14 +143,73 @@ ComponentRegistry::PropertyEditor ComponentRegistry::propertyEditor(const QObjec
     return {};
 }
 
-const ComponentRegistry::ComponentEditor *ComponentRegistry::componentEditor(const QObject *object) const
+const ComponentRegistry::ComponentEditor *ComponentRegistry::componentEditorOf(const QStringList &chain) const
 {
-    for (const QString &cls : classChain(object)) {
+    for (const QString &cls : chain) {
         const auto it = m_componentEditors.constFind(cls);
         if (it != m_componentEditors.constEnd())
             return &it.value();
     }
     return nullptr;
+}
+
+ComponentRegistry::PropertyEditor ComponentRegistry::propertyEditor(const QObject *object,
+                                                                    const QString &property) const
+{
+    return propertyEditorOf(classChain(object ? object->metaObject() : nullptr), property);
+}
+
+const ComponentRegistry::ComponentEditor *ComponentRegistry::componentEditor(const QObject *object) const
+{
+    return componentEditorOf(classChain(object ? object->metaObject() : nullptr));
+}
+
+namespace {
+QStringList chainOf(const ComponentRegistry::ComponentClass *c, const QString &className)
+{
+    if (c && c->metaObject) {
+        QStringList chain;
+        for (const QMetaObject *m = c->metaObject; m; m = m->superClass())
+            chain.append(QString::fromLatin1(m->className()));
+        return chain;
+    }
+    return {className};
+}
+} // namespace
+
+ComponentRegistry::PropertyEditor ComponentRegistry::propertyEditor(const QString &className,
+                                                                    const QString &property) const
+{
+    return propertyEditorOf(chainOf(find(className), className), property);
+}
+
+const ComponentRegistry::ComponentEditor *ComponentRegistry::componentEditor(const QString &className) const
+{
+    return componentEditorOf(chainOf(find(className), className));
+}
+
+QStringList ComponentRegistry::editedProperties(const QString &className) const
+{
+    const QStringList chain = chainOf(find(className), className);
+    const ComponentClass *c = find(className);
+    QStringList names;
+    // in the order the class declares its properties
+    if (c && c->metaObject)
+        for (int i = 0; i < c->metaObject->propertyCount(); ++i) {
+            const QString name = QString::fromLatin1(c->metaObject->property(i).name());
+            if (propertyEditorOf(chain, name))
+                names.append(name);
+        }
+    // then those the class shows in no property of its own (a collection), as registered
+    QStringList extra;
+    for (auto it = m_propertyNames.constBegin(); it != m_propertyNames.constEnd(); ++it) {
+        const bool ofClass = chain.contains(it.key().left(it.key().indexOf(QLatin1Char('.'))));
+        if (ofClass && !names.contains(it.value(), Qt::CaseInsensitive) && !extra.contains(it.value(), Qt::CaseInsensitive))
+            extra.append(it.value());
+    }
+    extra.sort();
+    names += extra;
+    return names;
 }
 
 QObject *ComponentRegistry::create(const QString &className, QObject *parent) const
@@ -144,5 +227,7 @@ void ComponentRegistry::clear()
     m_pages.clear();
     m_pageComponents.clear();
     m_propertyEditors.clear();
+    m_propertyNames.clear();
     m_componentEditors.clear();
+    ++m_revision;
 }

@@ -84,6 +84,21 @@ public:
     // The editor for a property of an object (its class or a base class), or null.
     PropertyEditor propertyEditor(const QObject *object, const QString &property) const;
     const ComponentEditor *componentEditor(const QObject *object) const;
+    // The same by the name of a registered class (its base classes count too).
+    PropertyEditor propertyEditor(const QString &className, const QString &property) const;
+    const ComponentEditor *componentEditor(const QString &className) const;
+    // The properties of a registered class (and its bases) that have an editor.
+    QStringList editedProperties(const QString &className) const;
+
+    // Called after each registration that added something (the designer
+    // offers classes registered while it runs).
+    void setRegistrationHook(std::function<void()> hook) { m_registrationHook = std::move(hook); }
+    int revision() const { return m_revision; }
+
+    // An editor that changes a component after it returned (a window left
+    // open) reports the change here; the designer marks the design modified.
+    static void componentModified(QObject *component);
+    static void setModifiedHook(std::function<void(QObject *)> hook);
 
     // Creates a component of a registered class; null for an unknown class.
     QObject *create(const QString &className, QObject *parent) const;
@@ -102,12 +117,17 @@ private:
     }
 
     bool add(ComponentClass c);
-    QStringList classChain(const QObject *object) const;
+    static QStringList classChain(const QMetaObject *metaObject);
+    PropertyEditor propertyEditorOf(const QStringList &chain, const QString &property) const;
+    const ComponentEditor *componentEditorOf(const QStringList &chain) const;
 
     QHash<QString, ComponentClass> m_classes;
     QStringList m_order;
     QStringList m_pages;
     QHash<QString, QStringList> m_pageComponents;
     QHash<QString, PropertyEditor> m_propertyEditors; // "class.property"
+    QHash<QString, QString> m_propertyNames;          // "class.property" -> the property as registered
     QHash<QString, ComponentEditor> m_componentEditors;
+    std::function<void()> m_registrationHook;
+    int m_revision = 0;
 };

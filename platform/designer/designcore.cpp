@@ -12,6 +12,8 @@
 #include <QDesignerPropertyEditorInterface>
 #include <QDesignerWidgetBoxInterface>
 #include <QMetaProperty>
+#include <QDesignerFormWindowInterface>
+#include <QTimer>
 #include <QtPlugin>
 
 #include <QtDesigner/private/qdesigner_propertysheet_p.h>
@@ -67,7 +69,62 @@ DesignCore::DesignCore()
 
     m_integration = new DesignIntegration(m_core, this);
     m_core->setIntegration(m_integration);
+    for (int i = 0; i < m_widgetBox->categoryCount(); ++i)
+        m_qtCategories.append(m_widgetBox->category(i));
     addRegisteredPages();
+
+    ComponentRegistry::instance().setRegistrationHook([this] {
+        if (m_refreshPending)
+            return;
+        m_refreshPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshPending = false;
+            refreshPalette();
+        });
+    });
+    // an editor window left open reports its changes to the design being edited
+    ComponentRegistry::setModifiedHook([this](QObject *component) {
+        QDesignerFormWindowInterface *fw = m_active ? m_active->formWindow() : nullptr;
+        auto *w = qobject_cast<QWidget *>(component);
+        if (fw && w && fw->mainContainer() && (w == fw->mainContainer() || fw->mainContainer()->isAncestorOf(w)))
+            fw->setDirty(true);
+    });
+}
+
+void DesignCore::refreshPalette()
+{
+    if (m_revision == ComponentRegistry::instance().revision())
+        return;
+    // Qt Designer asks the program's plugin again for its widget classes
+    m_integration->updateCustomWidgetPlugins();
+    addRegisteredPages();
+}
+
+void DesignCore::setPaletteFilter(bool ownItemsOnly, const QStringList &items)
+{
+    if (ownItemsOnly == m_ownItemsOnly && items == m_items)
+        return;
+    m_ownItemsOnly = ownItemsOnly;
+    m_items = items;
+    showPalette();
+}
+
+void DesignCore::showPalette()
+{
+    while (m_widgetBox->categoryCount() > 0)
+        m_widgetBox->removeCategory(m_widgetBox->categoryCount() - 1);
+    for (const QDesignerWidgetBoxInterface::Category &all : std::as_const(m_categories)) {
+        if (!m_ownItemsOnly) {
+            m_widgetBox->addCategory(all);
+            continue;
+        }
+        QDesignerWidgetBoxInterface::Category category(all.name());
+        for (int i = 0; i < all.widgetCount(); ++i)
+            if (m_items.contains(all.widget(i).name()))
+                category.addWidget(all.widget(i));
+        if (category.widgetCount() > 0)
+            m_widgetBox->addCategory(category);
+    }
 }
 
 namespace {
@@ -132,13 +189,9 @@ QString nonVisualXml(const QString &className)
 void DesignCore::addRegisteredPages()
 {
     const ComponentRegistry &registry = ComponentRegistry::instance();
+    m_revision = registry.revision();
     // the program's own pages come first, Qt's widgets after them
-    QList<QDesignerWidgetBoxInterface::Category> others;
-    for (int i = 0; i < m_widgetBox->categoryCount(); ++i)
-        if (!registry.pages().contains(m_widgetBox->category(i).name()))
-            others.append(m_widgetBox->category(i));
-    while (m_widgetBox->categoryCount() > 0)
-        m_widgetBox->removeCategory(m_widgetBox->categoryCount() - 1);
+    m_categories.clear();
     for (const QString &page : registry.pages()) {
         QDesignerWidgetBoxInterface::Category category(page);
         for (const QString &cls : registry.components(page)) {
@@ -155,8 +208,10 @@ void DesignCore::addRegisteredPages()
             }
             category.addWidget(QDesignerWidgetBoxInterface::Widget(cls, xml));
         }
-        m_widgetBox->addCategory(category);
+        m_categories.append(category);
     }
-    for (const QDesignerWidgetBoxInterface::Category &category : std::as_const(others))
-        m_widgetBox->addCategory(category);
+    for (const QDesignerWidgetBoxInterface::Category &category : std::as_const(m_qtCategories))
+        if (!registry.pages().contains(category.name()))
+            m_categories.append(category);
+    showPalette();
 }

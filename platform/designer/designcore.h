@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QObject>
+#include <QDesignerWidgetBoxInterface>
 #include <QPointer>
+#include <QStringList>
 
 class DesignIntegration;
 class FormDesigner;
 class QDesignerFormEditorInterface;
 class QDesignerObjectInspectorInterface;
 class QDesignerPropertyEditorInterface;
-class QDesignerWidgetBoxInterface;
 
 // Qt Designer's components, made once per process on first use: the form
 // editor core, the widget box (the component palette), the object inspector,
 // the property editor and the integration. Component classes registered after
-// this point are not offered until the next run.
+// this point are offered as soon as the event loop runs (or the next design
+// begins).
 class DesignCore : public QObject
 {
     Q_OBJECT
@@ -29,11 +31,16 @@ public:
     FormDesigner *activeDesigner() const { return m_active; }
     void setActiveDesigner(FormDesigner *designer) { m_active = designer; }
 
-    // Fills the palette with the registered pages (after the standard ones).
+    // Fills the palette with the registered pages (before Qt's own).
     void addRegisteredPages();
+    // Offers the classes registered since the palette was filled.
+    void refreshPalette();
+    // The palette offers only `items` (by class name), or everything.
+    void setPaletteFilter(bool ownItemsOnly, const QStringList &items);
 
 private:
     DesignCore();
+    void showPalette();
 
     QDesignerFormEditorInterface *m_core = nullptr;
     QDesignerWidgetBoxInterface *m_widgetBox = nullptr;
@@ -41,4 +48,10 @@ private:
     QDesignerPropertyEditorInterface *m_propertyEditor = nullptr;
     DesignIntegration *m_integration = nullptr;
     QPointer<FormDesigner> m_active;
+    QList<QDesignerWidgetBoxInterface::Category> m_qtCategories;
+    QList<QDesignerWidgetBoxInterface::Category> m_categories;
+    bool m_ownItemsOnly = false;
+    QStringList m_items;
+    int m_revision = -1;
+    bool m_refreshPending = false;
 };

@@ -1,5 +1,6 @@
 #include "designtools.h"
 
+#include "alignpalette.h"
 #include "codeeditor.h"
 #include "componenticon.h"
 #include "componentregistry.h"
@@ -7,7 +8,14 @@
 #include "formdesigner.h"
 #include "scriptengine.h"
 
-#include <QCoreApplication>
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerObjectInspectorInterface>
@@ -62,7 +70,13 @@ QWidget *DesignTools::inspectorWindow()
         auto *split = new QSplitter(Qt::Vertical, m_inspector);
         split->addWidget(DesignCore::instance()->objectInspector());
         m_tabs = new QTabWidget(split);
-        m_tabs->addTab(DesignCore::instance()->propertyEditor(), tr("Properties"));
+        auto *properties = new QWidget(m_tabs);
+        auto *propertiesLayout = new QVBoxLayout(properties);
+        propertiesLayout->setContentsMargins(0, 0, 0, 0);
+        propertiesLayout->setSpacing(2);
+        propertiesLayout->addWidget(editorBar());
+        propertiesLayout->addWidget(DesignCore::instance()->propertyEditor(), 1);
+        m_tabs->addTab(properties, tr("Properties"));
         m_events = new QTreeWidget(m_tabs);
         m_events->setObjectName(QStringLiteral("EventList"));
         m_events->setColumnCount(2);
@@ -112,14 +126,33 @@ void DesignTools::attach(FormDesigner *designer)
     editor->setWindowTitle(tr("%1 - Code").arg(designer->host()->objectName()));
     inspectorWindow();
     m_tabs->setTabVisible(1, !designer->inspectorHidesEvents());
+    DesignCore::instance()->setPaletteFilter(designer->paletteOwnItemsOnly(), designer->paletteItems());
     for (QWidget *w : {paletteWindow(), inspectorWindow(), static_cast<QWidget *>(editor)}) {
         if (w->parentWidget()) // docked by the host
             continue;
         w->setWindowFlag(Qt::WindowStaysOnTopHint, designer->toolsOnTop());
         w->show();
     }
+    if (designer->showAlignPalette()) {
+        alignPalette()->setWindowFlag(Qt::WindowStaysOnTopHint, designer->toolsOnTop());
+        alignPalette()->show();
+    } else if (m_align) {
+        m_align->hide();
+    }
+    qApp->installEventFilter(this); // hints over the designed components
+    if (auto *view = DesignCore::instance()->objectInspector()->findChild<QTreeView *>()) {
+        if (QAbstractItemModel *model = view->model(); model && !model->property("_qv_classes").toBool()) {
+            model->setProperty("_qv_classes", true);
+            connect(model, &QAbstractItemModel::modelReset, this, &DesignTools::showComponentClasses);
+            connect(model, &QAbstractItemModel::layoutChanged, this, &DesignTools::showComponentClasses);
+            connect(model, &QAbstractItemModel::rowsInserted, this, &DesignTools::showComponentClasses);
+            connect(model, &QAbstractItemModel::dataChanged, this, &DesignTools::showComponentClasses);
+        }
+    }
+    showComponentClasses();
     fillEvents();
     fillCollections();
+    fillEditors();
 }
 
 void DesignTools::detach(FormDesigner *designer)
@@ -127,9 +160,12 @@ void DesignTools::detach(FormDesigner *designer)
     if (m_designer != designer)
         return;
     m_designer = nullptr;
+    qApp->removeEventFilter(this);
     for (QWidget *w : {paletteWindow(), inspectorWindow(), static_cast<QWidget *>(codeEditor())})
         if (!w->parentWidget())
             w->hide();
+    if (m_align)
+        m_align->hide();
     if (m_editor)
         m_editor->setEngine(nullptr);
     if (QDesignerPropertyEditorInterface *pe = DesignCore::instance()->propertyEditor())
@@ -137,6 +173,7 @@ void DesignTools::detach(FormDesigner *designer)
     if (m_events)
         m_events->clear();
     fillCollections();
+    fillEditors();
 }
 
 void DesignTools::selectionChanged(FormDesigner *designer)
@@ -144,6 +181,8 @@ void DesignTools::selectionChanged(FormDesigner *designer)
     if (designer == m_designer) {
         fillEvents();
         fillCollections();
+        fillEditors();
+        showComponentClasses();
     }
 }
 
@@ -187,9 +226,7 @@ void DesignTools::fillEvents()
     if (!m_designer || !m_designer->formWindow())
         return;
     QDesignerFormWindowInterface *fw = m_designer->formWindow();
-    QWidget *current = fw->cursor()->current();
-    if (!current)
-        current = fw->mainContainer();
+    QWidget *current = currentComponent();
     if (!current)
         return;
     const QString name = current == fw->mainContainer() ? m_designer->host()->objectName() : current->objectName();
@@ -220,4 +257,165 @@ void DesignTools::goToHandler(const QString &objectName, const QString &eventNam
 {
     codeEditor()->goToHandler(objectName, eventName);
     fillEvents();
+}
+
+QWidget *DesignTools::currentComponent() const
+{
+    QDesignerFormWindowInterface *fw = m_designer ? m_designer->formWindow() : nullptr;
+    if (!fw)
+        return nullptr;
+    QWidget *current = fw->cursor()->current();
+    return current ? current : fw->mainContainer();
+}
+
+QWidget *DesignTools::editorBar()
+{
+    if (!m_editorBar) {
+        m_editorBar = new QWidget;
+        m_editorBar->setObjectName(QStringLiteral("EditorBar"));
+        auto *layout = new QHBoxLayout(m_editorBar);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(4);
+        layout->addStretch(1);
+        m_editorBar->hide();
+    }
+    return m_editorBar;
+}
+
+void DesignTools::fillEditors()
+{
+    QWidget *bar = editorBar();
+    for (QToolButton *b : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        delete b;
+    QWidget *current = currentComponent();
+    if (!current) {
+        bar->hide();
+        return;
+    }
+    const ComponentRegistry &registry = ComponentRegistry::instance();
+    const QString cls = FormDesigner::componentClass(current);
+    auto *layout = static_cast<QHBoxLayout *>(bar->layout());
+    int at = 0;
+    const auto add = [&](const QString &name, const QString &text, const QString &tip, auto run) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(tip);
+        connect(b, &QToolButton::clicked, this, run);
+        layout->insertWidget(at++, b);
+    };
+    // a property with an editor has a dialog button
+    for (const QString &property : registry.editedProperties(cls))
+        add(QStringLiteral("edit_") + property, property + QStringLiteral("..."), tr("Edit %1").arg(property),
+            [this, property] { editProperty(property); });
+    if (const ComponentRegistry::ComponentEditor *editor = registry.componentEditor(cls)) {
+        for (int i = 0; i < editor->verbs.size(); ++i)
+            add(QStringLiteral("verb_%1").arg(i), editor->verbs.at(i), QString(), [this, i] { executeVerb(i); });
+        if (editor->verbs.isEmpty()) // the editor's one edit
+            add(QStringLiteral("verb_0"), tr("Edit..."), tr("Edit %1").arg(current->objectName()),
+                [this] { executeVerb(0); });
+    }
+    bar->setVisible(at > 0);
+}
+
+bool DesignTools::editProperty(const QString &property)
+{
+    QWidget *current = currentComponent();
+    return current && m_designer->runPropertyEditor(current, property, inspectorWindow());
+}
+
+bool DesignTools::executeVerb(int verb)
+{
+    QWidget *current = currentComponent();
+    return current && m_designer->runComponentEditor(current, verb, inspectorWindow());
+}
+
+void DesignTools::showComponentClasses()
+{
+    // the object inspector names a non-visual component by its own class, not its icon's
+    if (m_fixingClasses || !m_designer || !m_designer->formWindow())
+        return;
+    auto *view = DesignCore::instance()->objectInspector()->findChild<QTreeView *>();
+    QAbstractItemModel *shown = view ? view->model() : nullptr;
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(shown))
+        shown = proxy->sourceModel();
+    auto *model = qobject_cast<QStandardItemModel *>(shown);
+    QWidget *main = m_designer->formWindow()->mainContainer();
+    if (!model || !main)
+        return;
+    m_fixingClasses = true;
+    const QString iconClass = QString::fromLatin1(ComponentIcon::staticMetaObject.className());
+    QList<QStandardItem *> parents{model->invisibleRootItem()};
+    while (!parents.isEmpty()) {
+        QStandardItem *parent = parents.takeFirst();
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            QStandardItem *nameItem = parent->child(row, 0);
+            QStandardItem *classItem = parent->child(row, 1);
+            if (nameItem)
+                parents.append(nameItem);
+            if (!nameItem || !classItem || classItem->text() != iconClass)
+                continue;
+            if (auto *icon = main->findChild<ComponentIcon *>(nameItem->text()); icon && !icon->componentClass().isEmpty()) {
+                classItem->setText(icon->componentClass());
+                classItem->setToolTip(icon->componentClass());
+            }
+        }
+    }
+    m_fixingClasses = false;
+}
+
+bool DesignTools::hint(QWidget *widget, QEvent *event)
+{
+    QDesignerFormWindowInterface *fw = m_designer ? m_designer->formWindow() : nullptr;
+    QWidget *main = fw ? fw->mainContainer() : nullptr;
+    const bool overPalette = m_palette && (widget == m_palette || m_palette->isAncestorOf(widget));
+    const bool overForm = main && (widget == main || main->isAncestorOf(widget));
+    if (!overPalette && !overForm)
+        return false;
+    if (!m_designer->showHints()) {
+        QToolTip::hideText();
+        return true; // no hints while designing
+    }
+    if (!overForm)
+        return false;
+    QWidget *component = widget;
+    while (component != main && !fw->isManaged(component))
+        component = component->parentWidget();
+    if (qobject_cast<ComponentIcon *>(component))
+        return false; // the icon gives its own
+    const QString name = component == main ? m_designer->host()->objectName() : component->objectName();
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                       name + QStringLiteral(": ") + FormDesigner::componentClass(component), widget);
+    return true;
+}
+
+bool DesignTools::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !m_designer)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        return hint(widget, event);
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // a palette that may not be customised takes no menu and no drops
+        if (!m_designer->paletteCustomizable() && m_palette && m_palette->isAncestorOf(widget)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+AlignPalette *DesignTools::alignPalette()
+{
+    if (!m_align)
+        m_align = new AlignPalette;
+    return m_align;
 }

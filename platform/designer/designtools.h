@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class AlignPalette;
 class CodeEditor;
 class FormDesigner;
 class QTreeWidget;
@@ -22,6 +23,11 @@ public:
 
     QWidget *paletteWindow();
     QWidget *inspectorWindow();
+    // The alignment palette, shown while designing when the designer asks for it.
+    AlignPalette *alignPalette();
+    // The inspector's buttons for the current component's registered property
+    // editors and component-editor verbs.
+    QWidget *editorBar();
     CodeEditor *codeEditor();
     // The events list of the inspector.
     QTreeWidget *eventList();
@@ -35,11 +41,21 @@ public:
 
     // The inspector's buttons that open the collection editors of the current component.
     QWidget *collectionButtons();
+    // Runs the current component's editor of `property` / its verb.
+    bool editProperty(const QString &property);
+    bool executeVerb(int verb);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DesignTools();
     void fillEvents();
     void fillCollections();
+    void fillEditors();
+    void showComponentClasses();
+    QWidget *currentComponent() const;
+    bool hint(QWidget *widget, QEvent *event);
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;
@@ -48,4 +64,7 @@ private:
     QPointer<QTreeWidget> m_events;
     QPointer<CodeEditor> m_editor;
     QPointer<QWidget> m_collections;
+    QPointer<AlignPalette> m_align;
+    QPointer<QWidget> m_editorBar;
+    bool m_fixingClasses = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
 // The designer plugin, built into the program, that offers the registered
@@ -17,4 +19,5 @@ public:
 
 private:
     mutable QList<QDesignerCustomWidgetInterface *> m_widgets;
+    mutable QSet<QString> m_offered;
 };

@@ -2,8 +2,8 @@
 
 #include "codeeditor.h"
 #include "collectioneditor.h"
-#include "componenticon.h"
 #include "componentregistry.h"
+#include "componenticon.h"
 #include "designcollection.h"
 #include "designbuilder.h"
 #include "designcore.h"
@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QWidget>
+
+#include <memory>
 
 #include <QDesignerWidgetBoxInterface>
 #include <QLabel>
@@ -343,6 +345,8 @@ bool FormDesigner::beginDesign()
         dc->activeDesigner()->setActive(false);
     QDesignerFormEditorInterface *core = dc->core();
     const QString ui = DesignBuilder().save(m_host);
+    if (m_recreateWindows)
+        recreateHiddenWindows();
 
     // the live components step aside for the form that stands in their place
     m_hidden.clear();
@@ -780,4 +784,133 @@ bool FormDesigner::editCollection(QWidget *designObject, const QString &property
     if (text == collectionText(designObject, property))
         return false;
     return setCollectionText(designObject, property, text);
+}
+
+QString FormDesigner::componentClass(const QObject *designObject)
+{
+    if (const auto *icon = qobject_cast<const ComponentIcon *>(designObject))
+        return icon->componentClass();
+    return designObject ? QString::fromLatin1(designObject->metaObject()->className()) : QString();
+}
+
+namespace {
+// The stored, writable properties of a component as an editor may change them.
+QHash<QByteArray, QVariant> editableValues(const QObject *object)
+{
+    QHash<QByteArray, QVariant> values;
+    const QMetaObject *mo = object->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty mp = mo->property(i);
+        if (mp.isStored() && mp.isWritable())
+            values.insert(mp.name(), mp.read(object));
+    }
+    return values;
+}
+} // namespace
+
+bool FormDesigner::runOnComponent(QWidget *designObject, const std::function<bool(QObject *)> &run)
+{
+    if (!m_formWindow || !designObject || !m_host)
+        return false;
+    QWidget *main = m_formWindow->mainContainer();
+    const QString name = designObject == main ? m_host->objectName() : designObject->objectName();
+    // the design's owner: the window, by its name
+    QObject owner;
+    owner.setObjectName(m_host->objectName());
+    QObject *target = designObject;
+    std::unique_ptr<QObject> standIn;
+    auto *icon = qobject_cast<ComponentIcon *>(designObject);
+    if (icon) {
+        // a non-visual component is edited on a stand-in of its own class that
+        // has the icon's values; a stand-in opens no data
+        standIn.reset(ComponentRegistry::instance().create(icon->componentClass(), &owner));
+        if (!standIn)
+            return false;
+        standIn->setObjectName(name);
+        for (const QByteArray &p : icon->dynamicPropertyNames())
+            if (!p.startsWith('_') && p != "Active" && p != "Connected")
+                standIn->setProperty(p.constData(), icon->property(p.constData()));
+        target = standIn.get();
+    }
+    const QHash<QByteArray, QVariant> before = editableValues(target);
+    const bool reported = run(target);
+    const QHash<QByteArray, QVariant> after = editableValues(target);
+    QList<QPair<QByteArray, QVariant>> changes;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (comparable(before.value(it.key())) != comparable(it.value()))
+            changes.append({it.key(), it.value()});
+    if (changes.isEmpty()) {
+        if (reported) // changed what no property shows (a collection)
+            m_formWindow->setDirty(true);
+        return reported;
+    }
+    // the change goes through the form's undo stack, so that it may be undone
+    // and the limits and the edit-property event are asked as for every change
+    if (!icon)
+        for (const auto &change : std::as_const(changes))
+            target->setProperty(change.first.constData(), before.value(change.first));
+    QDesignerFormWindowCursorInterface *cursor = m_formWindow->cursor();
+    m_formWindow->beginCommand(tr("Edit %1").arg(name));
+    for (const auto &change : std::as_const(changes))
+        cursor->setWidgetProperty(designObject, QString::fromLatin1(change.first), change.second);
+    m_formWindow->endCommand();
+    if (QDesignerPropertyEditorInterface *pe = DesignCore::instance()->propertyEditor())
+        if (pe->object() == designObject)
+            pe->setObject(designObject);
+    bool kept = true;
+    for (const auto &change : std::as_const(changes))
+        kept = kept && designObject->property(change.first.constData()) == change.second;
+    return kept;
+}
+
+bool FormDesigner::runPropertyEditor(QWidget *designObject, const QString &property, QWidget *dialogParent)
+{
+    if (!designObject)
+        return false;
+    const ComponentRegistry::PropertyEditor editor
+        = ComponentRegistry::instance().propertyEditor(componentClass(designObject), property);
+    if (!editor || !mayEditProperty(designObject, property))
+        return false;
+    return runOnComponent(designObject, [&](QObject *component) { return editor(dialogParent, component, property); });
+}
+
+bool FormDesigner::runComponentEditor(QWidget *designObject, int verb, QWidget *dialogParent)
+{
+    if (!designObject || !m_formWindow)
+        return false;
+    const ComponentRegistry::ComponentEditor *editor
+        = ComponentRegistry::instance().componentEditor(componentClass(designObject));
+    // an editor without verbs has its one edit as verb 0
+    if (!editor || verb < 0 || verb >= qMax<qsizetype>(editor->verbs.size(), 1))
+        return false;
+    const QString name = designObject == m_formWindow->mainContainer() ? m_host->objectName() : designObject->objectName();
+    if (!limits(name).testFlag(DesignLimit::Edit))
+        return false;
+    return runOnComponent(designObject, [&](QObject *component) { return editor->run(dialogParent, component, verb); });
+}
+
+namespace {
+// QWidget::destroy is protected; its member pointer is taken through a subclass.
+struct WindowRecreation : QWidget
+{
+    using QWidget::create;
+    using QWidget::destroy;
+};
+} // namespace
+
+void FormDesigner::recreateHiddenWindows()
+{
+    // every windowed component that is disabled or hidden gets a new window
+    for (QObject *c : DesignBuilder::components(m_host)) {
+        auto *w = qobject_cast<QWidget *>(c);
+        if (!w || !w->internalWinId() || (w->isEnabled() && !w->isHidden()))
+            continue;
+        const bool hidden = w->isHidden();
+        void (QWidget::*destroyWindow)(bool, bool) = &WindowRecreation::destroy;
+        void (QWidget::*createWindow)(WId, bool, bool) = &WindowRecreation::create;
+        (w->*destroyWindow)(true, true);
+        (w->*createWindow)(0, true, true);
+        if (!hidden)
+            w->show();
+    }
 }

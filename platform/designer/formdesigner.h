@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 #include <QDesignerFormWindowInterface>
 class QWidget;
@@ -40,6 +43,8 @@ class FormDesigner : public QObject
     Q_PROPERTY(QString ScriptLanguage MEMBER m_scriptLanguage)
     Q_PROPERTY(QString ChangesKey MEMBER m_changesKey)
     Q_PROPERTY(bool PaletteCustomizable MEMBER m_paletteCustomizable)
+    Q_PROPERTY(bool PaletteOwnItemsOnly MEMBER m_paletteOwnItemsOnly)
+    Q_PROPERTY(QStringList PaletteItems MEMBER m_paletteItems)
     Q_PROPERTY(bool NamesReadOnly MEMBER m_namesReadOnly)
     Q_PROPERTY(bool InspectorHidesEvents MEMBER m_inspectorHidesEvents)
 public:
@@ -61,6 +66,14 @@ public:
     bool inspectorHidesEvents() const { return m_inspectorHidesEvents; }
     bool snapToGrid() const { return m_snapToGrid; }
     bool toolsOnTop() const { return m_toolsOnTop; }
+    bool showHints() const { return m_showHints; }
+    bool showAlignPalette() const { return m_showAlignPalette; }
+    bool recreateWindows() const { return m_recreateWindows; }
+    // Whether the user may change the palette (its pages, entries and view).
+    bool paletteCustomizable() const { return m_paletteCustomizable; }
+    // The palette offers only the classes in paletteItems() (none when empty).
+    bool paletteOwnItemsOnly() const { return m_paletteOwnItemsOnly; }
+    QStringList paletteItems() const { return m_paletteItems; }
     QString changesKey() const { return m_changesKey; }
     void setChangesKey(const QString &key) { m_changesKey = key; }
     bool storeChanges() const { return m_storeChanges; }
@@ -111,6 +124,16 @@ public:
     bool setCollectionText(QWidget *designObject, const QString &property, const QString &text);
     // Opens the collection editor; true when the items were changed.
     bool editCollection(QWidget *designObject, const QString &property, QWidget *dialogParent = nullptr);
+    // The class a designed component stands for (a non-visual component's own
+    // class, not its icon's).
+    static QString componentClass(const QObject *designObject);
+    // Runs the registered editor of a property of a designed component (when
+    // the property may be edited now); a change goes onto the form's undo
+    // stack and marks the design modified. True when the property changed.
+    bool runPropertyEditor(QWidget *designObject, const QString &property, QWidget *dialogParent = nullptr);
+    // Runs verb `verb` of the component's registered editor (an editor
+    // without verbs: its edit is verb 0); true when the component changed.
+    bool runComponentEditor(QWidget *designObject, int verb, QWidget *dialogParent = nullptr);
 
 signals:
     void activeChanging(bool active, bool *allow);
@@ -155,6 +178,8 @@ private:
     // window leaves hidden properties out).
     QString withCollections(const QString &ui) const;
     void showScriptError(const ScriptError &error);
+    bool runOnComponent(QWidget *designObject, const std::function<bool(QObject *)> &run);
+    void recreateHiddenWindows();
 
     QPointer<QWidget> m_host;
     bool m_active = false;
@@ -170,6 +195,8 @@ private:
     QString m_scriptLanguage = QStringLiteral("VBScript");
     QString m_changesKey;
     bool m_paletteCustomizable = true;
+    bool m_paletteOwnItemsOnly = false;
+    QStringList m_paletteItems;
     bool m_namesReadOnly = false;
     bool m_inspectorHidesEvents = false;
 
