@@ -101,8 +101,8 @@ int main(int argc, char **argv)
     for (const char *family : {"Times New Roman", "Arial"})
         QFontMetrics(ReportFonts::font(QString::fromLatin1(family), 11, false, false)).horizontalAdvance(QStringLiteral("0"));
 
-    std::printf("%-38s %8s %6s %9s %9s %9s %8s %8s\n", "report (period 2000-2040)", "rows", "pages", "raw ms",
-                "open ms", "run ms", "run/raw", "all/raw");
+    std::printf("%-38s %8s %6s %9s %9s %9s %8s %8s %10s\n", "report (period 2000-2040)", "rows", "pages", "raw ms",
+                "open ms", "run ms", "run/raw", "all/raw", "first/raw");
     double worst = 0;
     double worstEngine = 0;
     ActiveReport *kept = nullptr;
@@ -113,19 +113,22 @@ int main(int argc, char **argv)
         const QString sql = ReportQueries::periodQuery(name, from, to);
         int rows = 0;
         // The first fetch warms the file cache; a query that takes seconds
-        // is measured once.
+        // is measured once, one that takes milliseconds seven times, as
+        // other work on the machine easily doubles a single short run.
         double rawMs = rawFetch(sql, &rows);
+        const int repeats = rawMs < 100 ? 7 : rawMs < 5000 ? 3 : 1;
         if (rawMs < 5000) {
             rawMs = 1e300;
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < repeats; ++i)
                 rawMs = qMin(rawMs, rawFetch(sql, &rows));
         }
 
-        // Each side at its best of three (of one where the query alone takes
-        // seconds), so neither pays for first-time costs the other does not.
-        const int repeats = rawMs < 5000 ? 3 : 1;
+        // Each side at its best, so neither pays for first-time costs the
+        // other does not; the report's first run is shown as well (it also
+        // measures the texts that later runs find measured).
         double openMs = 1e300;
         double runMs = 1e300;
+        double firstMs = 0;
         int pages = 0;
         ActiveReport *report = nullptr;
         for (int i = 0; i < repeats; ++i) {
@@ -142,7 +145,8 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             report = qobject_cast<ActiveReport *>(rel.objReloadRepInstance(repName, first, last));
-            openMs = qMin(openMs, double(t.nsecsElapsed()) / 1e6);
+            const double opened = double(t.nsecsElapsed()) / 1e6;
+            openMs = qMin(openMs, opened);
             if (!report) {
                 std::fprintf(stderr, "%s failed\n", qPrintable(name));
                 return 1;
@@ -150,15 +154,18 @@ int main(int argc, char **argv)
             report->printer()->setDeviceName(QString());
             t.restart();
             report->run();
-            runMs = qMin(runMs, double(t.nsecsElapsed()) / 1e6);
+            const double ran = double(t.nsecsElapsed()) / 1e6;
+            runMs = qMin(runMs, ran);
+            if (i == 0)
+                firstMs = opened + ran;
             pages = report->pageCount();
         }
         const double engine = runMs / rawMs;
         const double all = (openMs + runMs) / rawMs;
         worst = qMax(worst, all);
         worstEngine = qMax(worstEngine, engine);
-        std::printf("%-38s %8d %6d %9.1f %9.1f %9.1f %7.2fx %7.2fx\n", qPrintable(name), rows, pages,
-                    rawMs, openMs, runMs, engine, all);
+        std::printf("%-38s %8d %6d %9.1f %9.1f %9.1f %7.2fx %7.2fx %9.2fx\n", qPrintable(name), rows, pages,
+                    rawMs, openMs, runMs, engine, all, firstMs / rawMs);
         if (name == QLatin1String("Class_Course_Topic_Hours_Report"))
             kept = report;
         else

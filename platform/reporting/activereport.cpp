@@ -19,11 +19,16 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextLayout>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -89,6 +94,86 @@ QList<TextLine> wrappedLines(const QFont &font, int width, const QString &text)
     layout.endLayout();
     return lines;
 }
+
+// What a font's texts measure, kept per thread for every font a report
+// used: the height of one line, and the advances of the Latin-1 characters
+// the font itself has, looked up as texts need them.
+class TextMetrics
+{
+public:
+    static std::shared_ptr<TextMetrics> of(const QFont &font, int flags)
+    {
+        thread_local QHash<QString, std::shared_ptr<TextMetrics>> known;
+        const QString key = font.key() + QLatin1Char('|') + QString::number(flags);
+        std::shared_ptr<TextMetrics> &metrics = known[key];
+        if (!metrics)
+            metrics.reset(new TextMetrics(font, flags));
+        return metrics;
+    }
+
+    // The heights of word-wrapped texts in one font, width and alignment.
+    static std::shared_ptr<QHash<QString, int>> heights(const QFont &font, int width, int flags)
+    {
+        thread_local QHash<QString, std::shared_ptr<QHash<QString, int>>> tables;
+        if (tables.size() > 256)
+            tables.clear();
+        const QString key = font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|')
+            + QString::number(flags);
+        std::shared_ptr<QHash<QString, int>> &table = tables[key];
+        if (!table)
+            table = std::make_shared<QHash<QString, int>>();
+        return table;
+    }
+
+    // The height of a text that is surely one line in the width, or 0 when
+    // it has to be laid out to tell. A text that even in the widest glyph
+    // fits is one line of the font's height; one whose glyphs, each a unit
+    // wider, add up to no more than nine tenths of the width (room for any
+    // kerning) is one line as a layout of it measures.
+    int oneLineHeight(const QString &text, int width)
+    {
+        if (text.contains(QLatin1Char('\n')))
+            return 0;
+        if (text.size() * qint64(m_widest) <= width)
+            return m_height;
+        const double limit = 0.9 * width;
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff)
+                return 0;
+            float &advance = m_advances[u];
+            if (std::isnan(advance))
+                advance = m_primary.supportsCharacter(ch) ? float(m_metrics.horizontalAdvance(ch)) : -1.0f;
+            if (advance < 0)
+                return 0;
+            // A layout may round each glyph's advance up to a whole unit.
+            sum += advance + 1;
+            if (sum > limit)
+                return 0;
+        }
+        return m_lineHeight;
+    }
+
+private:
+    TextMetrics(const QFont &font, int flags) : m_metrics(font), m_primary(QRawFont::fromFont(font))
+    {
+        const QFontMetrics metrics(font);
+        m_height = metrics.height();
+        m_widest = metrics.maxWidth();
+        m_lineHeight = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 24), flags, QStringLiteral("x")).height();
+        m_advances.fill(std::numeric_limits<float>::quiet_NaN());
+    }
+
+    QFontMetricsF m_metrics;
+    // The font itself, without the fonts that stand in for characters it
+    // lacks (their lines can be taller).
+    QRawFont m_primary;
+    int m_height = 0;
+    int m_widest = 0;
+    int m_lineHeight = 0;
+    std::array<float, 256> m_advances;
+};
 
 } // namespace
 
@@ -163,18 +248,34 @@ QObject *ActiveReport::section(const QString &name) const
 
 QObject *ActiveReport::control(const QString &name) const
 {
-    if (const auto found = m_foundControls.constFind(name); found != m_foundControls.cend()) {
-        QObject *c = found->data();
-        if (c && c->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return c;
+    if (m_lastFound && name == m_lastName)
+        return m_lastFound;
+    if (const auto found = m_foundControls.constFind(name); found != m_foundControls.cend() && found->data()) {
+        m_lastName = name;
+        m_lastFound = found->data();
+        return m_lastFound;
     }
     for (ReportSection *s : sections()) {
         if (QObject *c = s->control(name)) {
+            bool watched = false;
+            for (const QPointer<QObject> &known : std::as_const(m_foundControls))
+                watched = watched || known == c;
+            if (!watched)
+                connect(c, &QObject::objectNameChanged, this, &ActiveReport::forgetFoundControls);
             m_foundControls.insert(name, c);
+            m_lastName = name;
+            m_lastFound = c;
             return c;
         }
     }
     return nullptr;
+}
+
+void ActiveReport::forgetFoundControls() const
+{
+    m_foundControls.clear();
+    m_lastName.clear();
+    m_lastFound.clear();
 }
 
 ReportField *ActiveReport::field(const QString &name) const
@@ -255,8 +356,22 @@ private:
     };
     struct Binding
     {
-        ReportField *field;
-        int column;
+        ReportField *field = nullptr;
+        int column = -1;
+        // The texts of the last few values under the output format they were
+        // made with: rows repeat their values.
+        struct Formatted
+        {
+            int type = -1;  // -1: unused
+            bool null = false;
+            qint64 number = 0;  // the bits of a number, a date's day, a truth value
+            QString string;
+            QString text;
+        };
+        QString format;
+        std::array<Formatted, 8> recent;
+        int next = 0;
+        void setValue(const QVariant &value);
     };
     struct SectionInfo
     {
@@ -268,10 +383,13 @@ private:
     int resolveColumn(const QString &name) const;
     void prepare();
     void printSection(ReportSection *section, int row);
-    void place(ReportSection *section, int y, const QHash<const ReportControl *, int> &grown);
-    void placeAcrossPages(ReportSection *section, int height, const QHash<const ReportControl *, int> &grown);
+    // Controls that print taller than designed, with their heights.
+    using Grown = std::vector<std::pair<const ReportControl *, int>>;
+    static int grownHeight(const Grown &grown, const ReportControl *c, int otherwise);
+    void place(ReportSection *section, int y, const Grown &grown);
+    void placeAcrossPages(ReportSection *section, int height, const Grown &grown);
     int bottom() const;
-    int printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const;
+    int printedHeight(ReportSection *section, Grown *grown) const;
     int wrappedHeight(const ReportControl *c, const QString &text) const;
     void beginPage(bool withHeader);
     void endPage();
@@ -288,12 +406,18 @@ private:
     std::vector<int> m_groupColumns;
     struct Measured
     {
+        const ReportControl *control = nullptr;
+        QFont font;
         int fontGeneration = -1;
-        int lineHeight = 0;
-        int widestChar = 0;
-        QHash<QString, int> heights;
+        int width = -1;
+        int flags = 0;
+        std::shared_ptr<TextMetrics> metrics;
+        std::shared_ptr<QHash<QString, int>> heights;
+        // The text of the control's last row and its height: rows repeat.
+        QString lastText;
+        int lastHeight = 0;
     };
-    mutable QHash<const ReportControl *, Measured> m_measured;
+    mutable std::vector<std::unique_ptr<Measured>> m_measured;
     int m_pageNumber = 0;
     int m_y = 0;
     int m_currentRow = -1;
@@ -354,10 +478,63 @@ void ActiveReport::Run::prepare()
                 m_summaries.push_back(std::move(s));
                 continue;
             }
-            if (!f->dataField().isEmpty())
-                info.bound.push_back({f, m_source ? m_source->columnIndex(f->dataField()) : -1});
+            if (!f->dataField().isEmpty()) {
+                Binding binding;
+                binding.field = f;
+                binding.column = m_source ? m_source->columnIndex(f->dataField()) : -1;
+                info.bound.push_back(std::move(binding));
+            }
         }
     }
+}
+
+void ActiveReport::Run::Binding::setValue(const QVariant &value)
+{
+    // Values whose text follows from their type and value alone are known
+    // by those; a date-time also carries its zone and is always formatted.
+    Formatted key;
+    key.type = value.typeId();
+    key.null = value.isNull();
+    if (!key.null) {
+        switch (key.type) {
+        case QMetaType::Int:
+            key.number = *static_cast<const int *>(value.constData());
+            break;
+        case QMetaType::LongLong:
+            key.number = *static_cast<const qlonglong *>(value.constData());
+            break;
+        case QMetaType::Double:
+            std::memcpy(&key.number, value.constData(), sizeof(double));
+            break;
+        case QMetaType::Bool:
+            key.number = *static_cast<const bool *>(value.constData()) ? 1 : 0;
+            break;
+        case QMetaType::QDate:
+            key.number = static_cast<const QDate *>(value.constData())->toJulianDay();
+            break;
+        case QMetaType::QString:
+            key.string = *static_cast<const QString *>(value.constData());
+            break;
+        default:
+            field->setValue(value);
+            return;
+        }
+    }
+    if (field->outputFormat() != format) {
+        format = field->outputFormat();
+        recent.fill(Formatted{});
+    }
+    for (const Formatted &f : recent) {
+        if (f.type == key.type && f.null == key.null && f.number == key.number
+            && (key.type != QMetaType::QString || f.string == key.string)) {
+            field->setFormattedValue(value, f.text);
+            return;
+        }
+    }
+    field->setValue(value);
+    key.text = field->text();
+    recent[size_t(next)] = std::move(key);
+    next = (next + 1) % int(recent.size());
 }
 
 QVariant ActiveReport::Run::summaryValue(const Summary &s) const
@@ -431,30 +608,54 @@ bool ActiveReport::Run::fits(int height) const
     return m_y + height <= bottom();
 }
 
-// The height a word-wrapping text takes in its control. Rows repeat their
-// values, so each control remembers the heights it measured; a text too short
-// to reach the control's width is one line without measuring.
+// The height a word-wrapping text takes in its control. A text whose
+// glyphs, added up with room to spare, stay within the control's width is
+// one line without laying it out; any other is laid out once per font,
+// width and text, and the heights are kept for later rows and runs.
 int ActiveReport::Run::wrappedHeight(const ReportControl *c, const QString &text) const
 {
-    Measured &measured = m_measured[c];
-    if (measured.fontGeneration != ReportFonts::generation() || measured.heights.size() > 50000) {
-        const QFontMetrics metrics(c->drawingFont());
-        measured.heights.clear();
-        measured.fontGeneration = ReportFonts::generation();
-        measured.lineHeight = metrics.height();
-        measured.widestChar = metrics.maxWidth();
+    Measured *measured = nullptr;
+    for (const std::unique_ptr<Measured> &m : m_measured) {
+        if (m->control == c) {
+            measured = m.get();
+            break;
+        }
     }
-    if (text.size() * qint64(measured.widestChar) <= c->width() && !text.contains(QLatin1Char('\n')))
-        return measured.lineHeight;
-    const auto found = measured.heights.constFind(text);
-    if (found != measured.heights.cend())
-        return found.value();
-    const QFontMetrics metrics(c->drawingFont());
-    const int needed = metrics
-                           .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24),
-                                         int(c->alignment()) | Qt::TextWordWrap, text)
-                           .height();
-    measured.heights.insert(text, needed);
+    if (!measured) {
+        m_measured.push_back(std::make_unique<Measured>());
+        measured = m_measured.back().get();
+        measured->control = c;
+    }
+    const int flags = int(c->alignment()) | Qt::TextWordWrap;
+    if (measured->fontGeneration != ReportFonts::generation() || measured->width != c->width()
+        || measured->flags != flags || measured->font != c->drawingFont()) {
+        measured->font = c->drawingFont();
+        measured->fontGeneration = ReportFonts::generation();
+        measured->width = c->width();
+        measured->flags = flags;
+        measured->metrics = TextMetrics::of(measured->font, flags);
+        measured->heights = TextMetrics::heights(measured->font, measured->width, flags);
+        measured->lastText.clear();
+    }
+    if (!measured->lastText.isNull() && text == measured->lastText)
+        return measured->lastHeight;
+    int needed = measured->metrics->oneLineHeight(text, c->width());
+    if (needed == 0) {
+        QHash<QString, int> &heights = *measured->heights;
+        const auto found = heights.constFind(text);
+        if (found != heights.cend()) {
+            needed = found.value();
+        } else {
+            needed = QFontMetrics(measured->font)
+                         .boundingRect(QRect(0, 0, qMax(1, c->width()), 1 << 24), flags, text)
+                         .height();
+            if (heights.size() >= 50000)
+                heights.clear();
+            heights.insert(text, needed);
+        }
+    }
+    measured->lastText = text;
+    measured->lastHeight = needed;
     return needed;
 }
 
@@ -462,7 +663,7 @@ int ActiveReport::Run::wrappedHeight(const ReportControl *c, const QString &text
 // to fit word-wrapping text, shrunk to its visible content, as the section's
 // print options allow. *grown receives the controls that print taller than
 // designed.
-int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportControl *, int> *grown) const
+int ActiveReport::Run::printedHeight(ReportSection *section, Grown *grown) const
 {
     const int height = section->height();
     if (!section->canGrow() && !section->canShrink())
@@ -472,10 +673,10 @@ int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportC
         if (!c->isVisible() || c->kind() == ReportControl::DataKind)
             continue;
         QString text;
-        if (auto *f = qobject_cast<ReportField *>(c))
-            text = f->text();
-        else if (auto *l = qobject_cast<ReportLabel *>(c))
-            text = l->caption();
+        if (c->kind() == ReportControl::FieldKind)
+            text = static_cast<const ReportField *>(c)->text();
+        else if (c->kind() == ReportControl::LabelKind)
+            text = static_cast<const ReportLabel *>(c)->caption();
         const bool textual = c->kind() == ReportControl::LabelKind || c->kind() == ReportControl::FieldKind;
         if (section->canShrink() && textual && text.isEmpty())
             continue;
@@ -484,7 +685,7 @@ int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportC
             const int needed = wrappedHeight(c, text);
             if (needed > h) {
                 h = needed;
-                grown->insert(c, h);
+                grown->emplace_back(c, h);
             }
         }
         bottom = qMax(bottom, c->top() + h);
@@ -497,7 +698,16 @@ int ActiveReport::Run::printedHeight(ReportSection *section, QHash<const ReportC
     return result;
 }
 
-void ActiveReport::Run::place(ReportSection *section, int y, const QHash<const ReportControl *, int> &grown)
+int ActiveReport::Run::grownHeight(const Grown &grown, const ReportControl *c, int otherwise)
+{
+    for (const auto &[control, height] : grown) {
+        if (control == c)
+            return height;
+    }
+    return otherwise;
+}
+
+void ActiveReport::Run::place(ReportSection *section, int y, const Grown &grown)
 {
     Page &page = r->m_pages.last();
     const int left = r->m_margins.left();
@@ -505,22 +715,22 @@ void ActiveReport::Run::place(ReportSection *section, int y, const QHash<const R
         if (!c->isVisible() || c->kind() == ReportControl::DataKind)
             continue;
         Placed item{c, c->geometry().translated(left, y), {}, false};
-        if (grown.contains(c))
-            item.rect.setHeight(grown.value(c));
-        if (auto *f = qobject_cast<ReportField *>(c)) {
+        item.rect.setHeight(grownHeight(grown, c, item.rect.height()));
+        if (c->kind() == ReportControl::FieldKind) {
+            const auto *f = static_cast<const ReportField *>(c);
             item.text = f->text();
             item.pageCount = f->isPageCounter() && f->summaryRunning() == ReportField::RunningNone;
-        } else if (auto *l = qobject_cast<ReportLabel *>(c)) {
-            item.text = l->caption();
+        } else if (c->kind() == ReportControl::LabelKind) {
+            item.text = static_cast<const ReportLabel *>(c)->caption();
         }
-        page.items.append(item);
+        page.items.append(std::move(item));
     }
 }
 
 // A growing section taller than the room left on a page: what fits goes on
 // this page and the rest on the next ones, word-wrapped texts line by line.
 void ActiveReport::Run::placeAcrossPages(ReportSection *section, int height,
-                                         const QHash<const ReportControl *, int> &grown)
+                                         const Grown &grown)
 {
     struct Piece
     {
@@ -542,7 +752,7 @@ void ActiveReport::Run::placeAcrossPages(ReportSection *section, int height,
         } else if (auto *l = qobject_cast<ReportLabel *>(c)) {
             text = l->caption();
         }
-        const int h = grown.value(c, c->height());
+        const int h = grownHeight(grown, c, c->height());
         if (isTextual(c) && c->wordWrap() && !text.isEmpty() && h > c->height()) {
             for (const TextLine &line : wrappedLines(c->drawingFont(), c->width(), text)) {
                 const int top = c->top() + int(line.top);
@@ -594,9 +804,9 @@ void ActiveReport::Run::placeAcrossPages(ReportSection *section, int height,
 
 void ActiveReport::Run::printSection(ReportSection *section, int row)
 {
-    const SectionInfo &info = m_info[section];
-    for (const Binding &b : info.bound)
-        b.field->setValue(row >= 0 && b.column >= 0 ? m_source->value(row, b.column) : QVariant());
+    SectionInfo &info = m_info[section];
+    for (Binding &b : info.bound)
+        b.setValue(row >= 0 && b.column >= 0 ? m_source->value(row, b.column) : QVariant());
     for (int index : info.summaries)
         m_summaries[index].field->setValue(summaryValue(m_summaries[index]));
     for (ReportField *f : info.pageCounters)
@@ -605,7 +815,7 @@ void ActiveReport::Run::printSection(ReportSection *section, int row)
     emit section->Format();
     emit section->BeforePrint();
 
-    QHash<const ReportControl *, int> grown;
+    Grown grown;
     const int height = section->isVisible() ? printedHeight(section, &grown) : 0;
     if (section->isVisible() && height > 0) {
         if (section->kind() == ReportSection::PageFooter) {

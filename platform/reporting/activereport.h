@@ -170,8 +170,12 @@ private:
     QMargins m_margins{1440, 1440, 1440, 1440};
     QList<Page> m_pages;
     bool m_hasRun = false;
-    // Controls found by name: the designs' events look fields up on every row.
+    // Controls found by name: the designs' events look fields up on every
+    // row. Forgotten whenever one of them is renamed.
     mutable QHash<QString, QPointer<QObject>> m_foundControls;
+    mutable QString m_lastName;
+    mutable QPointer<QObject> m_lastFound;
+    void forgetFoundControls() const;
 
     friend class Run;
 };

@@ -19,6 +19,12 @@ void ReportField::setValue(const QVariant &value)
     m_text = ReportFormat::format(value, m_outputFormat);
 }
 
+void ReportField::setFormattedValue(const QVariant &value, const QString &text)
+{
+    m_value = value;
+    m_text = text;
+}
+
 double ReportField::number() const
 {
     return ReportFormat::toNumber(m_value);

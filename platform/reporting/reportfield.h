@@ -34,6 +34,9 @@ public:
     // Writing a value sets the text to the value under the output format.
     QVariant value() const { return m_value; }
     void setValue(const QVariant &value);
+    // Sets a value together with its text under the output format, made
+    // beforehand by ReportFormat::format.
+    void setFormattedValue(const QVariant &value, const QString &text);
     // The value as a number: empty and non-numeric values count as 0.
     double number() const;
 

@@ -143,8 +143,25 @@ double ReportFormat::toNumber(const QVariant &value, bool *isNumber)
 {
     if (isNumber)
         *isNumber = false;
-    if (!value.isValid() || value.isNull())
+    if (value.isNull())
         return 0;
+    // The types columns mostly hold, read directly.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        if (isNumber)
+            *isNumber = true;
+        return *static_cast<const int *>(value.constData());
+    case QMetaType::LongLong:
+        if (isNumber)
+            *isNumber = true;
+        return double(*static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Double:
+        if (isNumber)
+            *isNumber = true;
+        return *static_cast<const double *>(value.constData());
+    default:
+        break;
+    }
     if (value.typeId() == QMetaType::Bool) {
         if (isNumber)
             *isNumber = true;

@@ -130,6 +130,8 @@ private slots:
     void growingSectionSplitsAcrossPages();
     void textShrinksToItsBox_data();
     void textShrinksToItsBox();
+    void wrappedTextsGrowAsLaidOut_data();
+    void wrappedTextsGrowAsLaidOut();
 };
 
 void TestReportEngine::summaries_data()
@@ -608,6 +610,102 @@ void TestReportEngine::textShrinksToItsBox()
         QCOMPARE(item.font.pixelSize(), label->drawingFont().pixelSize());
     else
         QVERIFY(item.font.pixelSize() < label->drawingFont().pixelSize());
+}
+
+// The same texts in columns of two widths and two fonts: every row is as
+// tall as laying its text out in each column needs, in a first run and in
+// a second one that finds the texts measured.
+void TestReportEngine::wrappedTextsGrowAsLaidOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("fill"); // > 0: words added until they take this share of the narrow column
+    QTest::newRow("short") << QStringLiteral("Excel") << 0.0;
+    QTest::newRow("wraps in the narrow column only")
+        << QStringLiteral("Advanced Case Management for Workers") << 0.0;
+    QTest::newRow("nine tenths of the width") << QString() << 0.9;
+    QTest::newRow("just within the width") << QString() << 0.99;
+    QTest::newRow("just over the width") << QString() << 1.02;
+    QTest::newRow("line break") << QStringLiteral("First line\nsecond line") << 0.0;
+    QTest::newRow("letters the font lacks") << QStringLiteral("Kurs \u65e5\u672c\u8a9e Einf\u00fchrung") << 0.0;
+    QTest::newRow("soft hyphens") << QStringLiteral("Zusammen\u00adarbeit Zusammen\u00adarbeit") << 0.0;
+    QTest::newRow("kerning pairs") << QStringLiteral("AVAVAVAV WAWAWA ToTo") << 0.0;
+}
+
+void TestReportEngine::wrappedTextsGrowAsLaidOut()
+{
+    QFETCH(QString, text);
+    QFETCH(double, fill);
+    ActiveReport report;
+    report.printer()->setDeviceName(QString());
+    report.detail()->setHeight(300);
+    report.detail()->setCanGrow(true);
+    struct Column
+    {
+        const char *name;
+        const char *family;
+        qreal size;
+        int left;
+        int width;
+    };
+    const Column columns[] = {{"Narrow", "Times New Roman", 11, 0, 2100},
+                              {"Wide", "Times New Roman", 11, 2200, 4000},
+                              {"Small", "Arial", 9, 6300, 2100}};
+    QList<ReportField *> fields;
+    for (const Column &column : columns) {
+        ReportField *f = report.detail()->addField(QLatin1String(column.name),
+                                                   QRect(column.left, 0, column.width, 300), QStringLiteral("Title"));
+        f->setFont(QLatin1String(column.family), column.size);
+        f->setWordWrap(true);
+        fields << f;
+    }
+    const QFont narrowFont = fields.first()->drawingFont();
+    if (fill > 0) {
+        // Short words until the text takes the share asked for.
+        const QFontMetricsF metrics(narrowFont);
+        const qreal wanted = fill * columns[0].width;
+        text.clear();
+        for (int i = 0; metrics.horizontalAdvance(text) < wanted && i < 200; ++i) {
+            QString longer = text.isEmpty() ? QStringLiteral("ab") : text + QStringLiteral(" ab");
+            if (metrics.horizontalAdvance(longer) > wanted && metrics.horizontalAdvance(text) > 0.8 * wanted)
+                longer = text + QLatin1Char('i');
+            text = longer;
+        }
+    }
+    auto rows = std::make_shared<MemoryRowSource>(QStringList{"Title"});
+    for (const QString &row : {text, text, QStringLiteral("Excel"), text})
+        rows->appendRow({row});
+    report.detail()->addDataControl(QStringLiteral("DAOData1"));
+    report.dataControl()->setRowSource(rows);
+
+    QList<ActiveReport::PrintedItem> firstRun;
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(report.run());
+        QCOMPARE(report.pageCount(), 1);
+        const QList<ActiveReport::PrintedItem> items = report.printedItems(0);
+        int checked = 0;
+        for (const ActiveReport::PrintedItem &item : items) {
+            ReportField *f = report.field(item.control);
+            QVERIFY(f);
+            const int needed = QFontMetrics(f->drawingFont())
+                                   .boundingRect(QRect(0, 0, f->width(), 1 << 24),
+                                                 int(f->alignment()) | Qt::TextWordWrap, item.text)
+                                   .height();
+            QVERIFY2(item.rect.height() == qMax(300, needed),
+                     qPrintable(QStringLiteral("run %1, %2: %3 high, laid out %4: %5")
+                                    .arg(run + 1).arg(item.control).arg(item.rect.height()).arg(needed)
+                                    .arg(item.text)));
+            ++checked;
+        }
+        QCOMPARE(checked, 4 * 3);
+        if (run == 0) {
+            firstRun = items;
+            continue;
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items.at(i).text, firstRun.at(i).text);
+            QCOMPARE(items.at(i).rect, firstRun.at(i).rect);
+        }
+    }
 }
 
 QTEST_MAIN(TestReportEngine)
