@@ -1,8 +1,14 @@
 #include "recordviewfixture.h"
 
 #include "adoconnection.h"
+#include "logindialog.h"
+#include "messageservice.h"
+#include "tadoquery.h"
+#include "tdatasource.h"
+#include "tqvmainform.h"
 #include "qvsettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +56,48 @@ bool RecordViewFixture::create(const QString &file, QString *error)
 QString RecordViewFixture::connectionString(const QString &file)
 {
     return QStringLiteral("Provider=SQLite;Data Source=") + file;
+}
+
+RecordViewSession::RecordViewSession() = default;
+
+RecordViewSession::~RecordViewSession()
+{
+    stop();
+}
+
+bool RecordViewSession::start(QString *error)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+    LoginDialog::setHook([](LoginDialog &) { return true; });
+    const QString file = m_dir.filePath(QStringLiteral("training.db"));
+    if (!m_dir.isValid() || !RecordViewFixture::create(file, error))
+        return false;
+    m_messages = std::make_unique<MessageRecorder>();
+    m_main = std::make_unique<TqvMainForm>();
+    m_main->sharedConnection()->setConnectionString(RecordViewFixture::connectionString(file));
+    if (!m_main->sharedConnection()->open()) {
+        *error = m_main->sharedConnection()->errorText();
+        return false;
+    }
+    return true;
+}
+
+void RecordViewSession::stop()
+{
+    m_main.reset();
+    m_messages.reset();
+}
+
+TADOQuery *RecordViewSession::query(QObject *owner, TDataSource *source, const QString &sql) const
+{
+    auto *q = new TADOQuery(owner);
+    q->setObjectName(QStringLiteral("FQuery"));
+    q->setConnection(m_main->sharedConnection());
+    q->setSqlText(sql);
+    source->setDataSet(q);
+    if (!q->open())
+        qWarning("%s", qPrintable(q->errorText()));
+    return q;
 }
 
 RegTreeFixture::RegTreeFixture(QObject *parent)

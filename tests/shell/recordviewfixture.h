@@ -6,7 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTemporaryDir>
+#include <memory>
+
+class MessageRecorder;
+class QWidget;
+class TADOQuery;
+class TDataSource;
 class TqvDesignerSettings;
+class TqvMainForm;
 
 // A small training database for the record view and the customised grid:
 // Booking (a key, a short code, seats, a fee, a Boolean "Paid", a time of
@@ -17,6 +25,26 @@ class RecordViewFixture
 public:
     static bool create(const QString &file, QString *error);
     static QString connectionString(const QString &file);
+};
+
+// The main window over a new fixture database on its shared connection,
+// with messages recorded and logins answered.
+class RecordViewSession
+{
+public:
+    RecordViewSession();
+    ~RecordViewSession();
+    bool start(QString *error);
+    void stop();
+    TqvMainForm *mainForm() const { return m_main.get(); }
+    MessageRecorder &messages() const { return *m_messages; }
+    // An open query "FQuery" on the shared connection, the data source's data set.
+    TADOQuery *query(QObject *owner, TDataSource *source, const QString &sql) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TqvMainForm> m_main;
 };
 
 // What the record view reads of a registration window's control.

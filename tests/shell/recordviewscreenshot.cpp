@@ -1,12 +1,9 @@
 // Not a test: the customised grid of a designed form and the record-view
 // dialog over a small training database, shaped by field definitions, saved
 // as screenshots for a look under Xvfb:  recordview_screenshot <folder>
-#include "logindialog.h"
-#include "messageservice.h"
 #include "qvsettings.h"
 #include "quorviaapplication.h"
 #include "recordviewfixture.h"
-#include "tadoquery.h"
 #include "tdatasource.h"
 #include "tqvinfogridform.h"
 #include "tqvinforecordform.h"
@@ -46,12 +43,9 @@ int main(int argc, char *argv[])
     QuorviaApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    MessageRecorder recorder;
-    LoginDialog::setHook([](LoginDialog &) { return true; });
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("training.db"));
+    RecordViewSession session;
     QString error;
-    if (!RecordViewFixture::create(file, &error)) {
+    if (!session.start(&error)) {
         qCritical("%s", qPrintable(error));
         return 1;
     }
@@ -65,21 +59,15 @@ int main(int argc, char *argv[])
                             def("Note").caption("Remarks"),
                             def("Secret").hidden()});
 
-    TqvMainForm main;
-    main.sharedConnection()->setConnectionString(RecordViewFixture::connectionString(file));
+    TqvMainForm &main = *session.mainForm();
     main.resize(1000, 640);
     main.show();
 
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("frmmnuBooking"));
     host->setWindowTitle(QStringLiteral("Bookings"));
-    auto *query = new TADOQuery(host);
-    query->setObjectName(QStringLiteral("FQuery"));
-    query->setConnection(main.sharedConnection());
-    query->setSqlText(QStringLiteral("SELECT BookingID, Code, Seats, Fee, Paid, Starts, Note FROM Booking"));
     auto *source = new TDataSource(host);
-    source->setDataSet(query);
-    query->open();
+    session.query(host, source, QStringLiteral("SELECT BookingID, Code, Seats, Fee, Paid, Starts, Note FROM Booking"));
     auto *grid = new TqvInfoGridForm(host);
     (new QVBoxLayout(host))->addWidget(grid);
     grid->CustomiseInfoPwrGrid(source);
@@ -96,12 +84,9 @@ int main(int argc, char *argv[])
         registration->setObjectName(QStringLiteral("frmmnuRegistration"));
         registration->setWindowTitle(QStringLiteral("Registrations"));
         new RegTreeFixture(registration);
-        auto *regQuery = new TADOQuery(registration);
-        regQuery->setConnection(main.sharedConnection());
-        regQuery->setSqlText(QStringLiteral("SELECT RegistrationID, ParticipantNumber, EventID FROM Registration"));
         auto *regSource = new TDataSource(registration);
-        regSource->setDataSet(regQuery);
-        regQuery->open();
+        session.query(registration, regSource,
+                      QStringLiteral("SELECT RegistrationID, ParticipantNumber, EventID FROM Registration"));
         QMdiSubWindow *sub = main.addChild(registration);
         sub->resize(400, 200);
         sub->show();

@@ -2,7 +2,6 @@
 // settings shape it: columns, captions, editors, hidden fields, time
 // fields, and default values filled into new rows while the grid is shown.
 #include "datagridmodel.h"
-#include "logindialog.h"
 #include "messageservice.h"
 #include "qvsettings.h"
 #include "recordviewfixture.h"
@@ -14,7 +13,6 @@
 #include "twwdbgrid.h"
 #include "twwdbspinedit.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -41,9 +39,9 @@ private:
     TADOQuery *query(const QString &sql);
     QStringList titles() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TqvMainForm> m_main;
-    std::unique_ptr<MessageRecorder> m_messages;
+    RecordViewSession m_session;
+    TqvMainForm *m_main = nullptr;
+    MessageRecorder *m_messages = nullptr;
     std::unique_ptr<QWidget> m_host;
     std::unique_ptr<TqvDesignerSettings> m_settings;
     TDataSource *m_source = nullptr;
@@ -52,23 +50,15 @@ private:
 
 void TestInfoGrid::initTestCase()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
-    LoginDialog::setHook([](LoginDialog &) { return true; });
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QString file = m_dir->filePath(QStringLiteral("training.db"));
     QString error;
-    QVERIFY2(RecordViewFixture::create(file, &error), qPrintable(error));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_main = std::make_unique<TqvMainForm>();
-    m_main->sharedConnection()->setConnectionString(RecordViewFixture::connectionString(file));
-    QVERIFY(m_main->sharedConnection()->open());
+    QVERIFY2(m_session.start(&error), qPrintable(error));
+    m_main = m_session.mainForm();
+    m_messages = &m_session.messages();
 }
 
 void TestInfoGrid::cleanupTestCase()
 {
-    m_main.reset();
-    m_messages.reset();
+    m_session.stop();
 }
 
 void TestInfoGrid::init()
@@ -89,14 +79,7 @@ void TestInfoGrid::cleanup()
 
 TADOQuery *TestInfoGrid::query(const QString &sql)
 {
-    auto *q = new TADOQuery(m_host.get());
-    q->setObjectName(QStringLiteral("FQuery"));
-    q->setConnection(m_main->sharedConnection());
-    q->setSqlText(sql);
-    m_source->setDataSet(q);
-    if (!q->open())
-        qWarning() << q->errorText();
-    return q;
+    return m_session.query(m_host.get(), m_source, sql);
 }
 
 QStringList TestInfoGrid::titles() const

@@ -1,7 +1,6 @@
 // The record-view dialog of a data set's current row as the field
 // definitions of the settings shape it, in the status bar of the main
 // window, for a designed form's row and for a registration window's row.
-#include "logindialog.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "qvsettings.h"
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -108,9 +106,9 @@ private:
     TADOQuery *query(const QString &sql);
     QWidget *openRegistrationWindow(int regType, const QString &findSubEventSql, const QString &findParticipantSql);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TqvMainForm> m_main;
-    std::unique_ptr<MessageRecorder> m_messages;
+    RecordViewSession m_session;
+    TqvMainForm *m_main = nullptr;
+    MessageRecorder *m_messages = nullptr;
     std::unique_ptr<QObject> m_owner;
     std::unique_ptr<TqvDesignerSettings> m_settings;
     TDataSource *m_source = nullptr;
@@ -118,23 +116,15 @@ private:
 
 void TestRecordView::initTestCase()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
-    LoginDialog::setHook([](LoginDialog &) { return true; });
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QString file = m_dir->filePath(QStringLiteral("training.db"));
     QString error;
-    QVERIFY2(RecordViewFixture::create(file, &error), qPrintable(error));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_main = std::make_unique<TqvMainForm>();
-    m_main->sharedConnection()->setConnectionString(RecordViewFixture::connectionString(file));
-    QVERIFY(m_main->sharedConnection()->open());
+    QVERIFY2(m_session.start(&error), qPrintable(error));
+    m_main = m_session.mainForm();
+    m_messages = &m_session.messages();
 }
 
 void TestRecordView::cleanupTestCase()
 {
-    m_main.reset();
-    m_messages.reset();
+    m_session.stop();
 }
 
 void TestRecordView::init()
@@ -158,14 +148,7 @@ void TestRecordView::cleanup()
 
 TADOQuery *TestRecordView::query(const QString &sql)
 {
-    auto *q = new TADOQuery(m_owner.get());
-    q->setObjectName(QStringLiteral("FQuery"));
-    q->setConnection(m_main->sharedConnection());
-    q->setSqlText(sql);
-    m_source->setDataSet(q);
-    if (!q->open())
-        qWarning() << q->errorText();
-    return q;
+    return m_session.query(m_owner.get(), m_source, sql);
 }
 
 QWidget *TestRecordView::openRegistrationWindow(int regType, const QString &findSubEventSql,
