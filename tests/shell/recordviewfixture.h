@@ -51,7 +51,7 @@ private:
 class RegTreeFixture : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int RegType MEMBER RegType)
+    Q_PROPERTY(Kind RegType MEMBER RegType)
     Q_PROPERTY(QString FindSubEventSQL MEMBER FindSubEventSQL)
     Q_PROPERTY(QString FindParticipantSQL MEMBER FindParticipantSQL)
     Q_PROPERTY(QString EventTitleField MEMBER EventTitleField)
@@ -59,9 +59,13 @@ class RegTreeFixture : public QObject
     Q_PROPERTY(QString ParticipantSurnameField MEMBER ParticipantSurnameField)
 
 public:
+    // The registration types, an enumeration as the control's own.
+    enum Kind { ParticipantSubEvent, ParticipantSuperEvent, SubEventSuperEvent };
+    Q_ENUM(Kind)
+
     explicit RegTreeFixture(QObject *parent = nullptr);
 
-    int RegType = 0;
+    Kind RegType = ParticipantSubEvent;
     QString FindSubEventSQL;
     QString FindParticipantSQL;
     QString EventTitleField = QStringLiteral("Title");

@@ -157,7 +157,7 @@ QWidget *TestRecordView::openRegistrationWindow(int regType, const QString &find
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("frmmnuRegistration"));
     auto *tree = new RegTreeFixture(window);
-    tree->RegType = regType;
+    tree->RegType = RegTreeFixture::Kind(regType);
     tree->FindSubEventSQL = findSubEventSql;
     tree->FindParticipantSQL = findParticipantSql;
     QMdiSubWindow *sub = m_main->addChild(window);
