@@ -8,6 +8,7 @@
 #include "tqvinfogridform.h"
 #include "tqvinforecordform.h"
 #include "tqvmainform.h"
+#include "twwdbgrid.h"
 
 #include <QDialog>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,6 +78,17 @@ int main(int argc, char *argv[])
 
     QTimer::singleShot(400, [&] {
         main.grab().save(folder + QStringLiteral("/recordview-grid.png"));
+        // The combo box and the spin editor of the definitions, in place.
+        TwwDBGrid *dbGrid = grid->qvDBGrid();
+        for (int column : {1, 2}) {
+            dbGrid->setCurrentIndex(dbGrid->model()->index(0, column));
+            dbGrid->edit(dbGrid->currentIndex());
+            QCoreApplication::processEvents();
+            dbGrid->grab().save(folder + QStringLiteral("/recordview-grid-editor%1.png").arg(column));
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            if (QWidget *editor = QApplication::focusWidget())
+                QCoreApplication::sendEvent(editor, &escape);
+        }
         grabDialogThenClose(folder, QStringLiteral("dialog"));
         ExecuteRecordViewDialog(source, false);
 
