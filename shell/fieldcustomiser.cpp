@@ -1,6 +1,7 @@
 #include "fieldcustomiser.h"
 
 #include "adodataset.h"
+#include "dbmessage.h"
 #include "qvsettings.h"
 #include "twwdbcombobox.h"
 #include "twwdbspinedit.h"
@@ -131,8 +132,10 @@ void FieldCustomiser::setDefaultValues(AdoDataSet &dataSet, const QList<FieldRul
     for (const FieldRule &rule : rules) {
         if (rule.defaultValue.isEmpty())
             continue;
-        if (DataField *field = dataSet.findField(rule.fieldName))
-            field->setText(rule.defaultValue);
+        // A value the field cannot take is said, and the other values still go in.
+        DataField *field = dataSet.findField(rule.fieldName);
+        if (field && !field->setText(rule.defaultValue))
+            DbMessage::error(dataSet.errorText());
     }
 }
 

@@ -67,7 +67,8 @@ public:
     static const FieldRule *match(const QList<FieldRule> &rules, const QString &fieldName);
 
     // The after-insert step: each non-empty default value into the field it
-    // names (any case), converted by the field's type.
+    // names (any case), converted by the field's type; a value that does not
+    // convert is reported and left out.
     static void setDefaultValues(AdoDataSet &dataSet, const QList<FieldRule> &rules);
 
     // When a time definition names one of the data set's columns: reopens

@@ -233,16 +233,23 @@ void TestInfoGrid::definitionsShapeTheGrid()
 void TestInfoGrid::defaultValuesOnInsertOnly_data()
 {
     QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("seatsDefault");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("insert") << true << QStringList{"ZZ", "7", "True", ""};
-    QTest::newRow("edit") << false << QStringList{"AB", "12", "True", "Front row"};
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("insert") << true << "7" << QStringList{"ZZ", "7", "True", ""} << QStringList{};
+    QTest::newRow("edit") << false << "7" << QStringList{"AB", "12", "True", "Front row"} << QStringList{};
+    QTest::newRow("a value the field cannot take")
+        << true << "many" << QStringList{"ZZ", "", "True", ""}
+        << QStringList{"'many' is not a valid value for the field 'Seats'."};
 }
 
 void TestInfoGrid::defaultValuesOnInsertOnly()
 {
     QFETCH(bool, insert);
+    QFETCH(QString, seatsDefault);
     QFETCH(QStringList, values);
-    defineFields(*m_settings, {def("code").byDefault("ZZ"), def("Seats").byDefault("7"), def("Paid").byDefault("True"),
+    QFETCH(QStringList, messages);
+    defineFields(*m_settings, {def("code").byDefault("ZZ"), def("Seats").byDefault(seatsDefault), def("Paid").byDefault("True"),
                                def("Note")});
     TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
     m_form->CustomiseInfoPwrGrid(m_source);
@@ -251,6 +258,8 @@ void TestInfoGrid::defaultValuesOnInsertOnly()
     for (const char *field : {"Code", "Seats", "Paid", "Note"})
         shown.append(q->findField(field)->text());
     QCOMPARE(shown, values);
+    QCOMPARE(m_messages->texts(), messages);
+    QCOMPARE(q->state(), insert ? AdoDataSet::Insert : AdoDataSet::Edit);
     QVERIFY(q->cancel());
 }
 
