@@ -151,6 +151,14 @@ bool FieldCustomiser::fixTimeFields(AdoDataSet &dataSet, const QList<FieldRule> 
     });
     if (!any)
         return false;
+    // Reopening must neither lose a change being typed nor leave the row
+    // the user is on: the change is saved first (when it cannot be, it is
+    // said and nothing is reopened), and the same row is current afterwards.
+    if (dataSet.isEditing() && !dataSet.post()) {
+        DbMessage::error(dataSet.errorText());
+        return false;
+    }
+    const int row = dataSet.recNo();
     dataSet.close();
     dataSet.clearFields();
     for (const AdoDataSet::FieldDef &def : defs) {
@@ -161,6 +169,7 @@ bool FieldCustomiser::fixTimeFields(AdoDataSet &dataSet, const QList<FieldRule> 
             field->setReadOnly(def.readOnly);
         }
     }
-    dataSet.open();
+    if (dataSet.open() && row > 1)
+        dataSet.setRecNo(row);
     return true;
 }

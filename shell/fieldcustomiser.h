@@ -73,6 +73,8 @@ public:
 
     // When a time definition names one of the data set's columns: reopens
     // the data set with its fields made again, those columns as times in the
-    // short time format. True when it did.
+    // short time format, on the row that was current (a pending change is
+    // saved first; one that cannot be is reported and nothing is reopened).
+    // True when it reopened.
     static bool fixTimeFields(AdoDataSet &dataSet, const QList<FieldRule> &rules);
 };

@@ -464,21 +464,34 @@ void TestRecordView::defaultValuesOnInsertOnly()
 void TestRecordView::timeFields_data()
 {
     QTest::addColumn<DefSpecs>("defs");
+    QTest::addColumn<QString>("pendingField");  // a change being typed on the second row
+    QTest::addColumn<QString>("pendingValue");
     QTest::addColumn<bool>("reopened");
-    QTest::newRow("time definition") << DefSpecs{def("Starts").time()} << true;
-    QTest::newRow("none") << DefSpecs{def("Starts")} << false;
-    QTest::newRow("name differing in case") << DefSpecs{def("starts").time()} << false;
-    QTest::newRow("column not in the query") << DefSpecs{def("Ends").time()} << false;
+    QTest::addColumn<QString>("storedNote");
+    QTest::addColumn<int>("messages");
+    const DefSpecs time{def("Starts").time()};
+    QTest::newRow("time definition") << time << "" << "" << true << "" << 0;
+    QTest::newRow("none") << DefSpecs{def("Starts")} << "" << "" << false << "" << 0;
+    QTest::newRow("name differing in case") << DefSpecs{def("starts").time()} << "" << "" << false << "" << 0;
+    QTest::newRow("column not in the query") << DefSpecs{def("Ends").time()} << "" << "" << false << "" << 0;
+    QTest::newRow("pending change saved first") << time << "Note" << "Changed" << true << "Changed" << 0;
+    QTest::newRow("pending change refused: not reopened") << time << "BookingID" << "1" << false << "" << 1;
 }
 
 void TestRecordView::timeFields()
 {
     QFETCH(DefSpecs, defs);
+    QFETCH(QString, pendingField);
+    QFETCH(QString, pendingValue);
     QFETCH(bool, reopened);
+    QFETCH(QString, storedNote);
+    QFETCH(int, messages);
     defineFields(*m_settings, defs);
-    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Seats * 2 AS Doubled, Starts FROM Booking"));
+    TADOQuery *q = query(QStringLiteral("SELECT BookingID, Seats * 2 AS Doubled, Starts, Note FROM Booking"));
     QVERIFY(q->findField(QStringLiteral("Doubled"))->isReadOnly());
     QVERIFY(q->next());
+    if (!pendingField.isEmpty())
+        QVERIFY(q->edit() && q->findField(pendingField)->setText(pendingValue));
     const QPointer<DataField> before = q->findField(QStringLiteral("Starts"));
     QSignalSpy states(q, &AdoDataSet::stateChanged);
     QString shown;
@@ -489,20 +502,23 @@ void TestRecordView::timeFields()
     DataField *starts = q->findField(QStringLiteral("Starts"));
     QVERIFY(q->isActive());
     QCOMPARE(before.isNull(), reopened);
-    QCOMPARE(states.count(), reopened ? 2 : 0);
+    QCOMPARE(m_messages->texts().size(), messages);
+    // The row the user was on stays current.
+    QCOMPARE(q->recNo(), 2);
+    QCOMPARE(shown, reopened ? QLocale().toString(QTime(14, 15), QLocale::ShortFormat) : starts->text());
     if (reopened) {
         QCOMPARE(starts->dataType(), DataField::Time);
         QCOMPARE(starts->displayFormat(), QStringLiteral("t"));
         QCOMPARE(starts->objectName(), QStringLiteral("FQueryStarts"));
-        QCOMPARE(shown, QLocale().toString(QTime(9, 30), QLocale::ShortFormat));
-        // Reopened on the first row; the other fields made as before.
-        QCOMPARE(q->recNo(), 1);
-        QCOMPARE(q->fieldDefNames(), (QStringList{"BookingID", "Doubled", "Starts"}));
+        // The other fields made as before.
+        QCOMPARE(q->fieldDefNames(), (QStringList{"BookingID", "Doubled", "Starts", "Note"}));
         QVERIFY(q->findField(QStringLiteral("Doubled"))->isReadOnly());
         QCOMPARE(q->findField(QStringLiteral("Doubled"))->dataType(), DataField::Integer);
+        QCOMPARE(q->findField(QStringLiteral("Note"))->text(), storedNote);
     } else {
         QCOMPARE(starts->dataType(), DataField::DateTime);
-        QCOMPARE(q->recNo(), 2);
+        if (pendingField.isEmpty())
+            QCOMPARE(states.count(), 0);
     }
 }
 
