@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QToolTip>
@@ -148,6 +149,12 @@ void DesignTools::attach(FormDesigner *designer)
             connect(model, &QAbstractItemModel::rowsInserted, this, &DesignTools::showComponentClasses);
             connect(model, &QAbstractItemModel::dataChanged, this, &DesignTools::showComponentClasses);
         }
+    }
+    if (!m_classCaption) {
+        // Qt Designer's caption line above the properties: a plain widget with a 3,2,3,2 margin
+        for (QWidget *w : DesignCore::instance()->propertyEditor()->findChildren<QWidget *>())
+            if (w->metaObject() == &QWidget::staticMetaObject && w->contentsMargins() == QMargins(3, 2, 3, 2))
+                m_classCaption = w;
     }
     showComponentClasses();
     fillEvents();
@@ -397,6 +404,8 @@ bool DesignTools::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::ToolTip:
         return hint(widget, event);
+    case QEvent::Paint:
+        return widget == m_classCaption && paintClassCaption(widget);
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -418,4 +427,21 @@ AlignPalette *DesignTools::alignPalette()
     if (!m_align)
         m_align = new AlignPalette;
     return m_align;
+}
+
+QString DesignTools::classCaption() const
+{
+    QObject *object = DesignCore::instance()->propertyEditor()->object();
+    return object ? object->objectName() + QStringLiteral(" : ") + FormDesigner::componentClass(object) : QString();
+}
+
+bool DesignTools::paintClassCaption(QWidget *label)
+{
+    // the caption names a non-visual component's own class, not its icon's
+    if (!qobject_cast<ComponentIcon *>(DesignCore::instance()->propertyEditor()->object()))
+        return false;
+    QPainter p(label);
+    const QRect r = label->contentsRect();
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, label->fontMetrics().elidedText(classCaption(), Qt::ElideRight, r.width()));
+    return true;
 }

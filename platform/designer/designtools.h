@@ -44,6 +44,8 @@ public:
     // Runs the current component's editor of `property` / its verb.
     bool editProperty(const QString &property);
     bool executeVerb(int verb);
+    // The property editor's caption of the current component, "name : class".
+    QString classCaption() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +58,7 @@ private:
     void showComponentClasses();
     QWidget *currentComponent() const;
     bool hint(QWidget *widget, QEvent *event);
+    bool paintClassCaption(QWidget *label);
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;
@@ -67,4 +70,5 @@ private:
     QPointer<AlignPalette> m_align;
     QPointer<QWidget> m_editorBar;
     bool m_fixingClasses = false;
+    QPointer<QWidget> m_classCaption; // the property editor's "name : class" line
 };

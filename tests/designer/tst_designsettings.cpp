@@ -418,6 +418,11 @@ void TestDesignSettings::inspectorShowsComponentClass()
     };
     QTRY_COMPARE(classOf(QStringLiteral("FQuery")), QStringLiteral("TTestQuery"));
     QCOMPARE(classOf(QStringLiteral("btn1")), QStringLiteral("QPushButton"));
+    // and so does the caption above its properties
+    QDesignerFormWindowInterface *fw = h.designer->formWindow();
+    fw->clearSelection(false);
+    fw->selectWidget(h.designed(QStringLiteral("FQuery")), true);
+    QTRY_COMPARE(DesignTools::instance()->classCaption(), QStringLiteral("FQuery : TTestQuery"));
     // a component dropped later too
     QVERIFY(h.designer->dropComponent(QStringLiteral("TTestQuery"), QPoint(300, 200)));
     QTRY_COMPARE(classOf(QStringLiteral("TestQuery1")), QStringLiteral("TTestQuery"));

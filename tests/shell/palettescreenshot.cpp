@@ -1,12 +1,15 @@
 // Not a test: a form in design mode with the component palette docked beside
 // it after the program's start-up registration, saved as a screenshot for
 // looking at the pages under Xvfb:  palette_screenshot <file.png>
+#include "alignpalette.h"
 #include "codeeditor.h"
 #include "designtools.h"
 #include "formdesigner.h"
 #include "quorviareg.h"
+#include "tadoconnection.h"
 
 #include <QApplication>
+#include <QDesignerFormWindowInterface>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
@@ -24,16 +27,20 @@ int main(int argc, char *argv[])
 
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("Quorvia - Designing"));
-    main.resize(1000, 1000);
+    main.resize(1000, 1010);
     main.move(0, 0);
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("frmmnuParticipant"));
     auto *label = new QLabel(QStringLiteral("Participant"), form);
     label->setObjectName(QStringLiteral("lblTitle"));
     label->setGeometry(16, 16, 200, 24);
+    auto *connection = new TADOConnection(form);
+    connection->setObjectName(QStringLiteral("ADOConnection1"));
+    connection->setProperty("designPosition", QPoint(240, 16));
     main.setCentralWidget(form);
 
     auto *designer = new FormDesigner(form);
+    designer->setProperty("ShowAlignPalette", true);
     auto dock = [&](QWidget *tool, const QString &title, Qt::DockWidgetArea area) {
         auto *d = new QDockWidget(title, &main);
         d->setObjectName(title);
@@ -43,12 +50,20 @@ int main(int argc, char *argv[])
     DesignTools *tools = DesignTools::instance();
     dock(tools->paletteWindow(), QStringLiteral("Component Palette"), Qt::LeftDockWidgetArea);
     dock(tools->inspectorWindow(), QStringLiteral("Object Inspector"), Qt::RightDockWidgetArea);
-    dock(tools->codeEditor(), QStringLiteral("Code"), Qt::BottomDockWidgetArea);
+    dock(tools->codeEditor(), QStringLiteral("Code"), Qt::RightDockWidgetArea);
     main.show();
 
-    QTimer::singleShot(300, [&] { designer->setActive(true); });
+    QTimer::singleShot(300, [&] {
+        designer->setActive(true);
+        // the connection selected: the inspector offers its editors
+        QDesignerFormWindowInterface *fw = designer->formWindow();
+        fw->clearSelection(false);
+        if (auto *icon = fw->mainContainer()->findChild<QWidget *>(QStringLiteral("ADOConnection1")))
+            fw->selectWidget(icon, true);
+        tools->alignPalette()->move(main.frameGeometry().right() + 8, 0);
+    });
     QTimer::singleShot(1500, [&] {
-        main.screen()->grabWindow(0).copy(main.frameGeometry()).save(file);
+        main.screen()->grabWindow(0).save(file);
         app.quit();
     });
     return app.exec();
