@@ -5,6 +5,7 @@
 #include "dbcontrolsregistry.h"
 #include "navigatorbuttonseditor.h"
 #include "twwdbnavigator.h"
+#include "twwibutton.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,11 @@ bool Infopowr::Register()
     });
     if (!first)
         return false;
+    // the pack's image button, for streaming
+    registry.registerClass(
+        QString::fromLatin1(TwwIButton::staticMetaObject.className()), ComponentRegistry::Kind::Widget,
+        [](QObject *parent) -> QObject * { return new TwwIButton(qobject_cast<QWidget *>(parent)); },
+        &TwwIButton::staticMetaObject);
 
     const QString navigator = QString::fromLatin1(TwwDBNavigator::staticMetaObject.className());
     // No verbs of its own: running it (the designer's double-click) opens the buttons editor.

@@ -16,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTimer>
 #include <QTreeView>
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
@@ -406,6 +407,8 @@ bool DesignTools::eventFilter(QObject *watched, QEvent *event)
         return hint(widget, event);
     case QEvent::Paint:
         return widget == m_classCaption && paintClassCaption(widget);
+    case QEvent::MouseButtonDblClick:
+        return editOnDoubleClick(widget);
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -443,5 +446,27 @@ bool DesignTools::paintClassCaption(QWidget *label)
     QPainter p(label);
     const QRect r = label->contentsRect();
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, label->fontMetrics().elidedText(classCaption(), Qt::ElideRight, r.width()));
+    return true;
+}
+
+bool DesignTools::editOnDoubleClick(QWidget *widget)
+{
+    // a double-click on a component with a component editor runs its first verb
+    QDesignerFormWindowInterface *fw = m_designer ? m_designer->formWindow() : nullptr;
+    QWidget *main = fw ? fw->mainContainer() : nullptr;
+    if (!main || !main->isAncestorOf(widget))
+        return false;
+    QWidget *component = widget;
+    while (component != main && !fw->isManaged(component))
+        component = component->parentWidget();
+    if (component == main || !ComponentRegistry::instance().componentEditor(FormDesigner::componentClass(component)))
+        return false;
+    QPointer<FormDesigner> designer = m_designer;
+    QPointer<QWidget> target = component;
+    // after the click has been handled: the editor may be modal
+    QTimer::singleShot(0, this, [this, designer, target] {
+        if (designer && target)
+            designer->runComponentEditor(target, 0, inspectorWindow());
+    });
     return true;
 }

@@ -59,6 +59,7 @@ private:
     QWidget *currentComponent() const;
     bool hint(QWidget *widget, QEvent *event);
     bool paintClassCaption(QWidget *label);
+    bool editOnDoubleClick(QWidget *widget);
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;

@@ -191,6 +191,7 @@ void TestQuorviaReg::classesWithoutPage_data()
     QTest::addColumn<QString>("className");
     QTest::newRow("navigator button") << "TwwNavButton";
     QTest::newRow("check box") << "TwwCheckBox";
+    QTest::newRow("image button") << "TwwIButton";
     for (const char *designer : {"TDCScriptDsgn", "TDCMemoScriptDsgn", "TDCLiteScriptDsgn", "TDCLiteMemoScriptDsgn",
                                  "TDCLiteDesigner", "TDCChangesStore", "TDreamDesigner"})
         QTest::newRow(designer) << QString::fromLatin1(designer);
@@ -432,6 +433,7 @@ void TestQuorviaReg::navigatorEditorFromInspector_data()
     QTest::addColumn<QString>("button");
     QTest::newRow("component editor") << "verb_0";
     QTest::newRow("buttons property") << "edit_Buttons";
+    QTest::newRow("double-click") << "";
 }
 
 void TestQuorviaReg::navigatorEditorFromInspector()
@@ -439,14 +441,19 @@ void TestQuorviaReg::navigatorEditorFromInspector()
     QFETCH(QString, button);
     Design d = design(QStringLiteral("wwDBNavigator1"));
     QVERIFY(d.designer->formWindow());
-    QTRY_VERIFY(d.editorButton(button));
-    QToolButton *b = d.editorButton(button);
-    b->click();
+    QTRY_VERIFY(d.editorButton(QStringLiteral("edit_Buttons")));
+    if (button.isEmpty())
+        QTest::mouseDClick(d.designed(QStringLiteral("wwDBNavigator1")), Qt::LeftButton, {}, QPoint(150, 12));
+    else
+        d.editorButton(button)->click();
     NavigatorButtonsEditor *opened = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *e = qobject_cast<NavigatorButtonsEditor *>(w); e && e->isVisible())
-            opened = e;
-    QVERIFY(opened);
+    const auto findOpened = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<NavigatorButtonsEditor *>(w); e && e->isVisible())
+                opened = e;
+        return opened != nullptr;
+    };
+    QTRY_VERIFY(findOpened());
     QCOMPARE(opened->windowTitle(), QStringLiteral("Editing wwDBNavigator1.Buttons"));
     QVERIFY(opened->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(opened->addDialogsButton()->text(), QStringLiteral("Add InfoPower Dialogs"));
