@@ -2,7 +2,9 @@
 
 #include "componentregistry.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QPainter>
 
 namespace {
@@ -44,6 +46,48 @@ QSize ComponentIcon::sizeHint() const
     return {Size, Size};
 }
 
+namespace {
+// The class's initials ("TADOQuery": "ADO", "TwwDBGrid": "DBG").
+QString initialsOf(const QString &className)
+{
+    QString name = className;
+    if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
+        name.remove(0, 1);
+    QString initials;
+    for (const QChar c : std::as_const(name))
+        if (c.isUpper() && initials.size() < 3)
+            initials.append(c);
+    return initials.isEmpty() ? name.left(2) : initials;
+}
+
+void paintInitials(QPainter *p, const QRect &box, const QString &className, const QFont &font, const QColor &color)
+{
+    QFont f = font;
+    f.setPointSizeF(f.pointSizeF() * 0.75);
+    p->setFont(f);
+    p->setPen(color);
+    p->drawText(box, Qt::AlignCenter, initialsOf(className));
+}
+} // namespace
+
+QIcon ComponentIcon::classIcon(const QString &className)
+{
+    const QIcon registered = ComponentRegistry::instance().icon(className);
+    if (!registered.isNull())
+        return registered;
+    QPixmap pixmap(Size, Size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QRect box(0, 0, Size - 1, Size - 1);
+    const QPalette palette = QApplication::palette();
+    p.fillRect(box, palette.button());
+    p.setPen(palette.color(QPalette::Mid));
+    p.drawRect(box);
+    paintInitials(&p, box, className, QApplication::font(), palette.color(QPalette::ButtonText));
+    p.end();
+    return QIcon(pixmap);
+}
+
 void ComponentIcon::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -52,22 +96,8 @@ void ComponentIcon::paintEvent(QPaintEvent *)
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(box);
     const QIcon icon = ComponentRegistry::instance().icon(m_componentClass);
-    if (!icon.isNull()) {
+    if (!icon.isNull())
         icon.paint(&p, box.adjusted(4, 4, -4, -4));
-    } else {
-        // the class's initials stand in for a picture
-        QString name = m_componentClass;
-        if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
-            name.remove(0, 1);
-        QString initials;
-        for (const QChar c : std::as_const(name))
-            if (c.isUpper() && initials.size() < 3)
-                initials.append(c);
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.75);
-        p.setFont(f);
-        p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(box, Qt::AlignCenter, initials.isEmpty() ? name.left(2) : initials);
-    }
-
+    else
+        paintInitials(&p, box, m_componentClass, font(), palette().color(QPalette::ButtonText));
 }

@@ -24,6 +24,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // The picture of a class: its registered icon, else its initials.
+    static QIcon classIcon(const QString &className);
+
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *event) override;

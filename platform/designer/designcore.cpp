@@ -111,11 +111,10 @@ void DesignCore::setPaletteFilter(bool ownItemsOnly, const QStringList &items)
 
 void DesignCore::showPalette()
 {
-    while (m_widgetBox->categoryCount() > 0)
-        m_widgetBox->removeCategory(m_widgetBox->categoryCount() - 1);
+    m_shown.clear();
     for (const QDesignerWidgetBoxInterface::Category &all : std::as_const(m_categories)) {
         if (!m_ownItemsOnly) {
-            m_widgetBox->addCategory(all);
+            m_shown.append(all);
             continue;
         }
         QDesignerWidgetBoxInterface::Category category(all.name());
@@ -123,8 +122,13 @@ void DesignCore::showPalette()
             if (m_items.contains(all.widget(i).name()))
                 category.addWidget(all.widget(i));
         if (category.widgetCount() > 0)
-            m_widgetBox->addCategory(category);
+            m_shown.append(category);
     }
+    while (m_widgetBox->categoryCount() > 0)
+        m_widgetBox->removeCategory(m_widgetBox->categoryCount() - 1);
+    for (const QDesignerWidgetBoxInterface::Category &category : std::as_const(m_shown))
+        m_widgetBox->addCategory(category);
+    emit paletteChanged();
 }
 
 namespace {

@@ -37,6 +37,11 @@ public:
     void refreshPalette();
     // The palette offers only `items` (by class name), or everything.
     void setPaletteFilter(bool ownItemsOnly, const QStringList &items);
+    // The pages and entries the palette offers now.
+    QList<QDesignerWidgetBoxInterface::Category> shownCategories() const { return m_shown; }
+
+signals:
+    void paletteChanged();
 
 private:
     DesignCore();
@@ -50,6 +55,7 @@ private:
     QPointer<FormDesigner> m_active;
     QList<QDesignerWidgetBoxInterface::Category> m_qtCategories;
     QList<QDesignerWidgetBoxInterface::Category> m_categories;
+    QList<QDesignerWidgetBoxInterface::Category> m_shown;
     bool m_ownItemsOnly = false;
     QStringList m_items;
     int m_revision = -1;

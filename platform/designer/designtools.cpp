@@ -6,6 +6,7 @@
 #include "componentregistry.h"
 #include "designcore.h"
 #include "formdesigner.h"
+#include "palettebar.h"
 #include "scriptengine.h"
 
 #include <QAbstractProxyModel>
@@ -26,7 +27,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QMetaMethod>
+#include <QResizeEvent>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -58,11 +61,26 @@ QWidget *DesignTools::paletteWindow()
 {
     if (!m_palette) {
         m_palette = toolWindow(tr("Component Palette"), QStringLiteral("ComponentPalette"));
-        QDesignerWidgetBoxInterface *box = DesignCore::instance()->widgetBox();
-        m_palette->layout()->addWidget(box);
+        m_paletteViews = new QStackedWidget(m_palette);
+        m_paletteViews->addWidget(DesignCore::instance()->widgetBox());
+        m_paletteBar = new PaletteBar(m_paletteViews);
+        m_paletteBar->setCategories(DesignCore::instance()->shownCategories());
+        m_paletteViews->addWidget(m_paletteBar);
+        m_palette->layout()->addWidget(m_paletteViews);
+        connect(DesignCore::instance(), &DesignCore::paletteChanged, m_paletteBar, [this] {
+            m_paletteBar->setCategories(DesignCore::instance()->shownCategories());
+        });
+        // the strip where there is little height, the page tree elsewhere
+        m_palette->installEventFilter(this);
         m_palette->resize(220, 480);
     }
     return m_palette;
+}
+
+PaletteBar *DesignTools::paletteBar()
+{
+    paletteWindow();
+    return m_paletteBar;
 }
 
 QWidget *DesignTools::inspectorWindow()
@@ -399,6 +417,10 @@ bool DesignTools::hint(QWidget *widget, QEvent *event)
 
 bool DesignTools::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_palette && event->type() == QEvent::Resize && m_paletteViews) {
+        const bool strip = static_cast<QResizeEvent *>(event)->size().height() <= PaletteBar::MaximumHeight;
+        m_paletteViews->setCurrentIndex(strip ? 1 : 0);
+    }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !m_designer)
         return QObject::eventFilter(watched, event);

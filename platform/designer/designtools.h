@@ -4,6 +4,8 @@
 #include <QPointer>
 
 class AlignPalette;
+class PaletteBar;
+class QStackedWidget;
 class CodeEditor;
 class FormDesigner;
 class QTreeWidget;
@@ -22,6 +24,9 @@ public:
     static DesignTools *instance();
 
     QWidget *paletteWindow();
+    // The palette's strip of pages, shown instead of the page tree where the
+    // palette window has little height (docked along the top).
+    PaletteBar *paletteBar();
     QWidget *inspectorWindow();
     // The alignment palette, shown while designing when the designer asks for it.
     AlignPalette *alignPalette();
@@ -63,6 +68,8 @@ private:
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;
+    QPointer<QStackedWidget> m_paletteViews;
+    QPointer<PaletteBar> m_paletteBar;
     QPointer<QWidget> m_inspector;
     QPointer<QTabWidget> m_tabs;
     QPointer<QTreeWidget> m_events;

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCursor>
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
@@ -275,11 +276,11 @@ bool FormDesigner::saveChangesToStore(QString *error)
     return true;
 }
 
-bool FormDesigner::dropComponent(const QString &className, const QPoint &position)
+namespace {
+// The palette's entry for a class as the form text a drop takes (its widget
+// wrapped in a form, whose children the form takes); null when there is none.
+DomUI *paletteEntry(const QString &className)
 {
-    auto *fw = qobject_cast<qdesigner_internal::FormWindowBase *>(m_formWindow.data());
-    if (!fw)
-        return false;
     QDesignerWidgetBoxInterface *box = DesignCore::instance()->widgetBox();
     QString xml;
     for (int i = 0; i < box->categoryCount() && xml.isEmpty(); ++i) {
@@ -290,13 +291,10 @@ bool FormDesigner::dropComponent(const QString &className, const QPoint &positio
                 break;
             }
     }
-    if (xml.isEmpty())
-        return false;
-    // the form takes the children of the entry's top widget: wrap the entry in one
     const qsizetype start = xml.indexOf(QLatin1String("<widget"));
     const qsizetype end = xml.lastIndexOf(QLatin1String("</ui>"));
-    if (start < 0 || end < start)
-        return false;
+    if (xml.isEmpty() || start < 0 || end < start)
+        return nullptr;
     xml = QStringLiteral("<ui><widget class=\"QWidget\">") + xml.mid(start, end - start) + QStringLiteral("</widget></ui>");
     auto *ui = new DomUI;
     QXmlStreamReader reader(xml);
@@ -308,12 +306,36 @@ bool FormDesigner::dropComponent(const QString &className, const QPoint &positio
     }
     if (reader.hasError() || !ui->elementWidget()) {
         delete ui;
-        return false;
+        return nullptr;
     }
+    return ui;
+}
+} // namespace
+
+bool FormDesigner::dropComponent(const QString &className, const QPoint &position)
+{
+    auto *fw = qobject_cast<qdesigner_internal::FormWindowBase *>(m_formWindow.data());
+    if (!fw)
+        return false;
+    DesignCore::instance()->refreshPalette();
+    DomUI *ui = paletteEntry(className);
+    if (!ui)
+        return false;
     QWidget *target = fw->mainContainer();
     const QPoint global = target->mapToGlobal(position);
     PaletteDropItem item(ui, className, global);
     return fw->dropWidgets({&item}, target, global);
+}
+
+bool FormDesigner::dragComponent(const QString &className)
+{
+    DomUI *ui = paletteEntry(className);
+    if (!ui)
+        return false;
+    // the drag owns the item and releases it when it ends
+    auto *item = new PaletteDropItem(ui, className, QCursor::pos());
+    DesignCore::instance()->core()->formWindowManager()->dragItems({item});
+    return true;
 }
 
 bool FormDesigner::setActive(bool active)
@@ -344,6 +366,7 @@ bool FormDesigner::beginDesign()
     if (dc->activeDesigner() && dc->activeDesigner() != this)
         dc->activeDesigner()->setActive(false);
     QDesignerFormEditorInterface *core = dc->core();
+    dc->refreshPalette(); // classes registered since the last design
     const QString ui = DesignBuilder().save(m_host);
     if (m_recreateWindows)
         recreateHiddenWindows();

@@ -110,6 +110,9 @@ public:
     // Drops a component of the palette's entry for `className` onto the form
     // at `position` (form coordinates), as a drag from the palette does.
     bool dropComponent(const QString &className, const QPoint &position);
+    // Starts dragging the palette's entry for `className` (the designer's
+    // forms take the drop); false when the palette has no such entry.
+    static bool dragComponent(const QString &className);
     // The code editor showing this window's script while designing.
     CodeEditor *codeEditor() const;
 

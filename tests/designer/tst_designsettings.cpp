@@ -5,6 +5,7 @@
 #include "designtools.h"
 #include "formdesigner.h"
 #include "messageservice.h"
+#include "palettebar.h"
 #include "registry.h"
 #include "tdcchangesstore.h"
 #include "tdcscriptdsgn.h"
@@ -73,6 +74,7 @@ private slots:
     void paletteCustomizable_data();
     void paletteCustomizable();
     void paletteOwnItemsOnly();
+    void paletteStripWhenLow();
     void classesRegisteredLater();
     void inspectorShowsComponentClass();
     void designerComponents();
@@ -381,6 +383,40 @@ void TestDesignSettings::paletteOwnItemsOnly()
     QVERIFY(h.designer->setActive(true));
     QVERIFY(paletteEntries().contains(QStringLiteral("Quorvia/TTestLabel")));
     QVERIFY(h.designer->setActive(false));
+}
+
+void TestDesignSettings::paletteStripWhenLow()
+{
+    Host h = makeHost();
+    QVERIFY(h.designer->setActive(true));
+    QWidget *palette = DesignTools::instance()->paletteWindow();
+    PaletteBar *bar = DesignTools::instance()->paletteBar();
+    // docked along the top: a strip of pages
+    palette->resize(900, 60);
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(!DesignCore::instance()->widgetBox()->isVisible());
+    const QStringList pages = bar->pages();
+    QCOMPARE(pages.mid(0, 2), (QStringList{QStringLiteral("Data Access"), QStringLiteral("Quorvia")}));
+    QVERIFY(pages.size() > 2); // Qt's own after them
+    QVERIFY(bar->button(QStringLiteral("TTestQuery")));
+    QCOMPARE(bar->button(QStringLiteral("TTestQuery"))->toolTip(), QStringLiteral("TTestQuery"));
+    QVERIFY(!bar->button(QStringLiteral("TTestQuery"))->icon().isNull());
+    // a click puts the component in the form
+    bar->setCurrentIndex(1);
+    bar->button(QStringLiteral("TTestLabel"))->click();
+    QVERIFY(qobject_cast<TTestLabel *>(h.designed(QStringLiteral("TestLabel"))));
+    // the strip follows the palette's filter
+    QVERIFY(h.designer->setActive(false));
+    Host own = makeHost();
+    own.designer->setProperty("PaletteOwnItemsOnly", true);
+    own.designer->setProperty("PaletteItems", QStringList{QStringLiteral("TTestQuery")});
+    QVERIFY(own.designer->setActive(true));
+    QCOMPARE(bar->pages(), QStringList{QStringLiteral("Data Access")});
+    QVERIFY(!bar->button(QStringLiteral("TTestLabel")));
+    QVERIFY(own.designer->setActive(false));
+    // floating with room: the page tree
+    palette->resize(220, 480);
+    QTRY_VERIFY(!bar->isVisible());
 }
 
 void TestDesignSettings::classesRegisteredLater()
