@@ -50,9 +50,7 @@ namespace {
 // The class's initials ("TADOQuery": "ADO", "TwwDBGrid": "DBG").
 QString initialsOf(const QString &className)
 {
-    QString name = className;
-    if (name.size() > 1 && name.at(0) == QLatin1Char('T') && name.at(1).isUpper())
-        name.remove(0, 1);
+    const QString name = ComponentIcon::shortName(className);
     QString initials;
     for (const QChar c : std::as_const(name))
         if (c.isUpper() && initials.size() < 3)
@@ -69,6 +67,19 @@ void paintInitials(QPainter *p, const QRect &box, const QString &className, cons
     p->drawText(box, Qt::AlignCenter, initialsOf(className));
 }
 } // namespace
+
+QString ComponentIcon::shortName(const QString &className)
+{
+    QString name = className;
+    if (name.size() > 1 && name.at(0) == QLatin1Char('T')) {
+        qsizetype i = 1;
+        while (i < name.size() && name.at(i).isLower())
+            ++i;
+        if (i < name.size()) // "TwwDBGrid", "TqvDesignerSettings", "TDataSource"
+            name.remove(0, i);
+    }
+    return name;
+}
 
 QIcon ComponentIcon::classIcon(const QString &className)
 {

@@ -26,6 +26,8 @@ public:
 
     // The picture of a class: its registered icon, else its initials.
     static QIcon classIcon(const QString &className);
+    // A class's name without its type and pack prefix ("TwwDBGrid": "DBGrid").
+    static QString shortName(const QString &className);
 
 protected:
     bool event(QEvent *e) override;

@@ -1,6 +1,7 @@
 #include "palettebar.h"
 
 #include "componenticon.h"
+#include "componentregistry.h"
 #include "designcore.h"
 #include "formdesigner.h"
 
@@ -9,9 +10,12 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerWidgetDataBaseInterface>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <QtDesigner/private/iconloader_p.h>
 
 PaletteBar::PaletteBar(QWidget *parent)
     : QTabWidget(parent)
@@ -23,15 +27,28 @@ PaletteBar::PaletteBar(QWidget *parent)
 }
 
 namespace {
-QIcon entryIcon(const QString &className)
+// Qt's own widgets show their picture from the designer's widget database,
+// the program's classes their picture when they have one, else their name.
+void showEntry(QToolButton *b, const QDesignerWidgetBoxInterface::Widget &entry)
 {
-    // Qt's own widgets have their icon in the designer's widget database
+    // the entry's class is its form text's widget (Qt's entries have names of their own)
+    static const QRegularExpression widgetClass(QStringLiteral("<widget\\s+class=\"([^\"]+)\""));
+    const QRegularExpressionMatch m = widgetClass.match(entry.domXml());
+    const QString className = m.hasMatch() ? m.captured(1) : entry.name();
     QDesignerWidgetDataBaseInterface *db = DesignCore::instance()->core()->widgetDataBase();
     const int index = db->indexOfClassName(className);
-    const QIcon registered = ComponentIcon::classIcon(className);
-    if (index >= 0 && db->item(index) && !db->item(index)->icon().isNull() && !db->item(index)->isCustom())
-        return db->item(index)->icon();
-    return registered;
+    const QDesignerWidgetDataBaseItemInterface *item = index >= 0 ? db->item(index) : nullptr;
+    const QIcon qtIcon = entry.iconName().isEmpty() ? QIcon() : qdesigner_internal::createIconSet(entry.iconName());
+    if (item && !item->isCustom() && !qtIcon.isNull()) {
+        b->setIcon(qtIcon);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else if (const QIcon own = ComponentRegistry::instance().icon(entry.name()); !own.isNull()) {
+        b->setIcon(own);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+        b->setText(ComponentIcon::shortName(entry.name()));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
 }
 } // namespace
 
@@ -52,7 +69,7 @@ void PaletteBar::setCategories(const QList<QDesignerWidgetBoxInterface::Category
             const QString cls = category.widget(i).name();
             auto *b = new QToolButton(row);
             b->setObjectName(cls);
-            b->setIcon(entryIcon(cls));
+            showEntry(b, category.widget(i));
             b->setToolTip(cls);
             b->setAutoRaise(true);
             b->installEventFilter(this);

@@ -8,7 +8,8 @@
 class QToolButton;
 
 // The component palette as a strip: one tab per page, the page's components
-// as a row of buttons (the class name as their hint). Dragging a button onto
+// as a row of buttons (the class's picture or short name; its full name as
+// the hint). Dragging a button onto
 // the form drops the component where it lands; clicking one drops it in the
 // middle of the form being designed. Shown when the palette is docked where
 // it has little height.

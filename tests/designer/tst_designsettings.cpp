@@ -400,7 +400,9 @@ void TestDesignSettings::paletteStripWhenLow()
     QVERIFY(pages.size() > 2); // Qt's own after them
     QVERIFY(bar->button(QStringLiteral("TTestQuery")));
     QCOMPARE(bar->button(QStringLiteral("TTestQuery"))->toolTip(), QStringLiteral("TTestQuery"));
-    QVERIFY(!bar->button(QStringLiteral("TTestQuery"))->icon().isNull());
+    QCOMPARE(bar->button(QStringLiteral("TTestQuery"))->text(), QStringLiteral("TestQuery"));
+    QVERIFY(bar->button(QStringLiteral("Push Button")));
+    QVERIFY(!bar->button(QStringLiteral("Push Button"))->icon().isNull()); // Qt's own by their picture
     // a click puts the component in the form
     bar->setCurrentIndex(1);
     bar->button(QStringLiteral("TTestLabel"))->click();

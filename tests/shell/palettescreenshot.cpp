@@ -1,8 +1,10 @@
 // Not a test: a form in design mode with the component palette docked beside
 // it after the program's start-up registration, saved as a screenshot for
-// looking at the pages under Xvfb:  palette_screenshot <file.png>
+// looking at the pages under Xvfb:  palette_screenshot <file.png> [strip]
+// ("strip": the palette docked along the top, 60 high, as the main window docks it)
 #include "alignpalette.h"
 #include "codeeditor.h"
+#include "palettebar.h"
 #include "designtools.h"
 #include "formdesigner.h"
 #include "quorviareg.h"
@@ -16,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +27,7 @@ int main(int argc, char *argv[])
     QuorviaReg::Register();
     QApplication app(argc, argv);
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("palette.png");
+    const bool strip = argc > 2 && qstrcmp(argv[2], "strip") == 0;
 
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("Quorvia - Designing"));
@@ -48,7 +52,16 @@ int main(int argc, char *argv[])
         main.addDockWidget(area, d);
     };
     DesignTools *tools = DesignTools::instance();
-    dock(tools->paletteWindow(), QStringLiteral("Component Palette"), Qt::LeftDockWidgetArea);
+    if (strip) {
+        auto *top = new QWidget;
+        top->setFixedHeight(60);
+        top->setLayout(new QVBoxLayout);
+        top->layout()->setContentsMargins(0, 0, 0, 0);
+        top->layout()->addWidget(tools->paletteWindow());
+        dock(top, QStringLiteral("Component Palette"), Qt::TopDockWidgetArea);
+    } else {
+        dock(tools->paletteWindow(), QStringLiteral("Component Palette"), Qt::LeftDockWidgetArea);
+    }
     dock(tools->inspectorWindow(), QStringLiteral("Object Inspector"), Qt::RightDockWidgetArea);
     dock(tools->codeEditor(), QStringLiteral("Code"), Qt::RightDockWidgetArea);
     main.show();
@@ -61,6 +74,8 @@ int main(int argc, char *argv[])
         if (auto *icon = fw->mainContainer()->findChild<QWidget *>(QStringLiteral("ADOConnection1")))
             fw->selectWidget(icon, true);
         tools->alignPalette()->move(main.frameGeometry().right() + 8, 0);
+        if (strip) // the program's own page
+            tools->paletteBar()->setCurrentIndex(2);
     });
     QTimer::singleShot(1500, [&] {
         main.screen()->grabWindow(0).save(file);
