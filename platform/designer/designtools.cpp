@@ -66,6 +66,7 @@ QWidget *DesignTools::paletteWindow()
         m_paletteBar = new PaletteBar(m_paletteViews);
         m_paletteBar->setCategories(DesignCore::instance()->shownCategories());
         m_paletteViews->addWidget(m_paletteBar);
+        showPaletteView(0);
         m_palette->layout()->addWidget(m_paletteViews);
         connect(DesignCore::instance(), &DesignCore::paletteChanged, m_paletteBar, [this] {
             m_paletteBar->setCategories(DesignCore::instance()->shownCategories());
@@ -419,7 +420,7 @@ bool DesignTools::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_palette && event->type() == QEvent::Resize && m_paletteViews) {
         const bool strip = static_cast<QResizeEvent *>(event)->size().height() <= PaletteBar::MaximumHeight;
-        m_paletteViews->setCurrentIndex(strip ? 1 : 0);
+        showPaletteView(strip ? 1 : 0);
     }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !m_designer)
@@ -491,4 +492,13 @@ bool DesignTools::editOnDoubleClick(QWidget *widget)
             designer->runComponentEditor(target, 0, inspectorWindow());
     });
     return true;
+}
+
+void DesignTools::showPaletteView(int index)
+{
+    // the view not shown asks for no room (the strip is wide, the tree tall)
+    for (int i = 0; i < m_paletteViews->count(); ++i)
+        m_paletteViews->widget(i)->setSizePolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                                 i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_paletteViews->setCurrentIndex(index);
 }

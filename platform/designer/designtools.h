@@ -65,6 +65,7 @@ private:
     bool hint(QWidget *widget, QEvent *event);
     bool paintClassCaption(QWidget *label);
     bool editOnDoubleClick(QWidget *widget);
+    void showPaletteView(int index);
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;
