@@ -3,8 +3,10 @@
 #include "adoreg.h"
 #include "componentregistry.h"
 #include "editmaskeditor.h"
+#include "exceptionhandler.h"
 #include "infopowr.h"
 #include "qvsettings.h"
+#include "taxregistrationtree.h"
 #include "tdcchangesstore.h"
 #include "tdclitedesigner.h"
 #include "tdclitememoscriptdsgn.h"
@@ -19,6 +21,24 @@ QList<const QMetaObject *> QuorviaReg::designerClasses()
             &TDCLiteScriptDsgn::staticMetaObject, &TDCLiteMemoScriptDsgn::staticMetaObject,
             &TDCLiteDesigner::staticMetaObject, &TDCChangesStore::staticMetaObject,
             &TDreamDesigner::staticMetaObject};
+}
+
+bool QuorviaReg::registerRegistrationTree()
+{
+    // the tree hosts the registration control: when its library is not
+    // registered the application-wide handler says so and nothing is made
+    return ComponentRegistry::instance().registerComponent(
+        QStringLiteral("Quorvia"), QString::fromLatin1(TAXRegistrationTree::staticMetaObject.className()),
+        ComponentRegistry::Kind::Widget,
+        [](QObject *parent) -> QObject * {
+            try {
+                return new TAXRegistrationTree(qobject_cast<QWidget *>(parent));
+            } catch (...) {
+                ExceptionHandler::handleCurrent(parent);
+                return nullptr;
+            }
+        },
+        &TAXRegistrationTree::staticMetaObject);
 }
 
 bool QuorviaReg::Register()
@@ -39,6 +59,7 @@ bool QuorviaReg::Register()
     registry.registerClass<TDreamDesigner>(nonVisual);
     ADOReg::Register();
     TqvDesignerSettings::Register();
+    registerRegistrationTree();
     Infopowr::Register();
     // the edit-mask editor for the masks of the settings' field definitions
     registry.registerPropertyEditor(QString::fromLatin1(TqvFieldControl::staticMetaObject.className()),

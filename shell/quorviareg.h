@@ -12,6 +12,8 @@ class QuorviaReg
 public:
     // Registers once per process; a later call registers nothing and returns false.
     static bool Register();
+    // The registration tree on the "Quorvia" page (a second call registers nothing).
+    static bool registerRegistrationTree();
     // The designer's classes registered without a page, in order.
     static QList<const QMetaObject *> designerClasses();
 };

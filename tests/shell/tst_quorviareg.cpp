@@ -9,6 +9,10 @@
 #include "modalrunner.h"
 #include "tadoquery.h"
 #include "infopowr.h"
+#include "comerror.h"
+#include "exceptionhandler.h"
+#include "objectbroker.h"
+#include "taxregistrationtree.h"
 #include "navigatorbuttonseditor.h"
 #include "quorviareg.h"
 #include "qvsettings.h"
@@ -26,6 +30,7 @@
 #include <QUndoStack>
 #include <QPushButton>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -42,6 +47,7 @@ private slots:
     void pageComponents_data();
     void pageComponents();
     void secondCallRegistersNothing();
+    void registrationTreeWithoutItsControl();
     void classesWithoutPage_data();
     void classesWithoutPage();
     void connectionStringEditor_data();
@@ -112,6 +118,11 @@ TestQuorviaReg::Design TestQuorviaReg::design(const QString &selected)
 void TestQuorviaReg::initTestCase()
 {
     m_messages = std::make_unique<MessageRecorder>();
+    // the registration tree's control
+    ComError error;
+    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
+                                          &error),
+             qPrintable(error.description));
     QVERIFY(QuorviaReg::Register());
 }
 
@@ -138,7 +149,7 @@ void TestQuorviaReg::pageComponents_data()
                                  << QStringList{"TADOConnection", "TADOCommand", "TADODataSet", "TADOTable",
                                                 "TADOQuery", "TADOStoredProc", "TRDSConnection", "TDataSource",
                                                 "TwwDataSource", "TwwTable", "TwwQuery", "TwwStoredProc", "TwwQBE"};
-    QTest::newRow("Quorvia") << "Quorvia" << QStringList{"TqvDesignerSettings"};
+    QTest::newRow("Quorvia") << "Quorvia" << QStringList{"TqvDesignerSettings", "TAXRegistrationTree"};
     QTest::newRow("IP Controls") << "IP Controls"
                                  << QStringList{"TwwDBGrid", "TwwDBNavigator", "TwwDBEdit", "TwwDBComboBox",
                                                 "TwwDBSpinEdit", "TwwDBComboDlg", "TwwDBLookupCombo",
@@ -184,6 +195,25 @@ void TestQuorviaReg::secondCallRegistersNothing()
     QCOMPARE(registry.pages(), pages);
     for (const QString &page : pages)
         QCOMPARE(registry.components(page), components.value(page));
+}
+
+void TestQuorviaReg::registrationTreeWithoutItsControl()
+{
+    // the palette's registration tree when the control's library is not registered:
+    // the application-wide handler's message, no component, no crash
+    const QString library = qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so");
+    QVERIFY(ObjectBroker::unregisterServer(library));
+    ExceptionHandler handler;
+    QSignalSpy handled(&handler, &ExceptionHandler::exceptionHandled);
+    m_messages->clear();
+    std::unique_ptr<QObject> tree(ComponentRegistry::instance().create(QStringLiteral("TAXRegistrationTree"), nullptr));
+    QVERIFY(ObjectBroker::registerServer(library));
+    QVERIFY(!tree);
+    QCOMPARE(handled.size(), 1);
+    QCOMPARE(m_messages->texts(), QStringList{ComError::standardDescription(429)});
+    // registered again, it is made
+    tree.reset(ComponentRegistry::instance().create(QStringLiteral("TAXRegistrationTree"), nullptr));
+    QVERIFY(qobject_cast<TAXRegistrationTree *>(tree.get()));
 }
 
 void TestQuorviaReg::classesWithoutPage_data()
