@@ -25,8 +25,10 @@ QList<const QMetaObject *> QuorviaReg::designerClasses()
 
 bool QuorviaReg::registerRegistrationTree()
 {
-    // the tree hosts the registration control: when its library is not
-    // registered the application-wide handler says so and nothing is made
+    // The tree hosts the registration control: when its library is not
+    // registered nothing is made, and a tree placed on a window (made with a
+    // parent) has the application-wide handler say so. A sample without a
+    // parent (the designer reading a new component's values) stays silent.
     return ComponentRegistry::instance().registerComponent(
         QStringLiteral("Quorvia"), QString::fromLatin1(TAXRegistrationTree::staticMetaObject.className()),
         ComponentRegistry::Kind::Widget,
@@ -34,7 +36,8 @@ bool QuorviaReg::registerRegistrationTree()
             try {
                 return new TAXRegistrationTree(qobject_cast<QWidget *>(parent));
             } catch (...) {
-                ExceptionHandler::handleCurrent(parent);
+                if (parent)
+                    ExceptionHandler::handleCurrent(parent);
                 return nullptr;
             }
         },

@@ -50,7 +50,15 @@ namespace {
 // The class's initials ("TADOQuery": "ADO", "TwwDBGrid": "DBG").
 QString initialsOf(const QString &className)
 {
-    const QString name = ComponentIcon::shortName(className);
+    // without the type and pack prefix: "TwwDBGrid": "DBGrid"
+    QString name = className;
+    if (name.size() > 1 && name.at(0) == QLatin1Char('T')) {
+        qsizetype i = 1;
+        while (i < name.size() && name.at(i).isLower())
+            ++i;
+        if (i < name.size())
+            name.remove(0, i);
+    }
     QString initials;
     for (const QChar c : std::as_const(name))
         if (c.isUpper() && initials.size() < 3)
@@ -70,15 +78,10 @@ void paintInitials(QPainter *p, const QRect &box, const QString &className, cons
 
 QString ComponentIcon::shortName(const QString &className)
 {
-    QString name = className;
-    if (name.size() > 1 && name.at(0) == QLatin1Char('T')) {
-        qsizetype i = 1;
-        while (i < name.size() && name.at(i).isLower())
-            ++i;
-        if (i < name.size()) // "TwwDBGrid", "TqvDesignerSettings", "TDataSource"
-            name.remove(0, i);
-    }
-    return name;
+    // "TwwDBGrid": "wwDBGrid", "TDataSource": "DataSource"
+    if (className.size() > 1 && className.at(0) == QLatin1Char('T') && className.at(1).isLetter())
+        return className.mid(1);
+    return className;
 }
 
 QIcon ComponentIcon::classIcon(const QString &className)

@@ -26,7 +26,7 @@ public:
 
     // The picture of a class: its registered icon, else its initials.
     static QIcon classIcon(const QString &className);
-    // A class's name without its type and pack prefix ("TwwDBGrid": "DBGrid").
+    // A class's name without its type prefix ("TwwDBGrid": "wwDBGrid").
     static QString shortName(const QString &className);
 
 protected:

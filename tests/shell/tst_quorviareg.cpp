@@ -206,9 +206,13 @@ void TestQuorviaReg::registrationTreeWithoutItsControl()
     ExceptionHandler handler;
     QSignalSpy handled(&handler, &ExceptionHandler::exceptionHandled);
     m_messages->clear();
-    std::unique_ptr<QObject> tree(ComponentRegistry::instance().create(QStringLiteral("TAXRegistrationTree"), nullptr));
+    QWidget window;
+    std::unique_ptr<QObject> tree(ComponentRegistry::instance().create(QStringLiteral("TAXRegistrationTree"), &window));
+    // the designer's sample of a new component's values says nothing
+    std::unique_ptr<QObject> sample(ComponentRegistry::instance().create(QStringLiteral("TAXRegistrationTree"), nullptr));
     QVERIFY(ObjectBroker::registerServer(library));
     QVERIFY(!tree);
+    QVERIFY(!sample);
     QCOMPARE(handled.size(), 1);
     QCOMPARE(m_messages->texts(), QStringList{ComError::standardDescription(429)});
     // registered again, it is made
