@@ -531,7 +531,12 @@ bool TqvMainForm::marqueeScrolling() const
 
 QMdiSubWindow *TqvMainForm::addChild(QWidget *form)
 {
+    const QSize formSize = form->size();
     QMdiSubWindow *window = m_mdiArea->addSubWindow(form);
+    // A form without a layout gives no size hint: its frame takes the form's
+    // own size (else it would open at the frame's smallest size).
+    if (!form->sizeHint().isValid())
+        window->resize(formSize.grownBy(window->contentsMargins()));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(form->objectName());
     if (form->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())

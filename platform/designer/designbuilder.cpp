@@ -85,6 +85,14 @@ namespace {
 // every component of the design exists.
 const QByteArray ReferencePrefix("_qv_ref_");
 
+// A data set's or a connection's open state is given last, as a stored form
+// does when it is loaded: opening needs its query text and its connection.
+const QByteArray OpenStatePrefix("_qv_open_");
+bool isOpenState(const QByteArray &prop)
+{
+    return prop == "Active" || prop == "Connected";
+}
+
 bool isReference(const QMetaProperty &mp)
 {
     return mp.metaType().flags().testFlag(QMetaType::PointerToQObject) && !DesignCollection::isCollectionProperty(mp);
@@ -529,6 +537,9 @@ bool DesignBuilder::transferIcons(QString *error, bool strict)
                 if (mp.isValid() && DesignCollection::isCollectionProperty(mp)) {
                     QString ignored;
                     DesignCollection::collectionOf(target, prop.constData())->fromText(value.toString(), &ignored);
+                } else if (isOpenState(prop)) {
+                    // opened once every other value and link is in place
+                    target->setProperty(QByteArray(OpenStatePrefix + prop).constData(), value);
                 } else if (mp.isValid() && mp.isEnumType()) {
                     target->setProperty(prop.constData(), value.toInt());
                 } else {
@@ -556,6 +567,15 @@ void DesignBuilder::resolveReferences(QObject *root)
             QObject *target = root->objectName() == name ? root : root->findChild<QObject *>(name);
             if (target)
                 obj->setProperty(prop.mid(ReferencePrefix.size()).constData(), QVariant::fromValue(target));
+        }
+    }
+    for (QObject *obj : std::as_const(objects)) {
+        for (const QByteArray &prop : obj->dynamicPropertyNames()) {
+            if (!prop.startsWith(OpenStatePrefix))
+                continue;
+            const QVariant value = obj->property(prop.constData());
+            obj->setProperty(prop.constData(), QVariant());
+            obj->setProperty(prop.mid(OpenStatePrefix.size()).constData(), value);
         }
     }
 }

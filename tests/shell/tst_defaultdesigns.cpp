@@ -1,0 +1,289 @@
+// The designs shipped for the main window's commands: each opens without a
+// stored design of its own, shows the rows of its kind under readable
+// captions, saves new rows as the right kind, comes back after Reset Design,
+// and is what the design tool makes of the real window.
+#include "datafield.h"
+#include "defaultdesigns.h"
+#include "designfile.h"
+#include "designstream.h"
+#include "formdesigner.h"
+#include "messageservice.h"
+#include "quorviareg.h"
+#include "registry.h"
+#include "sampleoptions.h"
+#include "tadoquery.h"
+#include "tqvadoformdes.h"
+#include "tqvmainform.h"
+#include "trainingdatabase.h"
+
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+TqvADOFormDes *openForm(TqvMainForm &main, const QString &name, bool plain = false)
+{
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(name);
+    if (plain)
+        form->releaseDataParts();
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    main.addChild(form)->show();
+    if (!loaded.wait(5000))
+        qWarning("the form did not load its design");
+    return form;
+}
+
+// The design stored in a design file of one value.
+std::optional<DesignData> designOf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto entries = DesignFile::parse(f.readAll());
+    if (!entries || entries->size() != 1)
+        return std::nullopt;
+    DesignData data;
+    if (!DesignStream::read(entries->constFirst().value.binary, &data, nullptr))
+        return std::nullopt;
+    return data;
+}
+
+// What a design holds that a user sees: its components and their classes,
+// its caption and its query.
+QStringList outline(const DesignData &data)
+{
+    QStringList out;
+    static const QRegularExpression widget(QStringLiteral("<widget class=\"([^\"]+)\" name=\"([^\"]+)\""));
+    for (auto it = widget.globalMatch(data.ui); it.hasNext();) {
+        const auto m = it.next();
+        out << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+    }
+    static const QRegularExpression texts(
+        QStringLiteral("<property name=\"(windowTitle|SQL|Active|componentClass)\"[^>]*>\\s*(.*?)\\s*</property>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = texts.globalMatch(data.ui); it.hasNext();) {
+        const auto m = it.next();
+        out << m.captured(1) + QLatin1Char('=') + m.captured(2);
+    }
+    out << QStringLiteral("script=") + data.script;
+    return out;
+}
+} // namespace
+
+class TestDefaultDesigns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyCommandHasADesign();
+    void formsShowTheirRows_data();
+    void formsShowTheirRows();
+    void newRowsSavedAsTheirKind_data();
+    void newRowsSavedAsTheirKind();
+    void resetDesignBringsTheShippedOneBack();
+    void designsAreWhatTheToolMakes();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TqvMainForm> m_main;
+};
+
+void TestDefaultDesigns::initTestCase()
+{
+    QuorviaReg::Register();
+    QVERIFY(m_dir.isValid());
+    qputenv("QUORVIA_DESIGNS_DIR", SHIPPED_DESIGNS_DIR);
+    SampleOptions options;
+    options.participants = 160;
+    options.events = 30;
+    options.registrations = 200;
+    m_database = m_dir.filePath(QStringLiteral("sample.db"));
+    QString error;
+    QVERIFY2(TrainingDatabase::createSample(m_database, options, &error), qPrintable(error));
+}
+
+void TestDefaultDesigns::init()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    Registry::instance().deleteKey(Hive::CurrentUser, FormDesigner::baseKey());
+    m_main = std::make_unique<TqvMainForm>();
+    m_main->resize(1100, 800);
+    QVERIFY(m_main->UseEmbeddedDatabase(m_database));
+    m_main->show();
+}
+
+void TestDefaultDesigns::cleanup()
+{
+    m_main.reset();
+    m_messages.reset();
+}
+
+void TestDefaultDesigns::everyCommandHasADesign()
+{
+    const QStringList names{"frmmnuParticipant", "frmmnuSuperParticipant", "frmmnuEvent", "frmmnuSuperEvent",
+                            "DefaultADODesignerForm", "DefaultDesignerForm"};
+    for (const QString &name : names) {
+        const QString file = QDir(QString::fromLocal8Bit(SHIPPED_DESIGNS_DIR)).filePath(name + QStringLiteral(".qvd"));
+        const auto design = designOf(file);
+        QVERIFY2(design, qPrintable(file));
+        QCOMPARE(design->formName, name);
+    }
+}
+
+void TestDefaultDesigns::formsShowTheirRows_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("flagValue");
+    QTest::newRow("trainees") << "frmmnuParticipant" << "Trainees"
+                              << QStringList{"Family Name", "Given Name", "Job Title", "Organisation", "Post Code"}
+                              << "SuperParticipant" << false;
+    QTest::newRow("organisations") << "frmmnuSuperParticipant" << "Organisations"
+                                   << QStringList{"Name", "Organisation Name", "Type", "Post Code"}
+                                   << "SuperParticipant" << true;
+    QTest::newRow("classes") << "frmmnuEvent" << "Classes"
+                             << QStringList{"Class ID", "Title", "Start Date", "Hours", "Presenter", "Venue"}
+                             << "SubEventYN" << true;
+    QTest::newRow("courses") << "frmmnuSuperEvent" << "Courses"
+                             << QStringList{"Course ID", "Title", "Start Date", "Hours", "Presenter", "Venue"}
+                             << "SubEventYN" << false;
+}
+
+void TestDefaultDesigns::formsShowTheirRows()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, flag);
+    QFETCH(bool, flagValue);
+
+    TqvADOFormDes *window = openForm(*m_main, form);
+    QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(window->windowTitle(), caption);
+    // the window opens at its designed size, not at its frame's smallest
+    QCOMPARE(window->size(), QSize(543, 376));
+    QVERIFY(!window->parentWidget()->isMinimized());
+
+    TADOQuery *query = window->FQuery();
+    QVERIFY(query->isActive());
+    QVERIFY(query->recordCount() > 0);
+    for (const QString &column : columns)
+        QVERIFY2(query->findField(column), qPrintable(column));
+    const DataField *flagField = query->findField(flag);
+    QVERIFY(flagField);
+    int rows = 0;
+    for (query->first(); !query->eof(); query->next(), ++rows)
+        QCOMPARE(query->fieldValue(flagField).toBool(), flagValue);
+    QCOMPARE(rows, query->recordCount());
+}
+
+void TestDefaultDesigns::newRowsSavedAsTheirKind_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("trainee") << "frmmnuParticipant" << "Family Name"
+                             << "SELECT SuperParticipant = 0 FROM Participant WHERE FamilyName = ?";
+    QTest::newRow("organisation") << "frmmnuSuperParticipant" << "Name"
+                                  << "SELECT SuperParticipant = 1 FROM Participant WHERE FamilyName = ?";
+    QTest::newRow("class") << "frmmnuEvent" << "Title" << "SELECT SubEventYN = 1 FROM Event WHERE Title = ?";
+    QTest::newRow("course") << "frmmnuSuperEvent" << "Title" << "SELECT SubEventYN = 0 FROM Event WHERE Title = ?";
+}
+
+void TestDefaultDesigns::newRowsSavedAsTheirKind()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, column);
+    QFETCH(QString, check);
+
+    TqvADOFormDes *window = openForm(*m_main, form);
+    TADOQuery *query = window->FQuery();
+    QVERIFY(query->isActive());
+    const QString value = QStringLiteral("Zz new %1").arg(form);
+    QVERIFY(query->append());
+    QVERIFY(query->setFieldValue(query->findField(column), value));
+    QVERIFY2(query->post(), qPrintable(query->errorText()));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(m_database);
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(check));
+        q.addBindValue(value);
+        QVERIFY(q.exec());
+        QVERIFY(q.next());
+        QVERIFY2(q.value(0).toBool(), "saved as the other kind");
+        QSqlQuery stamp(db);
+        const QString table = check.contains(QLatin1String("FROM Event")) ? QStringLiteral("Event")
+                                                                         : QStringLiteral("Participant");
+        QVERIFY(stamp.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DateLastUpdated IS NOT NULL AND %2 = '%3'")
+                               .arg(table, table == QLatin1String("Event") ? QStringLiteral("Title")
+                                                                           : QStringLiteral("FamilyName"),
+                                    value)));
+        QVERIFY(stamp.next());
+        QCOMPARE(stamp.value(0).toInt(), 1);
+    }
+    db.close();
+    db = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void TestDefaultDesigns::resetDesignBringsTheShippedOneBack()
+{
+    TqvADOFormDes *window = openForm(*m_main, QStringLiteral("frmmnuEvent"));
+    window->setWindowTitle(QStringLiteral("My classes"));
+    window->BeginDesign();
+    window->EndDesign();
+    delete window;
+    QTRY_VERIFY(m_main->mdiChildren().isEmpty());
+
+    window = openForm(*m_main, QStringLiteral("frmmnuEvent"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("My classes"));
+    delete window;
+    QTRY_VERIFY(m_main->mdiChildren().isEmpty());
+
+    m_messages->queueAnswer(MessageService::ResultYes);
+    QVERIFY(m_main->ResetDesign());
+    window = openForm(*m_main, QStringLiteral("frmmnuEvent"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Classes"));
+    QVERIFY(window->FQuery()->isActive());
+}
+
+void TestDefaultDesigns::designsAreWhatTheToolMakes()
+{
+    const QString out = m_dir.filePath(QStringLiteral("made"));
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral(DESIGN_TOOL), {out});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    const QDir shipped(QString::fromLocal8Bit(SHIPPED_DESIGNS_DIR));
+    const QStringList files = QDir(out).entryList({QStringLiteral("*.qvd")}, QDir::Files, QDir::Name);
+    QCOMPARE(files, shipped.entryList({QStringLiteral("*.qvd")}, QDir::Files, QDir::Name));
+    for (const QString &file : files) {
+        const auto made = designOf(QDir(out).filePath(file));
+        const auto ship = designOf(shipped.filePath(file));
+        QVERIFY2(made && ship, qPrintable(file));
+        QCOMPARE(outline(*ship), outline(*made));
+    }
+}
+
+QTEST_MAIN(TestDefaultDesigns)
+#include "tst_defaultdesigns.moc"
