@@ -30,6 +30,10 @@ bool isForm(const QObject *object)
     return widget && (widget->isWindow() || qobject_cast<const QMdiSubWindow *>(widget->parentWidget()));
 }
 
+// The palette is a list of pages: a strip lower than this shows hardly one entry.
+constexpr int PaletteDockHeight = 170;
+const char *const UndockedHeightProperty = "_qv_undockedHeight";
+
 // Puts a tool window into an area of the main window, filling it.
 void dockInto(QWidget *tool, QWidget *area)
 {
@@ -101,9 +105,9 @@ TqvDesignedHost::TqvDesignedHost(QWidget *parent)
 
 TqvDesignedHost::~TqvDesignedHost()
 {
-    // Going while designed: the tools must not stay in the main window.
+    // Going while designed: design mode ends with it, the tools leave the main window.
     if (m_designer && m_designer->isActive())
-        UndockDesignTools();
+        FFormDesignerActiveChanged(false);
 }
 
 ScriptEngine *TqvDesignedHost::scriptEngine() const
@@ -281,7 +285,12 @@ void TqvDesignedHost::DockDesignTools()
         return;
     qvMainForm->HideRunTimeTools();
     DesignTools *tools = DesignTools::instance();
-    dockInto(tools->paletteWindow(), qvMainForm->toolWindowTop());
+    QWidget *top = qvMainForm->toolWindowTop();
+    if (!top->property(UndockedHeightProperty).isValid() && top->height() < PaletteDockHeight) {
+        top->setProperty(UndockedHeightProperty, top->height());
+        top->setFixedHeight(PaletteDockHeight);
+    }
+    dockInto(tools->paletteWindow(), top);
     dockInto(tools->inspectorWindow(), qvMainForm->sizerRight()->clientArea());
     dockInto(tools->codeEditor(), qvMainForm->sizerLeft()->clientArea());
 }
@@ -292,6 +301,12 @@ void TqvDesignedHost::UndockDesignTools()
     // The code editor leaves too: the main window may go before the tools.
     for (QWidget *tool : {tools->paletteWindow(), tools->inspectorWindow(), static_cast<QWidget *>(tools->codeEditor())})
         undock(tool);
-    if (qvMainForm)
-        qvMainForm->ShowRunTimeTools();
+    if (!qvMainForm)
+        return;
+    QWidget *top = qvMainForm->toolWindowTop();
+    if (const QVariant height = top->property(UndockedHeightProperty); height.isValid()) {
+        top->setFixedHeight(height.toInt());
+        top->setProperty(UndockedHeightProperty, QVariant());
+    }
+    qvMainForm->ShowRunTimeTools();
 }

@@ -230,6 +230,7 @@ void TestAdoFormHost::designToolsDockWhileDesigning()
     QVERIFY(!hiddenEdit->internalWinId());
     DesignTools *tools = DesignTools::instance();
     BarItem *designMode = main.item(QStringLiteral("mnuDesignMode"));
+    const int stripHeight = main.toolWindowTop()->height();
 
     host->BeginDesign();
     QVERIFY(host->FFormDesigner()->isActive());
@@ -243,6 +244,7 @@ void TestAdoFormHost::designToolsDockWhileDesigning()
     }
     QVERIFY(main.sizerRight()->isVisible());
     QVERIFY(main.toolWindowTop()->isVisible());
+    QVERIFY(main.toolWindowTop()->height() >= 150); // the palette shows its entries
     QVERIFY(!main.item(QStringLiteral("mnuResetDesign"))->isVisible());
     QVERIFY(hiddenEdit->internalWinId());
 
@@ -256,12 +258,15 @@ void TestAdoFormHost::designToolsDockWhileDesigning()
     }
     QVERIFY(!main.sizerRight()->isVisible());
     QVERIFY(!main.toolWindowTop()->isVisible());
+    QCOMPARE(main.toolWindowTop()->height(), stripHeight);
     QVERIFY(main.item(QStringLiteral("mnuResetDesign"))->isVisible());
 
     // a window closed while designed takes the tools out of the main window
     host->BeginDesign();
     QVERIFY(main.toolWindowTop()->isAncestorOf(tools->paletteWindow()));
     delete host;
+    QVERIFY(!designMode->isChecked());
+    QVERIFY(!main.toolWindowTop()->isVisible());
     QVERIFY(!tools->paletteWindow()->parentWidget());
     QVERIFY(!tools->inspectorWindow()->parentWidget());
 }
