@@ -4,9 +4,12 @@
 #include "formdesigner.h"
 #include "formpanel.h"
 #include "messageservice.h"
+#include "qvsettings.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
 #include "timagelist.h"
+#include "tqvinfogridform.h"
+#include "tqvinforecordform.h"
 #include "tqvmainform.h"
 #include "tqvmodalform.h"
 #include "twwdbnavigator.h"
@@ -18,24 +21,11 @@
 #include <QFrame>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 const char *const DesignErrorText =
     "There are errors in the form design. You may need to reset the design for this form.";
-
-// The settings that stamping and the grid read.
-struct FormSettings
-{
-    QString SubSuperEventField = QStringLiteral("SubEventYN");
-    QString SubSuperParticipantField = QStringLiteral("SuperParticipant");
-    QString CurrentCheckField = QStringLiteral("DateLastUpdated");
-    bool UseCustomInfoPowerGrid = true;
-};
-
-FormSettings formSettings()
-{
-    return {};
-}
 
 // Upper case of the letters a to z only; every other character stays.
 QString asciiUpper(const QString &text)
@@ -232,13 +222,18 @@ void TqvADOFormDes::CustomiseGrid()
 {
     if (!m_dataSource || !m_dataSource->dataSet() || !m_dataSource->dataSet()->isActive())
         return;
-    if (!formSettings().UseCustomInfoPowerGrid || !m_pnlMain || FormPanel::form(m_pnlMain)
+    if (!TqvDesignerSettings::current()->UseCustomInfoPowerGrid() || !m_pnlMain || FormPanel::form(m_pnlMain)
         || !m_useCustomInfoPowerGrid)
         return;
-    if (!qvMainForm)
-        return;
-    qvMainForm->SetBusyCursor(QStringLiteral("Customising InfoPower Grid."), true);
-    qvMainForm->UnSetBusyCursor();
+    if (qvMainForm)
+        qvMainForm->SetBusyCursor(QStringLiteral("Customising InfoPower Grid."), true);
+    auto unsetBusy = qScopeGuard([] {
+        if (qvMainForm)
+            qvMainForm->UnSetBusyCursor();
+    });
+    FormPanel::dock(m_pnlMain, new TqvInfoGridForm);
+    if (auto *grid = qobject_cast<TqvInfoGridForm *>(FormPanel::form(m_pnlMain)))
+        grid->CustomiseInfoPwrGrid(m_dataSource);
 }
 
 void TqvADOFormDes::FQueryAfterOpen()
@@ -248,11 +243,11 @@ void TqvADOFormDes::FQueryAfterOpen()
 
 void TqvADOFormDes::FQueryBeforePost(AdoDataSet &DataSet)
 {
-    const FormSettings settings = formSettings();
+    const TqvDesignerSettings *settings = TqvDesignerSettings::current();
     const QString sql = m_query ? asciiUpper(m_query->sqlText()) : QString();
-    stampFlag(DataSet, sql, settings.SubSuperEventField, true);
-    stampFlag(DataSet, sql, settings.SubSuperParticipantField, false);
-    if (DataField *stamp = DataSet.findField(settings.CurrentCheckField))
+    stampFlag(DataSet, sql, settings->SubSuperEventField(), true);
+    stampFlag(DataSet, sql, settings->SubSuperParticipantField(), false);
+    if (DataField *stamp = DataSet.findField(settings->CurrentCheckField()))
         DataSet.setFieldValue(stamp, QDateTime::currentDateTime());
 }
 
@@ -264,6 +259,8 @@ void TqvADOFormDes::FDataSourceStateChange()
 
 void TqvADOFormDes::wwDBNavigator1RecordClick()
 {
+    if (m_navigator)
+        ExecuteRecordViewDialog(m_navigator->dataSource(), false);
 }
 
 void TqvADOFormDes::releaseDataParts()

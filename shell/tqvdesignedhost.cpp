@@ -10,6 +10,7 @@
 #include "registry.h"
 #include "scriptengine.h"
 #include "sizepanel.h"
+#include "tqvinfogridform.h"
 #include "tqvmainform.h"
 
 #include <QApplication>
@@ -209,15 +210,15 @@ void TqvDesignedHost::AddScriptObjects()
     addScriptObject(QStringLiteral("Application"), qApp);
     QObject *settings = nullptr;
     if (qvMainForm)
-        settings = qvMainForm->findChild<QWidget *>(QStringLiteral("qvSettingsForm"));
+        settings = qvMainForm->findComponent(QStringLiteral("qvSettingsForm"));
     addScriptObject(QStringLiteral("qvSettingsForm"), settings);
     addScriptObject(QStringLiteral("qvMainForm"), qvMainForm);
-    addScriptObject(QStringLiteral("InfoForm"), nullptr);
+    addScriptObject(QStringLiteral("InfoForm"), qvInfoGridForm);
     if (!qvMainForm)
         return;
-    const QList<QMdiSubWindow *> windows = qvMainForm->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const QList<QWidget *> windows = qvMainForm->childFormsInStackingOrder();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        auto *other = qobject_cast<TqvDesignedHost *>(windows.at(i)->widget());
+        auto *other = qobject_cast<TqvDesignedHost *>(windows.at(i));
         if (!other || other == this)
             continue;
         const QString name = other->objectName();

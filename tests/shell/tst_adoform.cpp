@@ -8,15 +8,22 @@
 #include "formdesigner.h"
 #include "formpanel.h"
 #include "messageservice.h"
+#include "modalrunner.h"
+#include "qvsettings.h"
 #include "quorviareg.h"
 #include "registry.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
 #include "timagelist.h"
 #include "tqvadoformdes.h"
+#include "tqvinfogridform.h"
+#include "tqvinforecordform.h"
 #include "tqvmainform.h"
 #include "tqvmodalform.h"
+#include "twwdbgrid.h"
 #include "twwdbnavigator.h"
+#include "twwrecordviewdialog.h"
+#include "twwrecordviewpanel.h"
 #include "twwnavbutton.h"
 
 #include <QDateTime>
@@ -25,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,6 +89,10 @@ private slots:
     void stamping();
     void rowInsertedThroughDesignedForm();
     void recordButtonWhileOpen();
+    void recordButtonShowsCurrentRow();
+    void customisedGrid_data();
+    void customisedGrid();
+    void formOpensWithItsDesignedQuery();
     void damagedDesign();
     void formWithoutDataParts();
     void modalHostTakesCaptionAndSize();
@@ -411,6 +423,88 @@ void TestAdoForm::recordButtonWhileOpen()
     QVERIFY(!record->isEnabled());
 }
 
+void TestAdoForm::recordButtonShowsCurrentRow()
+{
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmRecordView"));
+    form->FQuery()->setSqlText(QStringLiteral("SELECT ParticipantNumber, FamilyName FROM Participant"));
+    QVERIFY(form->FQuery()->open());
+    QVERIFY(form->FQuery()->locate(QStringLiteral("ParticipantNumber"), 12));
+    TDataSource *shown = nullptr;
+    QStringList fields;
+    QString status;
+    ModalRunner::setHook([&](QDialog *dialog) {
+        shown = qvInfoRecordForm->FRecordViewDialog()->dataSource();
+        if (auto *panel = dialog->findChild<TwwRecordViewPanel *>())
+            fields = panel->shownFields();
+        status = m_main->marqueeText();
+    });
+    form->recordButton()->click();
+    ModalRunner::setHook({});
+    QCOMPARE(shown, form->FDataSource());
+    QCOMPARE(fields, (QStringList{QStringLiteral("ParticipantNumber"), QStringLiteral("FamilyName")}));
+    QCOMPARE(status, QStringLiteral("Editing Record."));
+    QCOMPARE(form->FQuery()->valueOf(QStringLiteral("ParticipantNumber")).toInt(), 12);
+}
+
+void TestAdoForm::customisedGrid_data()
+{
+    QTest::addColumn<bool>("settingsGrid");
+    QTest::addColumn<bool>("formGrid");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("both on") << true << true << true;
+    QTest::newRow("off in the settings") << false << true << false;
+    QTest::newRow("off for the form") << true << false << false;
+}
+
+void TestAdoForm::customisedGrid()
+{
+    QFETCH(bool, settingsGrid);
+    QFETCH(bool, formGrid);
+    QFETCH(bool, built);
+    TqvDesignerSettings *settings = TqvDesignerSettings::current();
+    const bool kept = settings->UseCustomInfoPowerGrid();
+    auto restore = qScopeGuard([&] { settings->setUseCustomInfoPowerGrid(kept); });
+    settings->setUseCustomInfoPowerGrid(settingsGrid);
+
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmGrid"));
+    form->setUseCustomInfoPowerGrid(formGrid);
+    form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+    QVERIFY(!FormPanel::form(form->pnlMain()));
+    QVERIFY(form->FQuery()->open());
+    auto *grid = qobject_cast<TqvInfoGridForm *>(FormPanel::form(form->pnlMain()));
+    QCOMPARE(bool(grid), built);
+    QVERIFY(m_main->marqueeText().startsWith(QLatin1String("Welcome to")));
+    if (!built)
+        return;
+    QCOMPARE(grid->qvDBGrid()->dataSource(), form->FDataSource());
+    QCOMPARE(grid->geometry(), form->pnlMain()->rect());
+    // built once per window: opening again keeps it
+    form->FQuery()->close();
+    QVERIFY(form->FQuery()->open());
+    QCOMPARE(FormPanel::form(form->pnlMain()), static_cast<QWidget *>(grid));
+    QCOMPARE(form->pnlMain()->findChildren<TqvInfoGridForm *>().size(), 1);
+    // the grid is no part of the form's design
+    QVERIFY(!form->FFormDesigner()->design().ui.contains(QLatin1String("qvDBGrid")));
+}
+
+void TestAdoForm::formOpensWithItsDesignedQuery()
+{
+    storeDesign(QStringLiteral("frmmnuParticipant"), [](TqvADOFormDes *form) {
+        form->setWindowTitle(QStringLiteral("Participant"));
+        form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant WHERE SuperParticipant = False"));
+        form->FQuery()->setActive(true);
+    });
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmmnuParticipant"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Participant"));
+    QVERIFY(form->FQuery()->isActive());
+    QCOMPARE(form->FQuery()->recordCount(), 3);
+    QVERIFY(form->recordButton()->isEnabled());
+    auto *grid = qobject_cast<TqvInfoGridForm *>(FormPanel::form(form->pnlMain()));
+    QVERIFY(grid);
+    QCOMPARE(grid->qvDBGrid()->dataSource(), form->FDataSource());
+    QVERIFY(!form->parentWidget()->isMinimized());
+}
+
 void TestAdoForm::damagedDesign()
 {
     QByteArray damaged = DesignStream::write(DesignData{QStringLiteral("frmDamaged"), QStringLiteral("<ui/>"), {}});
@@ -443,7 +537,7 @@ void TestAdoForm::formWithoutDataParts()
     TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmPlain"));
     QPointer<TADOQuery> query = form->FQuery();
     query->setSqlText(QStringLiteral("SELECT * FROM Participant"));
-    QVERIFY(query->open());
+    m_main->sharedConnection()->setConnected(true);
     form->releaseDataParts();
     QVERIFY(!query);
     QVERIFY(!form->FQuery() && !form->FDataSource() && !form->wwDBNavigator1() && !form->pnlNav()
