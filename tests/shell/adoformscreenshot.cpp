@@ -1,12 +1,12 @@
 // Not a test: a designed data form over a small database in the main
-// window, at run time and in design mode with the design tools docked, saved
+// window (its query shown in the customised grid), at run time and in design
+// mode with the design tools docked, saved
 // as screenshots for a look under Xvfb:  adoform_screenshot <folder>
 #include "../ado/fixturedatabase.h"
 #include "quorviareg.h"
 #include "tadoquery.h"
 #include "tqvadoformdes.h"
 #include "tqvmainform.h"
-#include "twwdbgrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,10 +39,6 @@ int main(int argc, char *argv[])
     auto *form = new TqvADOFormDes;
     form->setObjectName(QStringLiteral("frmmnuParticipant"));
     form->setWindowTitle(QStringLiteral("Participant"));
-    auto *grid = new TwwDBGrid(form->pnlMain());
-    grid->setObjectName(QStringLiteral("wwDBGrid1"));
-    grid->setGeometry(8, 8, 520, 290);
-    grid->setDataSource(form->FDataSource());
     form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant ORDER BY FamilyName"));
     form->FQuery()->open();
     main.addChild(form)->resize(720, 480);
