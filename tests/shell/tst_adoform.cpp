@@ -87,6 +87,8 @@ private slots:
     void refusedEdits();
     void stamping_data();
     void stamping();
+    void stampingReadsTheSettings_data();
+    void stampingReadsTheSettings();
     void rowInsertedThroughDesignedForm();
     void recordButtonWhileOpen();
     void recordButtonShowsCurrentRow();
@@ -355,6 +357,54 @@ void TestAdoForm::stamping()
         const QDateTime value = check.fieldValue(stamp).toDateTime();
         QVERIFY2(value >= before && value <= after, qPrintable(value.toString(Qt::ISODate)));
     }
+}
+
+void TestAdoForm::stampingReadsTheSettings_data()
+{
+    QTest::addColumn<QString>("eventField");
+    QTest::addColumn<QString>("checkField");
+    QTest::addColumn<bool>("expectedFlag");
+    QTest::addColumn<bool>("stamped");
+    // Event 20: SubEventYN False; the SQL asks for SubEventYN = TRUE.
+    QTest::newRow("defaults") << "SubEventYN" << "DateLastUpdated" << true << true;
+    QTest::newRow("field named in lower case") << "subeventyn" << "dateLastUpdated" << true << true;
+    QTest::newRow("another event field") << "Area" << "DateLastUpdated" << false << true;
+    QTest::newRow("stamp field the query lacks") << "SubEventYN" << "LastChecked" << true << false;
+}
+
+void TestAdoForm::stampingReadsTheSettings()
+{
+    QFETCH(QString, eventField);
+    QFETCH(QString, checkField);
+    QFETCH(bool, expectedFlag);
+    QFETCH(bool, stamped);
+    TqvDesignerSettings *settings = TqvDesignerSettings::current();
+    const QString keptEvent = settings->SubSuperEventField();
+    const QString keptCheck = settings->CurrentCheckField();
+    auto restore = qScopeGuard([&] {
+        settings->setSubSuperEventField(keptEvent);
+        settings->setCurrentCheckField(keptCheck);
+    });
+    settings->setSubSuperEventField(eventField);
+    settings->setCurrentCheckField(checkField);
+
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmStampSettings"));
+    TADOQuery *query = form->FQuery();
+    query->setSqlText(QStringLiteral("SELECT * FROM Event WHERE EventID = 20 OR SubEventYN = TRUE"));
+    QVERIFY2(query->open(), qPrintable(query->errorText()));
+    QVERIFY(query->locate(QStringLiteral("EventID"), 20));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QVERIFY(query->edit());
+    QVERIFY(query->setFieldValue(query->findField(QStringLiteral("Title")), QStringLiteral("Care Course II")));
+    QVERIFY2(query->post(), qPrintable(query->errorText()));
+
+    TADOQuery check;
+    check.setConnection(m_main->sharedConnection());
+    check.setSqlText(QStringLiteral("SELECT SubEventYN, Area, DateLastUpdated FROM Event WHERE EventID = 20"));
+    QVERIFY2(check.open(), qPrintable(check.errorText()));
+    QCOMPARE(check.valueOf(QStringLiteral("SubEventYN")).toBool(), expectedFlag);
+    QCOMPARE(check.valueOf(QStringLiteral("Area")).toString(), QStringLiteral("CENTRE"));
+    QCOMPARE(check.valueOf(QStringLiteral("DateLastUpdated")).toDateTime() >= before, stamped);
 }
 
 void TestAdoForm::rowInsertedThroughDesignedForm()
