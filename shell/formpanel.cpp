@@ -38,10 +38,8 @@ void FormPanel::dock(QWidget *panel, QWidget *form)
     FormPanel *self = of(panel);
     if (!self)
         self = new FormPanel(panel);
-    if (self->m_form && self->m_form != form) {
-        self->m_form->hide();
-        self->m_form->setParent(nullptr);
-    }
+    if (self->m_form && self->m_form != form)
+        self->m_form->hide(); // still the panel's: it goes with it
     self->m_form = form;
     DesignBuilder::setExcluded(form);
     form->setParent(panel, Qt::Widget);

@@ -17,7 +17,7 @@ public:
     // The window docked in the panel (nullptr when none).
     static QWidget *form(const QWidget *panel);
     // Docks a window into the panel: it loses its frame, fills the panel
-    // and is shown with it. A window docked before is undocked and hidden.
+    // and is shown with it. A window docked before is hidden.
     static void dock(QWidget *panel, QWidget *form);
 
 protected:
