@@ -32,7 +32,12 @@ void openDesignedForm(const QString &LoaderName, const QString &FormName, bool w
         form->releaseDataParts();
     main->AddFormToScripts(form, FormName);
     if (!modal) {
-        main->addChild(form)->show();
+        // The child window shows the form at its own size, around which the
+        // frame is drawn; its design may change both once it is applied.
+        const QSize designed = form->size();
+        QMdiSubWindow *frame = main->addChild(form);
+        frame->show();
+        frame->resize(frame->size() - form->size() + designed);
         return;
     }
     QPointer<TqvModalForm> host = new TqvModalForm;

@@ -199,6 +199,8 @@ void TestFormCommandsOpen::commandOpensForm()
     QCOMPARE(bool(form->FDataSource()), dataParts);
     QVERIFY(form->pnlMain());
     QVERIFY(!form->parentWidget()->isMinimized());
+    // Without a design of its own the window shows the form at its own size.
+    QCOMPARE(form->size(), QSize(543, 376));
     QVERIFY(watch.texts.contains(busyText));
     QCOMPARE(m_main->marqueeText(), Welcome);
     QCOMPARE(MousePointer::current(), int(MousePointer::Default));
