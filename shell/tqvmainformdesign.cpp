@@ -139,7 +139,7 @@ void TqvMainForm::mnuDesignModeClick(BarItem *sender)
 
 TqvDesignedHost *TqvMainForm::settingsWindow() const
 {
-    return qobject_cast<TqvDesignedHost *>(m_settingsForm.data());
+    return qobject_cast<TqvDesignedHost *>(findComponent(QStringLiteral("qvSettingsForm")));
 }
 
 void TqvMainForm::ToggleDesignMode()
