@@ -11,6 +11,7 @@
 #include "quorvmdimain.h"
 #include "qvexception.h"
 #include "registry.h"
+#include "scriptbindings.h"
 #include "scriptengine.h"
 #include "scripterror.h"
 #include "scrollingpane.h"
@@ -125,6 +126,7 @@ void TestFormCommandsOpen::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
     QuorviaReg::Register();
+    ScriptBindings::registerAll();
     QVERIFY(m_dir.isValid());
     qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("designs"))));
 }
@@ -286,10 +288,12 @@ void TestFormCommandsOpen::modalFromFormScript()
         if (auto *host = QApplication::activeModalWidget())
             host->close();
     });
-    if (dataParts)
-        ShowADOForm(QStringLiteral("frmmnuEvent"), QStringLiteral("frmPickCourse"));
-    else
-        ShowForm(QStringLiteral("frmmnuEvent"), QStringLiteral("frmPickCourse"));
+    // The Event form's script opens the other form under its own name as loader.
+    QVERIFY(event->scriptEngine()->loadScript(
+        QStringLiteral("Sub PickCourse()\n  %1 \"frmmnuEvent\", \"frmPickCourse\"\nEnd Sub\n")
+            .arg(QLatin1String(dataParts ? "ShowADOForm" : "ShowForm"))));
+    event->scriptEngine()->callRoutine(QStringLiteral("PickCourse"));
+    QCOMPARE(event->scriptEngine()->lastError().number, 0);
 
     QVERIFY(modal);
     QVERIFY(!wasChild);
