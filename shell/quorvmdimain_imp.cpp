@@ -2,6 +2,7 @@
 #include "scriptbindings.h"
 
 #include "baritem.h"
+#include "quorvmdimain.h"
 #include "scripterror.h"
 #include "tqvmainform.h"
 
@@ -95,6 +96,17 @@ void registerQuorvMDIMain()
             return QVariant::fromValue(static_cast<QObject *>(mainForm(self)->sharedConnection()));
         },
         {}, {}, false, QStringLiteral("TADOConnection"));
+
+    registry->addRoutine(QStringLiteral("ShowADOForm"), {param(Type::Text), param(Type::Text)}, QString(),
+                         [](QVariantList &args) {
+                             ShowADOForm(args.value(0).toString(), args.value(1).toString());
+                             return QVariant();
+                         });
+    registry->addRoutine(QStringLiteral("ShowForm"), {param(Type::Text), param(Type::Text)}, QString(),
+                         [](QVariantList &args) {
+                             ShowForm(args.value(0).toString(), args.value(1).toString());
+                             return QVariant();
+                         });
 
     addObjectGlobal(QStringLiteral("qvMainForm"), qvMainForm);
 }

@@ -204,9 +204,12 @@ void TqvADOFormDes::FFormDesignerLoadChanges(bool *Processed)
     for (QWidget *window : windows) {
         auto *modal = qobject_cast<TqvModalForm *>(window);
         if (modal && modal->form() == this) {
+            // Sized once restored: a minimised window shown on screen goes
+            // back to the size it had before when it is restored.
+            const QSize designed = size();
             modal->setWindowTitle(windowTitle());
-            modal->resize(width(), height());
             modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+            modal->resize(designed);
         }
     }
     emit OnFormLoaded(LoaderFormName());
@@ -289,7 +292,12 @@ void TqvADOFormDes::closeEvent(QCloseEvent *event)
         return;
     m_closing = true;
     emit OnFormUnloaded(this);
-    deleteLater();
+    // Withdrawn from the other designed forms' scripts, released once this
+    // close handling has finished.
+    if (qvMainForm)
+        qvMainForm->RemoveFromScripts(this, objectName());
+    else
+        deleteLater();
 }
 
 void TqvADOFormDes::resizeEvent(QResizeEvent *event)

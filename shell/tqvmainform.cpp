@@ -323,8 +323,17 @@ void TqvMainForm::createBarItems()
     on("mnuViewForm", &TqvMainForm::mnuViewFormClick);
     on("mnuViewCode", &TqvMainForm::mnuViewCodeClick);
     on("mnuObjectInspector", &TqvMainForm::mnuObjectInspectorClick);
-    connect(item(QStringLiteral("mnuRunScript")), &BarItem::clicked, this,
-            &TqvMainForm::mnuRunScriptClick);
+    on("mnuSettings", &TqvMainForm::mnuSettingsClick);
+    auto onSender = [this](const char *name, void (TqvMainForm::*handler)(QObject *)) {
+        connect(item(QString::fromLatin1(name)), &BarItem::clicked, this, handler);
+    };
+    onSender("mnuParticipant", &TqvMainForm::mnuParticipantClick);
+    onSender("mnuSuperParticipant", &TqvMainForm::mnuSuperParticipantClick);
+    onSender("mnuEvent", &TqvMainForm::mnuEventClick);
+    onSender("mnuSuperEvent", &TqvMainForm::mnuSuperEventClick);
+    onSender("mnuCustomADOForm", &TqvMainForm::mnuCustomADOFormClick);
+    onSender("mnuCustomForm", &TqvMainForm::mnuCustomFormClick);
+    onSender("mnuRunScript", &TqvMainForm::mnuRunScriptClick);
 
     bars.markDefaultLayout();
 }

@@ -25,6 +25,7 @@ class QMdiSubWindow;
 class ScriptRun;
 class ScrollingPane;
 class SizePanel;
+class TqvDesignedHost;
 class TqvPreviewForm;
 class TreeInspector;
 
@@ -148,6 +149,11 @@ public:
     QObject *findComponent(const QString &name) const;
     // The workspace's child forms as the user sees them stacked, bottom first.
     QList<QWidget *> childFormsInStackingOrder() const;
+    // The designed windows among the child windows see each other as script
+    // objects under their form names. RemoveFromScripts also releases the
+    // form once its close handling has finished (the settings window lives on).
+    Q_INVOKABLE void AddFormToScripts(QObject *Form, const QString &Name);
+    Q_INVOKABLE void RemoveFromScripts(QObject *Form, const QString &Name);
 
     // The folder of the user's own scripts (Custom Script).
     static QString scriptsFolder();
@@ -176,6 +182,13 @@ public slots:
     void mnuViewCodeClick();
     void mnuObjectInspectorClick();
     void mnuRunScriptClick(QObject *Sender);
+    void mnuParticipantClick(QObject *Sender);
+    void mnuSuperParticipantClick(QObject *Sender);
+    void mnuEventClick(QObject *Sender);
+    void mnuSuperEventClick(QObject *Sender);
+    void mnuCustomADOFormClick(QObject *Sender);
+    void mnuCustomFormClick(QObject *Sender);
+    void mnuSettingsClick();
 
 signals:
     // The settings were asked to reload (the report designer has ended).
@@ -196,6 +209,15 @@ private:
     void ExpandSizerRight();
     void CollapseSizers();
     void AugmentIDEInspector();
+    void ToggleDesignMode();
+    TqvDesignedHost *settingsWindow() const;
+    // Open-or-raise: the form of the command's name brought to the front,
+    // else opened.
+    void OpenADOForm(QObject *Sender);
+    void OpenPlainForm(QObject *Sender);
+    // True when a component of that name exists; a form is restored when
+    // minimised and brought to the front.
+    bool raiseComponent(const QString &name);
     void tile(Qt::Orientation orientation);
     void showWarning(const QString &text);
     void showInformation(const QString &text);

@@ -5,7 +5,10 @@
 #include "baritem.h"
 #include "barmanager.h"
 #include "classexplorer.h"
+#include "scriptengine.h"
 #include "sizepanel.h"
+#include "formdesigner.h"
+#include "tqvdesignedhost.h"
 #include "treeinspector.h"
 
 #include <QApplication>
@@ -131,14 +134,60 @@ void TqvMainForm::mnuDesignModeClick(BarItem *sender)
 {
     // The check follows the designer's state, not the click.
     sender->setChecked(!sender->isChecked());
+    ToggleDesignMode();
+}
+
+TqvDesignedHost *TqvMainForm::settingsWindow() const
+{
+    return qobject_cast<TqvDesignedHost *>(findComponent(QStringLiteral("qvSettingsForm")));
+}
+
+void TqvMainForm::ToggleDesignMode()
+{
+    const bool designing = item(QStringLiteral("mnuDesignMode"))->isChecked();
+    if (!designing && MDIChildCount() >= 2) {
+        showWarning(QStringLiteral("Only one form can be designed at a time."));
+        return;
+    }
+    const QList<QWidget *> children = childFormsInStackingOrder();
+    auto *top = children.isEmpty() ? nullptr : qobject_cast<TqvDesignedHost *>(children.constLast());
+    TqvDesignedHost *settings = settingsWindow();
+    if (top && top != settings) {
+        if (!designing) {
+            SetBusyCursor(QStringLiteral("Designing"), false);
+            top->BeginDesign();
+        } else {
+            top->EndDesign();
+            UnSetBusyCursor();
+        }
+        return;
+    }
+    if (settings && settings->FFormDesigner()->isActive()) {
+        settings->EndDesign();
+        UnSetBusyCursor();
+    }
+}
+
+void TqvMainForm::mnuSettingsClick()
+{
+    if (MDIChildCount() > 0) {
+        showWarning(QStringLiteral("All forms must be closed to edit settings."));
+        return;
+    }
+    TqvDesignedHost *settings = settingsWindow();
+    if (settings && !item(QStringLiteral("mnuDesignMode"))->isChecked()) {
+        SetBusyCursor(QStringLiteral("Editing Settings"), false);
+        settings->BeginDesign();
+    }
 }
 
 void TqvMainForm::stopActiveScript()
 {
     QMdiSubWindow *active = m_mdiArea->activeSubWindow();
-    QWidget *form = active ? active->widget() : nullptr;
-    if (form && form->metaObject()->indexOfMethod("StopScript()") >= 0)
-        QMetaObject::invokeMethod(form, "StopScript", Qt::DirectConnection);
+    auto *host = active ? qobject_cast<TqvDesignedHost *>(active->widget()) : nullptr;
+    ScriptEngine *engine = host ? host->scriptEngine() : nullptr;
+    if (engine && engine->isRunning())
+        engine->stop();
 }
 
 // ---- IDE Inspector -----------------------------------------------------------

@@ -3,6 +3,9 @@
 #include "tqvmainform.h"
 
 #include "baritem.h"
+#include "quorvmdimain.h"
+#include "tqvdesignedhost.h"
+#include "tqvmodalform.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -46,6 +49,9 @@ QObject *TqvMainForm::findComponent(const QString &name) const
     for (QWidget *window : windows) {
         if (sameName(window, name))
             return window;
+        // A form opened from a script, in its modal host.
+        if (auto *host = qobject_cast<TqvModalForm *>(window); host && sameName(host->form(), name))
+            return host->form();
     }
     if (QCoreApplication *application = QCoreApplication::instance()) {
         const QObjectList owned = application->children();
@@ -66,4 +72,97 @@ QList<QWidget *> TqvMainForm::childFormsInStackingOrder() const
             children.append(window->widget());
     }
     return children;
+}
+
+void TqvMainForm::AddFormToScripts(QObject *Form, const QString &Name)
+{
+    const QList<QWidget *> children = childFormsInStackingOrder();
+    for (qsizetype i = children.size() - 1; i >= 0; --i) {
+        auto *host = qobject_cast<TqvDesignedHost *>(children.at(i));
+        if (host && host->objectName() != Name)
+            host->addScriptObject(Name, Form);
+    }
+}
+
+void TqvMainForm::RemoveFromScripts(QObject *Form, const QString &Name)
+{
+    const QList<QWidget *> children = childFormsInStackingOrder();
+    for (qsizetype i = children.size() - 1; i >= 0; --i) {
+        auto *host = qobject_cast<TqvDesignedHost *>(children.at(i));
+        if (host && host->objectName() != Name)
+            host->removeScriptObject(Name);
+    }
+    // Released once the close handling that asked for it has finished; the
+    // settings window lives for the whole run.
+    if (Form && Form->objectName() != QLatin1String("qvSettingsForm"))
+        Form->deleteLater();
+}
+
+bool TqvMainForm::raiseComponent(const QString &name)
+{
+    QObject *component = findComponent(name);
+    if (!component)
+        return false;
+    auto *form = qobject_cast<QWidget *>(component);
+    if (!form)
+        return true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        m_mdiArea->setActiveSubWindow(frame);
+        frame->raise();
+        return true;
+    }
+    QWidget *window = form->window();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+void TqvMainForm::OpenADOForm(QObject *Sender)
+{
+    const QString name = GetFormName(Sender);
+    if (!raiseComponent(name))
+        ShowADOForm(objectName(), name);
+}
+
+void TqvMainForm::OpenPlainForm(QObject *Sender)
+{
+    QString name = GetFormName(Sender);
+    if (name == QLatin1String("DefaultADODesignerForm"))
+        name = QStringLiteral("DefaultDesignerForm");
+    if (!raiseComponent(name))
+        ShowForm(objectName(), name);
+}
+
+void TqvMainForm::mnuParticipantClick(QObject *Sender)
+{
+    OpenADOForm(Sender);
+}
+
+void TqvMainForm::mnuSuperParticipantClick(QObject *Sender)
+{
+    OpenADOForm(Sender);
+}
+
+void TqvMainForm::mnuEventClick(QObject *Sender)
+{
+    OpenADOForm(Sender);
+}
+
+void TqvMainForm::mnuSuperEventClick(QObject *Sender)
+{
+    OpenADOForm(Sender);
+}
+
+void TqvMainForm::mnuCustomADOFormClick(QObject *Sender)
+{
+    OpenADOForm(Sender);
+}
+
+void TqvMainForm::mnuCustomFormClick(QObject *Sender)
+{
+    OpenPlainForm(Sender);
 }

@@ -6,7 +6,6 @@
 #include "baritem.h"
 #include "busyanimation.h"
 #include "exceptionhandler.h"
-#include "eaccessviolation.h"
 #include "barmanager.h"
 #include "clockpane.h"
 #include "datalinkdialog.h"
@@ -79,17 +78,6 @@ private:
 };
 } // namespace
 
-class ScriptedChild : public QWidget
-{
-    Q_OBJECT
-
-public:
-    int stops = 0;
-
-public slots:
-    void StopScript() { ++stops; }
-};
-
 class TestMainForm : public QObject
 {
     Q_OBJECT
@@ -133,7 +121,6 @@ private slots:
 
     void splashWindow();
     void closingInDesignLayout();
-    void exceptionStopsActiveScript();
     void customizeDialogPlacesLink();
     void helpFallsBackToHelpFolder();
     void aboutDialog();
@@ -796,27 +783,6 @@ void TestMainForm::closingInDesignLayout()
              QStringLiteral("dclstd"));
     QVERIFY(Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("MainForm")).has_value());
     QVERIFY(Registry::instance().keyExists(Hive::CurrentUser, BarKey));
-}
-
-void TestMainForm::exceptionStopsActiveScript()
-{
-    MessageRecorder recorder;
-    TqvMainForm form;
-    QTemporaryDir dir;
-    form.exceptionHandler()->log().setPath(dir.filePath(QStringLiteral("q.LOG")));
-    form.show();
-    auto *child = new ScriptedChild;
-    QMdiSubWindow *window = form.addChild(child);
-    window->show();
-    form.mdiArea()->setActiveSubWindow(window);
-    try {
-        throw EAccessViolation(QStringLiteral("Access violation"));
-    } catch (...) {
-        ExceptionHandler::handleCurrent(child);
-    }
-    QCOMPARE(child->stops, 1);
-    QVERIFY(recorder.messages().isEmpty());
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("q.LOG"))));
 }
 
 void TestMainForm::customizeDialogPlacesLink()

@@ -208,6 +208,8 @@ void TestScriptBindings::unitEntries_data()
                    QStringLiteral("method TqvMainForm.RemoveFromScripts(TObject, text)"),
                    QStringLiteral("method TqvMainForm.AddFormToScripts(TObject, text)"),
                    QStringLiteral("property TqvMainForm.ADOConnection : TADOConnection read-only"),
+                   QStringLiteral("routine ShowADOForm(text, text)"),
+                   QStringLiteral("routine ShowForm(text, text)"),
                    QStringLiteral("global qvMainForm read-write"),
                };
 

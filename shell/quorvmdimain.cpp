@@ -1,0 +1,59 @@
+#include "quorvmdimain.h"
+
+#include "tqvadoformdes.h"
+#include "tqvmainform.h"
+#include "tqvmodalform.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+void openDesignedForm(const QString &LoaderName, const QString &FormName, bool withDataParts)
+{
+    QPointer<TqvMainForm> main = qvMainForm;
+    if (!main || main->findComponent(FormName))
+        return;
+    const bool modal = LoaderName != main->objectName();
+    const char *text = withDataParts ? (modal ? "Initialising Modal ADO Form." : "Initialising ADO Form.")
+                                     : (modal ? "Initialising Modal Form." : "Initialising Form.");
+    main->SetBusyCursor(QString::fromLatin1(text), true);
+    auto cleanUp = qScopeGuard([main] {
+        if (main)
+            main->UnSetBusyCursor();
+    });
+
+    auto *form = new TqvADOFormDes;
+    form->setLoaderFormName(LoaderName);
+    // Named before the designer applies the stored design, on the next pass
+    // of the message loop.
+    form->setObjectName(FormName);
+    if (!withDataParts)
+        form->releaseDataParts();
+    main->AddFormToScripts(form, FormName);
+    if (!modal) {
+        // The child window shows the form at its own size, around which the
+        // frame is drawn; its design may change both once it is applied.
+        const QSize designed = form->size();
+        QMdiSubWindow *frame = main->addChild(form);
+        frame->show();
+        frame->resize(frame->size() - form->size() + designed);
+        return;
+    }
+    QPointer<TqvModalForm> host = new TqvModalForm;
+    host->dockForm(form);
+    main->UnSetBusyCursor();
+    host->exec();
+    delete host.data();
+}
+} // namespace
+
+void ShowADOForm(const QString &LoaderName, const QString &FormName)
+{
+    openDesignedForm(LoaderName, FormName, true);
+}
+
+void ShowForm(const QString &LoaderName, const QString &FormName)
+{
+    openDesignedForm(LoaderName, FormName, false);
+}

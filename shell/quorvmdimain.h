@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Opening designed forms by name. LoaderName is the name of the window that
+// asks: the main window opens a form as one of its child windows; any other
+// window (a form's script) opens it modally in a TqvModalForm. A form name
+// that the application already uses opens nothing.
+
+// A designed data form.
+void ShowADOForm(const QString &LoaderName, const QString &FormName);
+// A designed form without data parts.
+void ShowForm(const QString &LoaderName, const QString &FormName);
