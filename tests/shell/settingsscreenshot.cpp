@@ -39,9 +39,6 @@ int main(int argc, char *argv[])
 
     QTimer::singleShot(300, [&] { settings.BeginDesign(); });
     QTimer::singleShot(1500, [&] {
-        if (settings.parentWidget())
-            qDebug() << "child" << settings.parentWidget()->geometry() << settings.geometry()
-                     << settings.parentWidget()->windowState();
         main.grab().save(designFile);
         TqvFieldControls copy;
         copy.assign(*settings.DefaultSettings()->FieldDefinitions());
