@@ -44,6 +44,7 @@ private slots:
     void refused_data();
     void refused();
     void editedWhileDesigning();
+    void droppedComponentTakesItems();
     void editRefused_data();
     void editRefused();
     void collectionEditor();
@@ -314,6 +315,26 @@ void TestDesignCollection::editedWhileDesigning()
     QCOMPARE(d.designer->collectionCount(icon, u"Columns"_qs), 2);
     QVERIFY(d.designer->setCollectionText(icon, u"Columns"_qs, QString()));
     QVERIFY(d.designer->setActive(false));
+    QCOMPARE(d.settings->columns()->count(), 0);
+}
+
+void TestDesignCollection::droppedComponentTakesItems()
+{
+    // a component new from the palette has no items yet: they are added to it
+    Designed d = design();
+    QVERIFY(d.designer->dropComponent(u"TTestGridSettings"_qs, QPoint(100, 60)));
+    QWidget *dropped = nullptr;
+    for (QWidget *w : d.designer->formWindow()->mainContainer()->findChildren<QWidget *>())
+        if (d.designer->formWindow()->isManaged(w) && w != d.icon && w != d.designer->formWindow()->mainContainer())
+            dropped = w;
+    QVERIFY(dropped);
+    QCOMPARE(d.designer->collectionProperties(dropped), QStringList{u"Columns"_qs});
+    QVERIFY(d.designer->setCollectionText(dropped, u"Columns"_qs, twoColumns()));
+    const QString name = dropped->objectName();
+    QVERIFY(d.designer->setActive(false));
+    auto *created = d.window->findChild<TTestGridSettings *>(name);
+    QVERIFY(created);
+    QCOMPARE(created->columns()->count(), 2);
     QCOMPARE(d.settings->columns()->count(), 0);
 }
 
