@@ -5,6 +5,7 @@
 #include "scriptbindings.h"
 #include "scriptengine.h"
 #include "tqvmainform.h"
+#include "tqvsettingsform.h"
 #include "tqvsplashform.h"
 #include "trainingdatabase.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     mainForm.ShowSettingsLoadError();
     mainForm.MainPropStore().restore();
     mainForm.UseEmbeddedDatabase(TrainingDatabase::defaultFile());
+
+    // The settings window, once, for the whole run (it loads the settings).
+    qvSettingsForm = new TqvSettingsForm(&mainForm);
 
     mainForm.show();
     return app.exec();

@@ -22,8 +22,10 @@
 #include "sizepanel.h"
 #include "tadoconnection.h"
 #include "tarpreview.h"
+#include "qvsettings.h"
 #include "tqvaboutdialog.h"
 #include "tqvpreviewform.h"
+#include "tqvsettingsform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +45,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QThread>
 #include <QToolBar>
 #include <QUuid>
 #include <cmath>
@@ -193,7 +196,9 @@ void TqvMainForm::createComponents()
     m_exceptionHandler->stopActiveScript = [this] { stopActiveScript(); };
 
     FLauncher = new Launcher(this);
-    connect(FLauncher, &Launcher::finished, this, &TqvMainForm::FLauncherFinished);
+    // the end of the report designer may be told from another thread: the
+    // settings are reloaded on this one
+    connect(FLauncher, &Launcher::finished, this, &TqvMainForm::FLauncherFinished, Qt::QueuedConnection);
 
     FOpenDialog.setDefaultExt(QStringLiteral("qvd"));
     FOpenDialog.setFilter(QString::fromLatin1(DesignFilter));
@@ -1012,14 +1017,15 @@ void TqvMainForm::ExploreReports()
 {
     SetBusyCursor(QStringLiteral("Exploring Reports."), true);
     auto cleanUp = qScopeGuard([this] { UnSetBusyCursor(); });
-    QString path = m_rDesignerLocation.isEmpty() ? defaultReportDesignerPath() : m_rDesignerLocation;
+    TqvDesignerSettings *settings = TqvDesignerSettings::current();
+    QString path = settings->RDesignerLocation().isEmpty() ? defaultReportDesignerPath() : settings->RDesignerLocation();
     if (!QFileInfo::exists(path)) {
         showInformation(QStringLiteral("Please locate the Quorvia Report Designer."));
         FOpenDialog.setDefaultExt(QString());
         FOpenDialog.setFilter(QStringLiteral("Executable Files|*"));
         if (FOpenDialog.execute(this)) {
             path = FOpenDialog.fileName();
-            m_rDesignerLocation = path;
+            settings->setRDesignerLocation(path); // stored with the next save of the settings
         } else {
             path.clear();
         }
@@ -1033,8 +1039,9 @@ void TqvMainForm::ExploreReports()
 
 void TqvMainForm::FLauncherFinished()
 {
-    if (m_settingsForm && m_settingsForm->metaObject()->indexOfMethod("LoadSettings()") >= 0)
-        QMetaObject::invokeMethod(m_settingsForm, "LoadSettings", Qt::DirectConnection);
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (qvSettingsForm)
+        qvSettingsForm->LoadSettings();
     emit settingsReloaded();
 }
 

@@ -107,12 +107,8 @@ public:
     void ExploreReports();
     TqvPreviewForm *findPreview(const QString &reportName) const;
 
-    // Location of the external report designer ("" = beside the program).
-    QString RDesignerLocation() const { return m_rDesignerLocation; }
-    void setRDesignerLocation(const QString &path) { m_rDesignerLocation = path; }
+    // Where the external report designer is when the settings' RDesignerLocation is empty.
     static QString defaultReportDesignerPath();
-    // The settings window, reloaded when the report designer ends.
-    void setSettingsForm(QObject *settingsForm) { m_settingsForm = settingsForm; }
 
     // Help.
     QString helpFile() const { return m_helpFile; }
@@ -191,7 +187,7 @@ public slots:
     void mnuSettingsClick();
 
 signals:
-    // The settings were asked to reload (the report designer has ended).
+    // The settings were reloaded (the report designer has ended).
     void settingsReloaded();
 
 protected:
@@ -241,9 +237,7 @@ private:
     QPointer<TADOConnection> m_sharedConnection;
     QString m_connectionName;
     QString m_helpFile;
-    QString m_rDesignerLocation;
     QString m_packageList;
-    QPointer<QObject> m_settingsForm;
     QPointer<QTextBrowser> m_helpBrowser;
     QPointer<ScriptRun> FScriptRunner;
     QString m_caption;

@@ -223,7 +223,13 @@ void DesignTools::fillCollections()
 {
     if (!m_collections)
         return;
-    qDeleteAll(m_collections->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly));
+    // the buttons go once the event that may have come from one of them is over
+    for (QPushButton *old : m_collections->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
+        old->setObjectName(QString());
+        old->hide();
+        m_collections->layout()->removeWidget(old);
+        old->deleteLater();
+    }
     QWidget *current = nullptr;
     if (m_designer && m_designer->formWindow())
         current = m_designer->formWindow()->cursor()->current();

@@ -649,7 +649,14 @@ QStringList FormDesigner::collectionProperties(QWidget *designObject) const
 
 QString FormDesigner::collectionText(QWidget *designObject, const QString &property) const
 {
-    return designObject ? designObject->property(property.toLatin1().constData()).toString() : QString();
+    if (!designObject)
+        return {};
+    const QVariant value = designObject->property(property.toLatin1().constData());
+    // a property the form window added holds its text in the form window's own wrapper
+    using StringValue = qdesigner_internal::PropertySheetStringValue;
+    if (value.metaType() == QMetaType::fromType<StringValue>())
+        return value.value<StringValue>().value();
+    return value.toString();
 }
 
 int FormDesigner::collectionCount(QWidget *designObject, const QString &property) const
@@ -772,25 +779,32 @@ bool FormDesigner::setCollectionText(QWidget *designObject, const QString &prope
         return false;
     const int index = sheet->indexOf(property);
     const QVariant value = QVariant::fromValue(qdesigner_internal::PropertySheetStringValue(text, false));
-    const int before = m_formWindow->commandHistory()->index();
+    QUndoStack *history = m_formWindow->commandHistory();
+    const int before = history->index();
+    // one step of the history: a component new from the palette has no such
+    // property yet, and one added starts empty
+    history->beginMacro(tr("Change %1").arg(property));
+    bool pushed = true;
     if (index < 0) {
-        auto *cmd = new qdesigner_internal::AddDynamicPropertyCommand(m_formWindow);
-        if (!cmd->init({designObject}, designObject, property, value)) {
-            delete cmd;
-            return false;
-        }
-        m_formWindow->commandHistory()->push(cmd);
-    } else {
-        auto *cmd = new qdesigner_internal::SetPropertyCommand(m_formWindow);
-        if (!cmd->init(designObject, property, value)) {
-            delete cmd;
-            return false;
-        }
-        m_formWindow->commandHistory()->push(cmd);
+        auto *add = new qdesigner_internal::AddDynamicPropertyCommand(m_formWindow);
+        if (add->init({designObject}, designObject, property, value))
+            history->push(add);
+        else
+            delete add;
     }
+    auto *set = new qdesigner_internal::SetPropertyCommand(m_formWindow);
+    if (set->init(designObject, property, value))
+        history->push(set);
+    else {
+        delete set;
+        pushed = false;
+    }
+    history->endMacro();
+    if (!pushed && history->index() != before)
+        history->undo();
     tidyInspectorProperties(designObject);
     // refused by the limit list or the edit-property event: undone at once
-    return m_formWindow->commandHistory()->index() != before && collectionText(designObject, property) == text;
+    return history->index() != before && collectionText(designObject, property) == text;
 }
 
 bool FormDesigner::editCollection(QWidget *designObject, const QString &property, QWidget *dialogParent)

@@ -11,7 +11,9 @@
 #include "messageservice.h"
 #include "registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerPropertySheetExtension>
@@ -44,6 +46,9 @@ private slots:
     void refused_data();
     void refused();
     void editedWhileDesigning();
+    void droppedComponentTakesItems();
+    void editorOpenedFromInspector_data();
+    void editorOpenedFromInspector();
     void editRefused_data();
     void editRefused();
     void collectionEditor();
@@ -315,6 +320,64 @@ void TestDesignCollection::editedWhileDesigning()
     QVERIFY(d.designer->setCollectionText(icon, u"Columns"_qs, QString()));
     QVERIFY(d.designer->setActive(false));
     QCOMPARE(d.settings->columns()->count(), 0);
+}
+
+void TestDesignCollection::droppedComponentTakesItems()
+{
+    // a component new from the palette has no items yet: they are added to it
+    Designed d = design();
+    QVERIFY(d.designer->dropComponent(u"TTestGridSettings"_qs, QPoint(100, 60)));
+    QWidget *dropped = nullptr;
+    for (QWidget *w : d.designer->formWindow()->mainContainer()->findChildren<QWidget *>())
+        if (d.designer->formWindow()->isManaged(w) && w != d.icon && w != d.designer->formWindow()->mainContainer())
+            dropped = w;
+    QVERIFY(dropped);
+    QCOMPARE(d.designer->collectionProperties(dropped), QStringList{u"Columns"_qs});
+    QVERIFY(d.designer->setCollectionText(dropped, u"Columns"_qs, twoColumns()));
+    const QString name = dropped->objectName();
+    QVERIFY(d.designer->setActive(false));
+    auto *created = d.window->findChild<TTestGridSettings *>(name);
+    QVERIFY(created);
+    QCOMPARE(created->columns()->count(), 2);
+    QCOMPARE(d.settings->columns()->count(), 0);
+}
+
+void TestDesignCollection::editorOpenedFromInspector_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestDesignCollection::editorOpenedFromInspector()
+{
+    QFETCH(bool, accept);
+    Designed d = design();
+    QVERIFY(d.icon);
+    d.designer->formWindow()->clearSelection(false);
+    d.designer->formWindow()->selectWidget(d.icon, true);
+    QPushButton *button = nullptr;
+    QTRY_VERIFY((button = DesignTools::instance()->collectionButtons()->findChild<QPushButton *>(u"Columns"_qs)));
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        auto *editor = qobject_cast<CollectionEditor *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        title = editor->windowTitle();
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"btnAdd"_qs), Qt::LeftButton);
+        QTest::keyClicks(editor->editor(u"Name"_qs), u"Age"_qs);
+        accept ? editor->accept() : editor->reject();
+    });
+    button->click();
+    QCOMPARE(title, u"Editing Settings1.Columns"_qs);
+    QCOMPARE(d.designer->collectionCount(d.icon, u"Columns"_qs), accept ? 1 : 0);
+    button = DesignTools::instance()->collectionButtons()->findChild<QPushButton *>(u"Columns"_qs);
+    QVERIFY(button);
+    QCOMPARE(button->text(), accept ? u"Columns (1 item) ..."_qs : u"Columns (0 items) ..."_qs);
+    QVERIFY(d.designer->setActive(false));
+    QCOMPARE(d.settings->columns()->count(), accept ? 1 : 0);
+    if (accept)
+        QCOMPARE(d.settings->columns()->itemCaption(0), u"Age"_qs);
 }
 
 void TestDesignCollection::editRefused_data()

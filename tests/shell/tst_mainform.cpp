@@ -21,6 +21,7 @@
 #include "scrollingpane.h"
 #include "sizepanel.h"
 #include "protect.h"
+#include "qvsettings.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
 #include "trainingdatabase.h"
@@ -136,6 +137,7 @@ void TestMainForm::init()
 {
     Registry::instance().deleteKey(Hive::CurrentUser, BarKey);
     Registry::instance().deleteKey(Hive::CurrentUser, Store);
+    TqvDesignerSettings::current()->setRDesignerLocation(QString());
 }
 
 void TestMainForm::commandItems_data()
@@ -711,7 +713,7 @@ void TestMainForm::exploreReports()
     QCOMPARE(recorder.texts(), QStringList(QStringLiteral("Please locate the Quorvia Report Designer.")));
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Information);
     QCOMPARE(marquee, QStringLiteral("Exploring Reports."));
-    QCOMPARE(form.RDesignerLocation(), pick ? designer : QString());
+    QCOMPARE(TqvDesignerSettings::current()->RDesignerLocation(), pick ? designer : QString());
     QCOMPARE(form.launcher()->running(), pick ? 1 : 0);
     QVERIFY(form.openDialog().fileName().isEmpty());
     if (pick)
@@ -733,8 +735,7 @@ void TestMainForm::exploreStartsDesignerAndReloadsSettings()
         script.write("#!/bin/sh\nexit 0\n");
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
-    form.setRDesignerLocation(designer);
-    QObject settings;
+    TqvDesignerSettings::current()->setRDesignerLocation(designer);
     QSignalSpy reloaded(&form, &TqvMainForm::settingsReloaded);
     form.item(QStringLiteral("mnuExplore"))->click();
     QVERIFY(recorder.messages().isEmpty());

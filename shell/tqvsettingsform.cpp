@@ -1,0 +1,196 @@
+#include "tqvsettingsform.h"
+
+#include "componentchangesstore.h"
+#include "componentregistry.h"
+#include "designlimits.h"
+#include "formdesigner.h"
+#include "messageservice.h"
+#include "qvsettings.h"
+#include "tqvmainform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesignerFormWindowInterface>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+TqvSettingsForm *qvSettingsForm = nullptr;
+
+namespace {
+constexpr QSize ClientSize(192, 73);
+constexpr QRect DesignGeometry(0, 0, 200, 100);
+const Qt::WindowFlags NormalFlags = Qt::Window | Qt::FramelessWindowHint;
+
+QString messageTitle()
+{
+    return qvMainForm ? qvMainForm->caption() : QStringLiteral("Quorvia");
+}
+} // namespace
+
+TqvSettingsForm::TqvSettingsForm(QWidget *parent)
+    : TqvDesignedHost(parent)
+    , m_defaultSettings(nullptr)
+{
+    setObjectName(QStringLiteral("qvSettingsForm"));
+    setWindowFlags(NormalFlags);
+    setFixedSize(ClientSize);
+    // the settings component is a designed (non-visual) component of this window
+    TqvDesignerSettings::Register();
+    m_defaultSettings = new TqvDesignerSettings(this);
+    m_defaultSettings->setObjectName(QString::fromLatin1(SettingsValueName));
+    TqvDesignerSettings::setCurrent(m_defaultSettings);
+    if (qvMainForm)
+        move(qvMainForm->geometry().center() - rect().center());
+
+    connect(FFormDesigner(), &FormDesigner::saveChanges, this, &TqvSettingsForm::FFormDesignerSaveChanges);
+    FormCreate();
+}
+
+TqvSettingsForm::~TqvSettingsForm()
+{
+    if (TqvDesignerSettings::current() == m_defaultSettings)
+        TqvDesignerSettings::setCurrent(nullptr);
+    if (qvSettingsForm == this)
+        qvSettingsForm = nullptr;
+}
+
+void TqvSettingsForm::FormCreate()
+{
+    FDesigning = false;
+    if (qvMainForm) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, qvMainForm->palette().color(QPalette::Window));
+        setPalette(p);
+    }
+    SetupDesigner();
+    // designing the settings: the inspector without events, names fixed, the palette as it is
+    FormDesigner *designer = FFormDesigner();
+    designer->setProperty("InspectorHidesEvents", true);
+    designer->setProperty("NamesReadOnly", true);
+    designer->setProperty("PaletteCustomizable", false);
+    designer->setShowComponentCaptions(true);
+    FChanges = std::make_unique<ComponentChangesStore>(m_defaultSettings, QString::fromLatin1(SettingsValueName));
+    LoadSettings();
+}
+
+void TqvSettingsForm::SetupLimits()
+{
+    // everything but deleting the settings
+    FFormDesigner()->setLimits(QString::fromLatin1(SettingsValueName),
+                               AllDesignLimits & ~DesignLimits(DesignLimit::Delete));
+}
+
+void TqvSettingsForm::AddScriptObjects()
+{
+    addScriptObject(QStringLiteral("Application"), qApp);
+    addScriptObject(QStringLiteral("qvMainForm"), qvMainForm);
+    if (!qvMainForm)
+        return;
+    const QList<QMdiSubWindow *> windows = qvMainForm->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        // designed data forms and registration windows
+        auto *other = qobject_cast<TqvDesignedHost *>(windows.at(i)->widget());
+        if (!other || other == this || qobject_cast<TqvSettingsForm *>(other))
+            continue;
+        const QString name = other->objectName();
+        if (name.isEmpty() || name == QLatin1String("InfoForm"))
+            continue;
+        addScriptObject(name, other);
+    }
+}
+
+void TqvSettingsForm::LoadSettings()
+{
+    QString error;
+    if (!FChanges->load(&error))
+        MessageService::show(messageTitle(), QString::fromLatin1(LoadErrorText), MessageService::Stop);
+}
+
+bool TqvSettingsForm::AllowEditProperty(QObject *Instance, const QString &PropertyName)
+{
+    if (Instance != this)
+        return true;
+    return PropertyName != QLatin1String("OnClose") && PropertyName != QLatin1String("OnCreate")
+           && PropertyName != QLatin1String("OnDestroy");
+}
+
+void TqvSettingsForm::FFormDesignerLoadChanges(bool *Processed)
+{
+    // the settings are loaded by LoadSettings
+    makeNormalForm();
+    *Processed = true;
+}
+
+void TqvSettingsForm::FFormDesignerSaveChanges(bool *Processed)
+{
+    QString error;
+    if (!FChanges->save(&error))
+        MessageService::show(messageTitle(), error, MessageService::Stop);
+    *Processed = true;
+}
+
+void TqvSettingsForm::BeginDesign()
+{
+    if (qvMainForm && !qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QMdiSubWindow *window = qvMainForm->addChild(this);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        show();
+        window->show();
+        window->setGeometry(DesignGeometry); // the child's outer bounds
+
+    }
+    FDesigning = true;
+    TqvDesignedHost::BeginDesign();
+    // the settings component shows in the inspector
+    if (QDesignerFormWindowInterface *fw = FFormDesigner()->formWindow()) {
+        for (QWidget *w : fw->mainContainer()->findChildren<QWidget *>(QString::fromLatin1(SettingsValueName)))
+            if (fw->isManaged(w)) {
+                fw->clearSelection(false);
+                fw->selectWidget(w, true);
+            }
+    }
+}
+
+void TqvSettingsForm::EndDesign()
+{
+    FDesigning = false;
+    TqvDesignedHost::EndDesign(); // stores the settings
+    makeNormalForm();
+}
+
+void TqvSettingsForm::makeNormalForm()
+{
+    auto *window = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (window) {
+        // out of the workspace; its frame goes once this call is over
+        if (QMdiArea *area = window->mdiArea())
+            area->removeSubWindow(window);
+        window->hide();
+        window->deleteLater();
+    }
+    if (window || !isWindow()) {
+        setParent(qvMainForm, NormalFlags);
+        setFixedSize(ClientSize);
+        if (qvMainForm)
+            move(qvMainForm->geometry().center() - rect().center());
+    }
+    hide();
+}
+
+void TqvSettingsForm::closeEvent(QCloseEvent *event)
+{
+    // the settings window lives for the whole run: a close is refused
+    event->ignore();
+    FormClose();
+}
+
+void TqvSettingsForm::FormClose()
+{
+    // out of the other designed windows' scripts; the main window's removal
+    // leaves the settings window itself alive
+    if (qvMainForm && qvMainForm->metaObject()->indexOfMethod("RemoveFromScripts(QObject*,QString)") >= 0)
+        QMetaObject::invokeMethod(qvMainForm, "RemoveFromScripts", Q_ARG(QObject *, this),
+                                  Q_ARG(QString, objectName()));
+}
