@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QSqlQuery>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -72,6 +74,25 @@ int main(int argc, char *argv[])
                     action->trigger();
                     break;
                 }
+            // A registration shown in the record view, over the window, as
+            // after a drop of a trainee on a class.
+            QSqlQuery q(database.qtConnection(QStringLiteral("look")));
+            if (q.exec(QStringLiteral("SELECT ParticipantNumber, EventID FROM Registration ORDER BY RegistrationID"))
+                && q.next()) {
+                const qint16 participant = qint16(q.value(0).toInt());
+                const qint16 event = qint16(q.value(1).toInt());
+                q.finish();
+                ModalRunner::setHook([&](QDialog *dialog) {
+                    QTimer::singleShot(300, dialog, [&, dialog] {
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(folder
+                                                                             + QStringLiteral("/regform-recordview.png"));
+                        dialog->reject();
+                    });
+                    dialog->exec();
+                });
+                QMetaObject::invokeMethod(form->RegTree()->ControlInterface(), "CreateRegistrationEvent",
+                                          Qt::DirectConnection, Q_ARG(qint16, participant), Q_ARG(qint16, event));
+            }
             for (const QString &text : recorder.texts())
                 qInfo("message: %s", qPrintable(text));
             QCoreApplication::quit();
