@@ -49,6 +49,8 @@ private slots:
     void createRegistrationInTheRecordView();
     void currentRegistrationId();
     void unconnectedControl();
+    void designLimits_data();
+    void designLimits();
     void designLoad();
     void designKeepsTheControlsSettings();
     void centredOnTheMainWindow_data();
@@ -440,6 +442,41 @@ void TestRegForm::unconnectedControl()
     form->RegTree()->setConnectedYN(true);
     QVERIFY(form->RegTree()->ConnectedYN());
     QVERIFY(m_recorder->messages().isEmpty());
+}
+
+// What design mode lets the user do: the window and its fixed parts stay,
+// names and the window's close and create handlers stay as they are.
+void TestRegForm::designLimits_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("deletable");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("window name") << "frmmnuRegSubEvent" << "objectName" << false << false;
+    QTest::newRow("window OnClose") << "frmmnuRegSubEvent" << "OnClose" << false << false;
+    QTest::newRow("window OnCreate") << "frmmnuRegSubEvent" << "OnCreate" << false << false;
+    QTest::newRow("window caption") << "frmmnuRegSubEvent" << "windowTitle" << false << true;
+    QTest::newRow("pnlMain") << "pnlMain" << "geometry" << false << true;
+    QTest::newRow("pnlNav") << "pnlNav" << "geometry" << false << true;
+    QTest::newRow("FLocateDialog") << "FLocateDialog" << "Caption" << false << true;
+    QTest::newRow("RegTree noun") << "RegTree" << "SubEvent" << false << true;
+    QTest::newRow("RegTree name") << "RegTree" << "objectName" << false << false;
+}
+
+void TestRegForm::designLimits()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, property);
+    QFETCH(bool, deletable);
+    QFETCH(bool, editable);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    FormDesigner *designer = form->FFormDesigner();
+    QCOMPARE(designer->limits(component).testFlag(DesignLimit::Delete), deletable);
+    QVERIFY(designer->limits(component).testFlag(DesignLimit::Edit));
+    QObject *object = component == form->objectName() ? static_cast<QObject *>(form.get())
+                                                       : form->findChild<QObject *>(component);
+    QVERIFY(object);
+    QCOMPARE(designer->mayEditProperty(object, property), editable);
 }
 
 // The design loads on the first pass of the message loop: a design that
