@@ -5,6 +5,7 @@
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "objectbroker.h"
+#include "qvexception.h"
 #include "regctlfixture.h"
 #include "registry.h"
 #include "tadoquery.h"
@@ -45,6 +46,7 @@ private slots:
     void createRegistration_data();
     void createRegistration();
     void createRegistrationNotLocated();
+    void createRegistrationOwnEditorFails();
     void createRegistrationInTheRecordView_data();
     void createRegistrationInTheRecordView();
     void currentRegistrationId();
@@ -367,6 +369,31 @@ void TestRegForm::createRegistrationNotLocated()
         QVERIFY(stampOf(r.key).isNull());
     QVERIFY(!form->FRegTable()->isActive());
     QVERIFY(m_recorder->messages().isEmpty());
+}
+
+// A window's own edit handler takes the record view's place; when it fails,
+// the row is still stamped and posted and the failure is shown afterwards.
+void TestRegForm::createRegistrationOwnEditorFails()
+{
+    QVERIFY(exec(QStringLiteral("INSERT INTO Registration (ParticipantNumber, EventID) VALUES (5, 11)")));
+    const int id = registrationIdOf(5, 11);
+    ExceptionHandler handler;
+    QSignalSpy handled(&handler, &ExceptionHandler::exceptionHandled);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    installRecordView(true);
+    int raised = 0;
+    connect(form.get(), &TqvRegFormDes::OnEditRegTable, this, [&](QObject *sender) {
+        ++raised;
+        QCOMPARE(sender, form.get());
+        throw QvException(QStringLiteral("EVariantError"), QStringLiteral("Invalid variant operation"));
+    });
+    raiseCreateRegistration(form->RegTree()->ControlInterface(), 5, 11);
+    QCOMPARE(raised, 1);
+    QVERIFY(m_shown.isEmpty());
+    QVERIFY(!stampOf(id).isNull());
+    QCOMPARE(handled.size(), 1);
+    QCOMPARE(m_recorder->texts(), QStringList{QStringLiteral("Invalid variant operation")});
+    QVERIFY(!form->FRegTable()->isActive());
 }
 
 // The program's own record view: what the user enters and accepts is kept;
