@@ -5,6 +5,7 @@
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "objectbroker.h"
+#include "quorviareg.h"
 #include "qvexception.h"
 #include "regctlfixture.h"
 #include "registry.h"
@@ -55,6 +56,7 @@ private slots:
     void designLimits();
     void designLoad();
     void designKeepsTheControlsSettings();
+    void designedInPlace();
     void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
     void exitCloses();
@@ -555,6 +557,37 @@ void TestRegForm::designKeepsTheControlsSettings()
     QCOMPARE(opened->RegTree()->ConnectionString(), m_fixture.connectionString());
     QCOMPARE(opened->RegTree()->RegistrationType(), 0);
     QCOMPARE(opened->RegTree()->ShowWhat(), 0);
+}
+
+// Designed in place and stored, the window keeps its control and answers its
+// requests; the stored design carries the changed noun.
+void TestRegForm::designedInPlace()
+{
+    QuorviaReg::Register();
+    TqvMainForm main;
+    main.resize(1000, 800);
+    QPointer<TqvRegFormDes> form = new TqvRegFormDes;
+    form->setObjectName(QStringLiteral("frmDesigned"));
+    form->RegTree()->setConnectionString(m_fixture.connectionString());
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    form->RegTree()->setSubEvent(QStringLiteral("Session"));
+    form->BeginDesign();
+    QVERIFY(form->FFormDesigner()->isActive());
+    form->EndDesign();
+    QVERIFY(!form->FFormDesigner()->isActive());
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+
+    QVERIFY(form->RegTree() && form->RegTree()->ControlInterface());
+    QCOMPARE(form->RegTree()->SubEvent(), QStringLiteral("Session"));
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmDesigned"));
+    QVERIFY(stored);
+    installRecordView(true);
+    raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), 104);
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY(!stampOf(104).isNull());
+    form->close();
+    QTRY_VERIFY(!form);
 }
 
 // Half a length to a whole number, a half going to the even neighbour.
