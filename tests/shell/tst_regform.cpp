@@ -448,14 +448,19 @@ void TestRegForm::currentRegistrationId()
     QCOMPARE(form->GetCurrentRegistrationID(), -1);
     QCOMPARE(form->property("CurrentRegistrationID").toInt(), -1);
     qint32 moved = 0;
+    QVariant movedTo;
     installRecordView(false, [&](TDataSource *source) {
-        source->dataSet()->next();
+        AdoDataSet *table = source->dataSet();
+        if (!table->next())
+            table->first();
+        movedTo = table->fieldValue(table->field(0));
         moved = form->GetCurrentRegistrationID();
     });
     raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), 102);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().currentId, 102);
-    QCOMPARE(moved, 103);
+    QVERIFY(movedTo.toInt() != 102);
+    QCOMPARE(moved, movedTo.toInt());
     QCOMPARE(form->CurrentRegistrationID(), 102);
 }
 
