@@ -91,6 +91,9 @@ TqvRegFormDes::TqvRegFormDes(QWidget *parent) : TqvDesignedHost(parent)
 
 TqvRegFormDes::~TqvRegFormDes()
 {
+    // The control goes after this window's own part: its requests no longer reach it.
+    if (m_regTree)
+        disconnect(m_regTree, nullptr, this, nullptr);
     if (m_regTable)
         m_regTable->setBeforePost(nullptr);
 }
