@@ -1,9 +1,8 @@
 #include "tarpreview.h"
 
 #include "automation.h"
-#include "dispatch.h"
 #include "objectbroker.h"
-#include "qvexception.h"
+#include "olecontrol.h"
 
 #include <QVBoxLayout>
 
@@ -30,23 +29,12 @@ TARPreview::~TARPreview() = default;
 
 QVariant TARPreview::get(int dispId) const
 {
-    if (!m_control)
-        return {};
-    ComError error;
-    const QVariant value = Dispatch::getById(m_control, dispId, &error);
-    if (error.isSet())
-        throw QvException(QStringLiteral("EOleError"), error.description);
-    return value;
+    return OleControl::getById(m_control, dispId);
 }
 
 void TARPreview::put(int dispId, const QVariant &value)
 {
-    if (!m_control)
-        return;
-    ComError error;
-    Dispatch::putById(m_control, dispId, value, &error);
-    if (error.isSet())
-        throw QvException(QStringLiteral("EOleError"), error.description);
+    OleControl::putById(m_control, dispId, value);
 }
 
 bool TARPreview::reportLoaded() const

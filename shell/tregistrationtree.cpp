@@ -6,6 +6,7 @@
 #include "dispatch.h"
 #include "exceptionhandler.h"
 #include "objectbroker.h"
+#include "olecontrol.h"
 #include "qvexception.h"
 
 #include <QVBoxLayout>
@@ -96,19 +97,12 @@ void TRegistrationTree::bindEvents()
 
 QVariant TRegistrationTree::get(int dispId) const
 {
-    ComError error;
-    const QVariant value = Dispatch::getById(m_control, dispId, &error);
-    if (error.isSet())
-        throw QvException(QStringLiteral("EOleError"), error.description);
-    return value;
+    return OleControl::getById(m_control, dispId);
 }
 
 void TRegistrationTree::put(int dispId, const QVariant &value)
 {
-    ComError error;
-    Dispatch::putById(m_control, dispId, value, &error);
-    if (error.isSet())
-        throw QvException(QStringLiteral("EOleError"), error.description);
+    OleControl::putById(m_control, dispId, value);
 }
 
 QDateTime TRegistrationTree::dateValue(const QVariant &value)

@@ -1,0 +1,654 @@
+#include "comerror.h"
+#include "datafield.h"
+#include "exceptionhandler.h"
+#include "formdesigner.h"
+#include "messageservice.h"
+#include "modalrunner.h"
+#include "objectbroker.h"
+#include "quorviareg.h"
+#include "qvexception.h"
+#include "regctlfixture.h"
+#include "registry.h"
+#include "tadoquery.h"
+#include "tadotable.h"
+#include "tdatasource.h"
+#include "tqvmainform.h"
+#include "tqvregformdes.h"
+#include "twwlocatedialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+// The registration window's answers to the registration tree control's
+// requests, raised as the control raises them, over a small training database.
+class TestRegForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void findRequest_data();
+    void findRequest();
+    void editTable_data();
+    void editTable();
+    void editTableFailingPost();
+    void createRegistration_data();
+    void createRegistration();
+    void createRegistrationNotLocated();
+    void createRegistrationOwnEditorFails();
+    void createRegistrationInTheRecordView_data();
+    void createRegistrationInTheRecordView();
+    void currentRegistrationId();
+    void unconnectedControl();
+    void designLimits_data();
+    void designLimits();
+    void designLoad();
+    void designKeepsTheControlsSettings();
+    void designedInPlace();
+    void centredOnTheMainWindow_data();
+    void centredOnTheMainWindow();
+    void exitCloses();
+
+private:
+    std::unique_ptr<TqvRegFormDes> openForm(int regType);
+    // What the record view saw each time it was shown.
+    struct Shown
+    {
+        qint32 currentId;
+        QVariant firstField;
+        bool registration;
+    };
+    void installRecordView(bool accept, const std::function<void(TDataSource *)> &edit = {});
+    QVariant stampOf(int registrationId);
+    int registrationIdOf(int participant, int event);
+    bool exec(const QString &statement);
+
+    RegCtlFixture m_fixture;
+    QList<Shown> m_shown;
+    std::unique_ptr<MessageRecorder> m_recorder;
+};
+
+static void raiseFind(QObject *control, const char *event, const QString &sql, qint16 *found)
+{
+    QVERIFY(QMetaObject::invokeMethod(control, event, Qt::DirectConnection, Q_ARG(QString, sql),
+                                      Q_ARG(qint16 &, *found)));
+}
+
+static void raiseEditTable(QObject *control, const QString &table, qint16 recordNo)
+{
+    QVERIFY(QMetaObject::invokeMethod(control, "EditTableEvent", Qt::DirectConnection, Q_ARG(QString, table),
+                                      Q_ARG(qint16, recordNo)));
+}
+
+static void raiseCreateRegistration(QObject *control, qint16 participant, qint16 event)
+{
+    QVERIFY(QMetaObject::invokeMethod(control, "CreateRegistrationEvent", Qt::DirectConnection,
+                                      Q_ARG(qint16, participant), Q_ARG(qint16, event)));
+}
+
+void TestRegForm::initTestCase()
+{
+    ComError error;
+    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
+                                          &error),
+             qPrintable(error.description));
+    QString failure;
+    QVERIFY2(m_fixture.create(&failure), qPrintable(failure));
+    // More rows than a 16-bit position can number.
+    QVERIFY2(m_fixture.exec({QStringLiteral("CREATE TABLE Numbers (N INTEGER)"),
+                             QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 70000) "
+                                            "INSERT INTO Numbers (N) SELECT n FROM c")},
+                            &failure),
+             qPrintable(failure));
+}
+
+void TestRegForm::init()
+{
+    m_shown.clear();
+    m_recorder = std::make_unique<MessageRecorder>();
+}
+
+void TestRegForm::cleanup()
+{
+    TqvRegFormDes::setRecordViewDialog({});
+    ModalRunner::setHook({});
+    m_recorder.reset();
+    QString error;
+    QVERIFY2(m_fixture.exec({QStringLiteral("UPDATE Registration SET DateLastUpdated = NULL"),
+                             QStringLiteral("DELETE FROM Registration WHERE RegistrationID > 106")},
+                            &error),
+             qPrintable(error));
+}
+
+std::unique_ptr<TqvRegFormDes> TestRegForm::openForm(int regType)
+{
+    auto form = std::make_unique<TqvRegFormDes>();
+    form->setObjectName(QStringLiteral("frmmnuRegSubEvent"));
+    form->RegTree()->setConnectionString(m_fixture.connectionString());
+    form->RegTree()->setRegistrationType(regType);
+    return form;
+}
+
+void TestRegForm::installRecordView(bool accept, const std::function<void(TDataSource *)> &edit)
+{
+    TqvRegFormDes::setRecordViewDialog([this, accept, edit](TDataSource *source, bool registration) {
+        auto *form = qobject_cast<TqvRegFormDes *>(source->parent());
+        AdoDataSet *dataSet = source->dataSet();
+        m_shown.append({form ? form->CurrentRegistrationID() : -2,
+                        dataSet && dataSet->field(0) ? dataSet->fieldValue(dataSet->field(0)) : QVariant(),
+                        registration});
+        if (edit)
+            edit(source);
+        return accept;
+    });
+}
+
+QVariant TestRegForm::stampOf(int registrationId)
+{
+    QSqlQuery q(m_fixture.database().qtConnection(QStringLiteral("check")));
+    q.prepare(QStringLiteral("SELECT DateLastUpdated FROM Registration WHERE RegistrationID = ?"));
+    q.addBindValue(registrationId);
+    if (!q.exec() || !q.next())
+        return QStringLiteral("no row");
+    return q.value(0);
+}
+
+int TestRegForm::registrationIdOf(int participant, int event)
+{
+    QSqlQuery q(m_fixture.database().qtConnection(QStringLiteral("check")));
+    q.prepare(QStringLiteral("SELECT RegistrationID FROM Registration WHERE ParticipantNumber = ? AND EventID = ?"));
+    q.addBindValue(participant);
+    q.addBindValue(event);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+bool TestRegForm::exec(const QString &statement)
+{
+    QString error;
+    if (!m_fixture.exec({statement}, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// The search SQL runs on the window's own connection; the locate dialog
+// picks the row; foundRecord changes only when the user found a row and
+// accepted. Nothing of the search stays open afterwards.
+void TestRegForm::findRequest_data()
+{
+    QTest::addColumn<QByteArray>("event");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("dialogShown");
+    const QString people = QStringLiteral("SELECT [ParticipantNumber],[FamilyName],[GivenName] FROM [Participant] ORDER BY [ParticipantNumber]");
+    const QString classes = QStringLiteral("SELECT [EventID],[Title] FROM [Event] WHERE [SubEventYN] = True Order by [EventID]");
+    QTest::newRow("left, found") << QByteArray("Tree1FindEvent") << people << "FamilyName" << "evan" << true << 6 << true;
+    QTest::newRow("right, found") << QByteArray("Tree2FindEvent") << classes << "Title" << "Word" << true << 2 << true;
+    QTest::newRow("cancelled") << QByteArray("Tree1FindEvent") << people << "FamilyName" << "Evans" << false << -1 << true;
+    // Row 70000 would reach the control as position 4464, another node.
+    QTest::newRow("beyond 16 bits") << QByteArray("Tree1FindEvent") << "SELECT [N] FROM [Numbers] ORDER BY [N]" << "N"
+                                    << "70000" << true << -1 << true;
+    QTest::newRow("last 16-bit row") << QByteArray("Tree1FindEvent") << "SELECT [N] FROM [Numbers] ORDER BY [N]" << "N"
+                                     << "32767" << true << 32767 << true;
+    QTest::newRow("failing SQL") << QByteArray("Tree1FindEvent") << "SELECT [Nothing] FROM [NoSuchTable]" << "" << ""
+                                 << true << -1 << false;
+}
+
+void TestRegForm::findRequest()
+{
+    QFETCH(QByteArray, event);
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, accept);
+    QFETCH(int, expected);
+    QFETCH(bool, dialogShown);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    QString caption;
+    bool shown = false;
+    ModalRunner::setHook([&](QDialog *dialog) {
+        shown = true;
+        caption = dialog->windowTitle();
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QLineEdit *>(QStringLiteral("SearchValue"))->setText(value);
+        auto *fields = dialog->findChild<QListWidget *>(QStringLiteral("FieldsList"));
+        const QList<QListWidgetItem *> items = fields->findItems(field, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        fields->setCurrentItem(items.first());
+        dialog->findChild<QPushButton *>(QStringLiteral("FirstButton"))->click();
+    });
+    qint16 found = -1;
+    raiseFind(form->RegTree()->ControlInterface(), event.constData(), sql, &found);
+    QCOMPARE(int(found), expected);
+    QCOMPARE(shown, dialogShown);
+    if (shown)
+        QCOMPARE(caption, QStringLiteral("Locate Field Value"));
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    QVERIFY(!form->FFindQuery()->isActive());
+    QVERIFY(form->FFindQuery()->sqlText().isEmpty());
+    QCOMPARE(form->FRegSource()->dataSet(), nullptr);
+}
+
+// Editing a registration row: the record view shows the row found by its
+// first field, and the row is posted with the stamp whatever the dialog did.
+void TestRegForm::editTable_data()
+{
+    QTest::addColumn<int>("regType");
+    QTest::addColumn<int>("recordNo");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("type 0, accepted") << 0 << 103 << true << true;
+    QTest::newRow("type 1, cancelled") << 1 << 106 << false << true;
+    QTest::newRow("type 2") << 2 << 103 << true << false;
+    QTest::newRow("no such row") << 0 << 999 << true << false;
+}
+
+void TestRegForm::editTable()
+{
+    QFETCH(int, regType);
+    QFETCH(int, recordNo);
+    QFETCH(bool, accept);
+    QFETCH(bool, edited);
+    std::unique_ptr<TqvRegFormDes> form = openForm(regType);
+    installRecordView(accept);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), qint16(recordNo));
+
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    if (!edited) {
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(form->CurrentRegistrationID(), -1);
+        for (const RegCtlFixture::Registration &r : RegCtlFixture::registrations())
+            QVERIFY(stampOf(r.key).isNull());
+    } else {
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.first().currentId, recordNo);
+        QCOMPARE(m_shown.first().firstField.toInt(), recordNo);
+        QVERIFY(m_shown.first().registration);
+        QCOMPARE(form->CurrentRegistrationID(), recordNo);
+        const QDateTime stamp = stampOf(recordNo).toDateTime();
+        QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTime().addSecs(1), qPrintable(stamp.toString()));
+        for (const RegCtlFixture::Registration &r : RegCtlFixture::registrations())
+            if (r.key != recordNo)
+                QVERIFY(stampOf(r.key).isNull());
+    }
+    QVERIFY(!form->FRegTable()->isActive());
+    QVERIFY(form->FRegTable()->tableName().isEmpty());
+    QCOMPARE(form->FRegSource()->dataSet(), nullptr);
+}
+
+// A post the database refuses reaches the application-wide handler; the
+// table is still closed and detached.
+void TestRegForm::editTableFailingPost()
+{
+    ExceptionHandler handler;
+    QSignalSpy handled(&handler, &ExceptionHandler::exceptionHandled);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    // Registration 101 (participant 1, class 10) moved onto class 11, which
+    // participant 1 already has (102).
+    installRecordView(true, [](TDataSource *source) {
+        AdoDataSet *table = source->dataSet();
+        table->edit();
+        table->setFieldValue(table->findField(QStringLiteral("EventID")), 11);
+    });
+    raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), 101);
+    QCOMPARE(handled.size(), 1);
+    QCOMPARE(m_recorder->messages().size(), 1);
+    QVERIFY(stampOf(101).isNull());
+    QCOMPARE(registrationIdOf(1, 10), 101);
+    QVERIFY(!form->FRegTable()->isActive());
+    QCOMPARE(form->FRegSource()->dataSet(), nullptr);
+}
+
+// A new registration is shown in the record view (types 0 and 1) and posted
+// with the stamp, whether the dialog was accepted or cancelled.
+void TestRegForm::createRegistration_data()
+{
+    QTest::addColumn<int>("regType");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("accepted") << 0 << true << true;
+    QTest::newRow("cancelled") << 0 << false << true;
+    QTest::newRow("type 1") << 1 << false << true;
+    QTest::newRow("type 2, no dialog") << 2 << true << false;
+}
+
+void TestRegForm::createRegistration()
+{
+    QFETCH(int, regType);
+    QFETCH(bool, accept);
+    QFETCH(bool, dialog);
+    // The control has appended the row before it raises the request.
+    QVERIFY(exec(QStringLiteral("INSERT INTO Registration (ParticipantNumber, EventID) VALUES (5, 11)")));
+    const int id = registrationIdOf(5, 11);
+    QVERIFY(id > 106);
+    std::unique_ptr<TqvRegFormDes> form = openForm(regType);
+    installRecordView(accept);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    raiseCreateRegistration(form->RegTree()->ControlInterface(), 5, 11);
+
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    QCOMPARE(m_shown.size(), dialog ? 1 : 0);
+    if (dialog) {
+        QCOMPARE(m_shown.first().currentId, id);
+        QCOMPARE(m_shown.first().firstField.toInt(), id);
+    }
+    QCOMPARE(form->CurrentRegistrationID(), id);
+    const QDateTime stamp = stampOf(id).toDateTime();
+    QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTime().addSecs(1), qPrintable(stamp.toString()));
+    QVERIFY(!form->FRegTable()->isActive());
+    QCOMPARE(form->FRegSource()->dataSet(), nullptr);
+}
+
+// A registration the window cannot find by its two keys is left alone.
+void TestRegForm::createRegistrationNotLocated()
+{
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    installRecordView(true);
+    raiseCreateRegistration(form->RegTree()->ControlInterface(), 5, 12);
+    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(form->CurrentRegistrationID(), -1);
+    for (const RegCtlFixture::Registration &r : RegCtlFixture::registrations())
+        QVERIFY(stampOf(r.key).isNull());
+    QVERIFY(!form->FRegTable()->isActive());
+    QVERIFY(m_recorder->messages().isEmpty());
+}
+
+// A window's own edit handler takes the record view's place; when it fails,
+// the row is still stamped and posted and the failure is shown afterwards.
+void TestRegForm::createRegistrationOwnEditorFails()
+{
+    QVERIFY(exec(QStringLiteral("INSERT INTO Registration (ParticipantNumber, EventID) VALUES (5, 11)")));
+    const int id = registrationIdOf(5, 11);
+    ExceptionHandler handler;
+    QSignalSpy handled(&handler, &ExceptionHandler::exceptionHandled);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    installRecordView(true);
+    int raised = 0;
+    connect(form.get(), &TqvRegFormDes::OnEditRegTable, this, [&](QObject *sender) {
+        ++raised;
+        QCOMPARE(sender, form.get());
+        throw QvException(QStringLiteral("EVariantError"), QStringLiteral("Invalid variant operation"));
+    });
+    raiseCreateRegistration(form->RegTree()->ControlInterface(), 5, 11);
+    QCOMPARE(raised, 1);
+    QVERIFY(m_shown.isEmpty());
+    QVERIFY(!stampOf(id).isNull());
+    QCOMPARE(handled.size(), 1);
+    QCOMPARE(m_recorder->texts(), QStringList{QStringLiteral("Invalid variant operation")});
+    QVERIFY(!form->FRegTable()->isActive());
+}
+
+// The program's own record view: what the user enters and accepts is kept;
+// cancelled, the entry is dropped; either way the row gets its stamp.
+void TestRegForm::createRegistrationInTheRecordView_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestRegForm::createRegistrationInTheRecordView()
+{
+    QFETCH(bool, accept);
+    QVERIFY(exec(QStringLiteral("INSERT INTO Registration (ParticipantNumber, EventID) VALUES (4, 11)")));
+    const int id = registrationIdOf(4, 11);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    QString title;
+    QVariant shownId;
+    ModalRunner::setHook([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        AdoDataSet *row = form->FRegSource()->dataSet();
+        shownId = row->fieldValue(row->field(0));
+        row->edit();
+        row->setFieldValue(row->findField(QStringLiteral("RegistrationStatus")), QStringLiteral("E"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    raiseCreateRegistration(form->RegTree()->ControlInterface(), 4, 11);
+
+    QCOMPARE(title, QStringLiteral("Record View"));
+    QCOMPARE(shownId.toInt(), id);
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    QSqlQuery q(m_fixture.database().qtConnection(QStringLiteral("check")));
+    QVERIFY(q.exec(QStringLiteral("SELECT RegistrationStatus FROM Registration WHERE RegistrationID = %1").arg(id)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), accept ? QStringLiteral("E") : QString());
+    const QDateTime stamp = stampOf(id).toDateTime();
+    QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTime().addSecs(1), qPrintable(stamp.toString()));
+}
+
+// -1 before any edit; the open row's first field while the record view
+// shows it (also when the user moves to another row there); afterwards the
+// row that was edited.
+void TestRegForm::currentRegistrationId()
+{
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    QCOMPARE(form->CurrentRegistrationID(), -1);
+    QCOMPARE(form->GetCurrentRegistrationID(), -1);
+    QCOMPARE(form->property("CurrentRegistrationID").toInt(), -1);
+    qint32 moved = 0;
+    QVariant movedTo;
+    installRecordView(false, [&](TDataSource *source) {
+        AdoDataSet *table = source->dataSet();
+        if (!table->next())
+            table->first();
+        movedTo = table->fieldValue(table->field(0));
+        moved = form->GetCurrentRegistrationID();
+    });
+    raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), 102);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().currentId, 102);
+    QVERIFY(movedTo.toInt() != 102);
+    QCOMPARE(moved, movedTo.toInt());
+    QCOMPARE(form->CurrentRegistrationID(), 102);
+}
+
+// Opened with no live connection the control stays unconnected, its trees
+// empty.
+void TestRegForm::unconnectedControl()
+{
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    QVERIFY(!form->RegTree()->ConnectedYN());
+    QCOMPARE(form->RegTree()->RegType(), TAXRegistrationTree::ParticipantSubEvent);
+    QCOMPARE(form->RegTree()->RegShowWhat(), TAXRegistrationTree::ShowAll);
+    QVERIFY(!form->RegTree()->ForceLoginYN());
+    form->RegTree()->setConnectedYN(true);
+    QVERIFY(form->RegTree()->ConnectedYN());
+    QVERIFY(m_recorder->messages().isEmpty());
+}
+
+// What design mode lets the user do: the window and its fixed parts stay,
+// names and the window's close and create handlers stay as they are.
+void TestRegForm::designLimits_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("deletable");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("window name") << "frmmnuRegSubEvent" << "objectName" << false << false;
+    QTest::newRow("window OnClose") << "frmmnuRegSubEvent" << "OnClose" << false << false;
+    QTest::newRow("window OnCreate") << "frmmnuRegSubEvent" << "OnCreate" << false << false;
+    QTest::newRow("window caption") << "frmmnuRegSubEvent" << "windowTitle" << false << true;
+    QTest::newRow("pnlMain") << "pnlMain" << "geometry" << false << true;
+    QTest::newRow("pnlNav") << "pnlNav" << "geometry" << false << true;
+    QTest::newRow("FLocateDialog") << "FLocateDialog" << "Caption" << false << true;
+    QTest::newRow("RegTree noun") << "RegTree" << "SubEvent" << false << true;
+    QTest::newRow("RegTree name") << "RegTree" << "objectName" << false << false;
+}
+
+void TestRegForm::designLimits()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, property);
+    QFETCH(bool, deletable);
+    QFETCH(bool, editable);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    FormDesigner *designer = form->FFormDesigner();
+    QCOMPARE(designer->limits(component).testFlag(DesignLimit::Delete), deletable);
+    QVERIFY(designer->limits(component).testFlag(DesignLimit::Edit));
+    QObject *object = component == form->objectName() ? static_cast<QObject *>(form.get())
+                                                       : form->findChild<QObject *>(component);
+    QVERIFY(object);
+    QCOMPARE(designer->mayEditProperty(object, property), editable);
+}
+
+// The design loads on the first pass of the message loop: a design that
+// cannot be read is reported and the window still opens.
+void TestRegForm::designLoad()
+{
+    Registry::instance().setValue(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmBroken"),
+                                  RegValue::fromBinary(QByteArray("not a design")));
+    for (const QString &name : {QStringLiteral("frmmnuRegSuperEvent"), QStringLiteral("frmBroken")}) {
+        m_recorder->clear();
+        auto form = std::make_unique<TqvRegFormDes>();
+        form->setLoaderFormName(QStringLiteral("qvMainForm"));
+        form->setObjectName(name);
+        form->hide();
+        QSignalSpy loaded(form.get(), &TqvRegFormDes::OnRegFormLoaded);
+        const int width = form->width();
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().first().toString(), QStringLiteral("qvMainForm"));
+        QCOMPARE(form->width(), width + 1);
+        QVERIFY(form->isVisible());
+        if (name == QLatin1String("frmBroken"))
+            QCOMPARE(m_recorder->texts(), QStringList{TqvRegFormDes::designErrorText()});
+        else
+            QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    }
+}
+
+// A window's design keeps the control's own settings (its nouns, table and
+// field names, SQL texts), never the ones the program sets when it opens a
+// window: the connection, the registration type and the view.
+void TestRegForm::designKeepsTheControlsSettings()
+{
+    std::unique_ptr<TqvRegFormDes> designed = openForm(1);
+    designed->RegTree()->setSubEvent(QStringLiteral("Session"));
+    designed->RegTree()->setRegTable(QStringLiteral("Enrolment"));
+    designed->RegTree()->setShowWhat(1);
+    const DesignData design = designed->FFormDesigner()->design();
+    QVERIFY(design.ui.contains(QStringLiteral("Session")));
+    for (const char *name : {"ConnectionString", "Connected", "ConnectedYN", "RegistrationType", "RegType", "ShowWhat",
+                             "ForceLogin", "ControlInterface", "DefaultInterface"})
+        QVERIFY2(!design.ui.contains(QStringLiteral("name=\"%1\"").arg(QLatin1String(name))), name);
+    QVERIFY(!design.ui.contains(m_fixture.connectionString()));
+
+    std::unique_ptr<TqvRegFormDes> opened = openForm(0);
+    QString error;
+    QVERIFY2(opened->FFormDesigner()->applyDesign(design, &error), qPrintable(error));
+    QCOMPARE(opened->RegTree()->SubEvent(), QStringLiteral("Session"));
+    QCOMPARE(opened->RegTree()->RegTable(), QStringLiteral("Enrolment"));
+    QCOMPARE(opened->RegTree()->ConnectionString(), m_fixture.connectionString());
+    QCOMPARE(opened->RegTree()->RegistrationType(), 0);
+    QCOMPARE(opened->RegTree()->ShowWhat(), 0);
+}
+
+// Designed in place and stored, the window keeps its control and answers its
+// requests; the stored design carries the changed noun.
+void TestRegForm::designedInPlace()
+{
+    QuorviaReg::Register();
+    TqvMainForm main;
+    main.resize(1000, 800);
+    QPointer<TqvRegFormDes> form = new TqvRegFormDes;
+    form->setObjectName(QStringLiteral("frmDesigned"));
+    form->RegTree()->setConnectionString(m_fixture.connectionString());
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    form->RegTree()->setSubEvent(QStringLiteral("Session"));
+    form->BeginDesign();
+    QVERIFY(form->FFormDesigner()->isActive());
+    form->EndDesign();
+    QVERIFY(!form->FFormDesigner()->isActive());
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+
+    QVERIFY(form->RegTree() && form->RegTree()->ControlInterface());
+    QCOMPARE(form->RegTree()->SubEvent(), QStringLiteral("Session"));
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmDesigned"));
+    QVERIFY(stored);
+    installRecordView(true);
+    raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), 104);
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY(!stampOf(104).isNull());
+    form->close();
+    QTRY_VERIFY(!form);
+}
+
+// Half a length to a whole number, a half going to the even neighbour.
+static int halfToEven(int length)
+{
+    const int down = length / 2;
+    if (length % 2 == 0 || down % 2 == 0)
+        return down;
+    return down + 1;
+}
+
+// With its design loaded the window is a child window of the main window,
+// centred on it and 50 pixels above the middle, and no longer minimised.
+void TestRegForm::centredOnTheMainWindow_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::newRow("odd") << QSize(1001, 801);
+    QTest::newRow("odd, other parity") << QSize(1003, 799);
+    QTest::newRow("even") << QSize(1000, 800);
+}
+
+void TestRegForm::centredOnTheMainWindow()
+{
+    QFETCH(QSize, mainSize);
+    TqvMainForm main;
+    main.resize(mainSize);
+    QPointer<TqvRegFormDes> form = new TqvRegFormDes;
+    form->setObjectName(QStringLiteral("frmmnuRegSubEvent"));
+    form->hide();
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(main.mdiChildren(), QList<QWidget *>{form.data()});
+    QVERIFY(!frame->isMinimized());
+    QVERIFY(!form->isHidden());
+    QCOMPARE(frame->size(), QSize(546, 374));
+    const int widthBefore = frame->width() - 1;
+    QCOMPARE(frame->pos(), QPoint(halfToEven(mainSize.width()) - halfToEven(widthBefore),
+                                  halfToEven(mainSize.height()) - halfToEven(frame->height()) - 50));
+    form->close();
+    QTRY_VERIFY(!form);
+    QTRY_VERIFY(!frame);
+}
+
+void TestRegForm::exitCloses()
+{
+    std::unique_ptr<TqvRegFormDes> owned = openForm(0);
+    QPointer<TqvRegFormDes> form = owned.release();
+    QSignalSpy unloaded(form.data(), &TqvRegFormDes::OnRegFormUnloaded);
+    QVERIFY(QMetaObject::invokeMethod(form->RegTree()->ControlInterface(), "ExitEvent", Qt::DirectConnection));
+    QCOMPARE(unloaded.size(), 1);
+    // Released after its close handling, not inside it.
+    QVERIFY(form);
+    QTRY_VERIFY(!form);
+}
+
+QTEST_MAIN(TestRegForm)
+#include "tst_regform.moc"
