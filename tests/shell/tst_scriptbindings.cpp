@@ -14,6 +14,7 @@
 #include "tqvadoformdes.h"
 #include "tqvinfogridform.h"
 #include "tqvmainform.h"
+#include "twwnavbutton.h"
 
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -365,6 +366,10 @@ void TestScriptBindings::designedFormScripts_data()
         << QStringLiteral("Probe.Text = (qvInfoGridForm Is Nothing)\nSet qvInfoGridForm = Grid\n"
                           "Probe.Text = Probe.Text & \"/\" & (qvInfoGridForm Is Grid)")
         << QStringLiteral("True/True") << true;
+    QTest::newRow("form's handler called on the form")
+        << QStringLiteral("frmScripted.FDataSourceStateChange frmScripted\n"
+                          "Probe.Text = wwDBNavigator1Record.Enabled")
+        << QStringLiteral("False") << false;
     QTest::newRow("grid form variable takes no other class")
         << QStringLiteral("On Error Resume Next\nSet qvInfoGridForm = FQuery\n"
                           "Probe.Text = Err.Number & \"/\" & (qvInfoGridForm Is Nothing)")
@@ -385,6 +390,8 @@ void TestScriptBindings::designedFormScripts()
     Probe probe;
     form->addScriptObject(QStringLiteral("Grid"), &grid);
     form->addScriptObject(QStringLiteral("Probe"), &probe);
+
+    form->recordButton()->setEnabled(true); // the closed query disables it again
 
     ScriptEngine *engine = form->scriptEngine();
     QVERIFY(engine->loadScript(script));
