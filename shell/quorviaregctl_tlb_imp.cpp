@@ -1,6 +1,8 @@
 // Script bindings of the registration tree control's type library unit.
 #include "scriptbindings.h"
 
+#include "tregistrationtree.h"
+
 namespace ScriptBindings {
 
 void registerQuorviaRegCtlTlb()
@@ -19,6 +21,8 @@ void registerQuorviaRegCtlTlb()
           QStringLiteral("TRegistrationTreeTree2FindEvent")})
         registry->addEventType(name, {param(Type::Object), param(Type::Text), param(Type::Int16)});
 
+    const QString tree = QStringLiteral("TRegistrationTree");
+    registry->addClass(tree, &TRegistrationTree::staticMetaObject);
     registry->addConstant(QStringLiteral("QuorviaRegCtlMajorVersion"), 1);
     registry->addConstant(QStringLiteral("QuorviaRegCtlMinorVersion"), 0);
     registry->addConstant(QStringLiteral("SubEventReg"), 0);
@@ -26,6 +30,14 @@ void registerQuorviaRegCtlTlb()
     registry->addConstant(QStringLiteral("SubEventSuperEventReg"), 2);
     registry->addConstant(QStringLiteral("All"), 0);
     registry->addConstant(QStringLiteral("Current"), 1);
+    // the control's default dispatch interface, as an automation object
+    for (const QString &name : {QStringLiteral("ControlInterface"), QStringLiteral("DefaultInterface")})
+        registry->addProperty(
+            tree, name,
+            [](QObject *self, const QVariantList &) {
+                return QVariant::fromValue(instance<TRegistrationTree>(self)->ControlInterface());
+            },
+            {}, {}, false, QStringLiteral("IDispatch"));
 }
 
 } // namespace ScriptBindings

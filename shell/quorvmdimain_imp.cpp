@@ -4,20 +4,15 @@
 #include "baritem.h"
 #include "quorvmdimain.h"
 #include "scripterror.h"
+#include "tdatasource.h"
+#include "tqvdesignedhost.h"
+#include "tqvinforecordform.h"
 #include "tqvmainform.h"
 
 namespace ScriptBindings {
 
 namespace {
 const QString MainForm = QStringLiteral("TqvMainForm");
-
-TqvMainForm *mainForm(QObject *self)
-{
-    auto *form = qobject_cast<TqvMainForm *>(self);
-    if (!form)
-        throw ScriptError::runtime(ScriptErrors::ObjectVariableNotSet);
-    return form;
-}
 
 // A menu command's handler: its Sender is the command's bar item; when the
 // script names none, the main window's item of the command is the Sender.
@@ -27,7 +22,7 @@ ScriptRegistry::Method menuHandler(const QString &name)
     QString itemName = name;
     itemName.chop(int(qstrlen("Click")));
     return [call, itemName](QObject *self, QVariantList &args) {
-        TqvMainForm *form = mainForm(self);
+        TqvMainForm *form = instance<TqvMainForm>(self);
         if (!qobject_cast<BarItem *>(args.value(0).value<QObject *>()))
             args[0] = QVariant::fromValue(static_cast<QObject *>(form->item(itemName)));
         return call(self, args);
@@ -42,6 +37,15 @@ void registerQuorvMDIMain()
     if (!registry)
         return;
 
+    registry->addRoutine(QStringLiteral("ExecuteRecordViewDialog"), {param(Type::DataSource), param(Type::Boolean)},
+                         Type::Boolean, [](QVariantList &args) {
+                             return QVariant(ExecuteRecordViewDialog(objectArgument<TDataSource>(args.at(0)),
+                                                                     args.at(1).toBool()));
+                         });
+    registry->addRoutine(QStringLiteral("ObtainChangesKey"), {readOnly(Type::Text), param(Type::Component)},
+                         Type::Text, [](QVariantList &args) {
+                             return QVariant(ObtainChangesKey(args.at(0).toString(), args.at(1).value<QObject *>()));
+                         });
     registry->addClass(MainForm, &TqvMainForm::staticMetaObject);
 
     registry->addMethod(MainForm, QStringLiteral("FormCreate"), senderOnly(), QString(),
@@ -77,7 +81,7 @@ void registerQuorvMDIMain()
                         {param(Type::UInt16), param(Type::Int32), byRef(Type::Boolean)}, Type::Boolean,
                         [](QObject *self, QVariantList &args) {
                             bool callHelp = args.at(2).toBool();
-                            const bool result = mainForm(self)->FHelpRouterHelp(
+                            const bool result = instance<TqvMainForm>(self)->FHelpRouterHelp(
                                 quint16(args.at(0).toUInt()), qint32(args.at(1).toInt()), callHelp);
                             args[2] = callHelp;
                             return QVariant(result);
@@ -93,7 +97,7 @@ void registerQuorvMDIMain()
     registry->addProperty(
         MainForm, QStringLiteral("ADOConnection"),
         [](QObject *self, const QVariantList &) {
-            return QVariant::fromValue(static_cast<QObject *>(mainForm(self)->sharedConnection()));
+            return QVariant::fromValue(static_cast<QObject *>(instance<TqvMainForm>(self)->sharedConnection()));
         },
         {}, {}, false, QStringLiteral("TADOConnection"));
 

@@ -1,6 +1,8 @@
 // Script bindings of the registration tree component's unit.
 #include "scriptbindings.h"
 
+#include "taxregistrationtree.h"
+
 namespace ScriptBindings {
 
 void registerQvAXRegTree()
@@ -10,6 +12,7 @@ void registerQvAXRegTree()
     if (!registry)
         return;
 
+    registry->addClass(QStringLiteral("TAXRegistrationTree"), &TAXRegistrationTree::staticMetaObject);
     registry->addConstant(QStringLiteral("ParticipantSubEvent"), 0);
     registry->addConstant(QStringLiteral("ParticipantSuperEvent"), 1);
     registry->addConstant(QStringLiteral("SubEventSuperEvent"), 2);

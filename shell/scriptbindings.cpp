@@ -12,6 +12,9 @@ void registerAll()
     registerQuorviaRegCtlTlb();
     registerQvSettings();
     registerQuorvMDIMain();
+    registerQuorvADOForm();
+    registerQuorvInfoGridForm();
+    registerQuorvInfoRecordForm();
     registerQuorvPreviewForm();
 }
 
@@ -31,6 +34,11 @@ void addSlots(const QString &className, const QStringList &names, const QList<Sc
     ScriptRegistry *registry = ScriptRegistry::global();
     for (const QString &name : names)
         registry->addMethod(className, name, parameters, resultType, ScriptRegistry::slotCaller(name.toLatin1()));
+}
+
+void throwObjectRequired()
+{
+    throw ScriptError::runtime(ScriptErrors::ObjectVariableNotSet);
 }
 
 QObject *assignedObject(const QVariant &value, const QMetaObject *type)

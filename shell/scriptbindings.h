@@ -20,6 +20,9 @@ void registerQvAXRegTree();
 void registerQuorviaRegCtlTlb();
 void registerQvSettings();
 void registerQuorvMDIMain();
+void registerQuorvADOForm();
+void registerQuorvInfoGridForm();
+void registerQuorvInfoRecordForm();
 void registerQuorvPreviewForm();
 
 // The registry to fill for the unit, or nullptr when the unit has registered already.
@@ -58,14 +61,37 @@ inline QList<ScriptParameter> editPropertyHandler()
 void addSlots(const QString &className, const QStringList &names, const QList<ScriptParameter> &parameters,
               const QString &resultType = QString());
 
+// The assigned value as an object of that type; Nothing is nullptr; anything
+// else throws error 13.
+QObject *assignedObject(const QVariant &value, const QMetaObject *type);
+
+// The object a method is called on, as its class (error 91 when it is none).
+template<typename T>
+T *instance(QObject *self);
+
+// An argument that must be an object of that type (error 13 otherwise; a
+// null object passes as nullptr).
+template<typename T>
+T *objectArgument(const QVariant &value)
+{
+    return static_cast<T *>(assignedObject(value, &T::staticMetaObject));
+}
+
 // A global variable of an object type: reads the program variable (no object
 // while it is null); a script may assign an object of that type or Nothing.
 template<typename T>
 void addObjectGlobal(const QString &name, T *&variable);
 
-// The assigned value as an object of that type; Nothing is nullptr; anything
-// else throws error 13.
-QObject *assignedObject(const QVariant &value, const QMetaObject *type);
+void throwObjectRequired();
+
+template<typename T>
+T *instance(QObject *self)
+{
+    T *object = qobject_cast<T *>(self);
+    if (!object)
+        throwObjectRequired();
+    return object;
+}
 
 template<typename T>
 void addObjectGlobal(const QString &name, T *&variable)

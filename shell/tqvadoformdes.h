@@ -65,11 +65,11 @@ private:
     void setFormLimits();
     void alignPanels();
     void CustomiseGrid();
-    void FQueryAfterOpen();
+    Q_INVOKABLE void FQueryAfterOpen();
     // Save-time stamping of the query's row (before every post).
     void FQueryBeforePost(AdoDataSet &DataSet);
-    void FDataSourceStateChange();
-    void wwDBNavigator1RecordClick();
+    Q_INVOKABLE void FDataSourceStateChange();
+    Q_INVOKABLE void wwDBNavigator1RecordClick();
     // The window that shows the form: its workspace frame, else the form.
     QWidget *frameWindow();
 

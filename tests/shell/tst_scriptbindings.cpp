@@ -8,7 +8,17 @@
 #include "scriptengine.h"
 #include "scriptregistry.h"
 #include "tadoconnection.h"
+#include "formdesigner.h"
+#include "quorviareg.h"
+#include "tadoquery.h"
+#include "tqvadoformdes.h"
+#include "tqvinfogridform.h"
 #include "tqvmainform.h"
+#include "twwnavbutton.h"
+
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <memory>
 
 #include <QtTest>
 
@@ -93,6 +103,28 @@ QStringList each(const QString &format, const QStringList &names)
     return lines;
 }
 
+// What a form's script hands back to the test.
+class Probe : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text MEMBER text)
+public:
+    QString text;
+};
+
+// A data form in the main window's workspace, as the form commands open it,
+// with its design loaded.
+TqvADOFormDes *openForm(TqvMainForm &main, const QString &name)
+{
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(name);
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    main.addChild(form)->show();
+    if (!loaded.wait(5000))
+        qWarning("the form did not load its design");
+    return form;
+}
+
 const QString Sender = QStringLiteral("(TObject)");
 const QString Close = QStringLiteral("(TObject, var TCloseAction)");
 } // namespace
@@ -108,6 +140,8 @@ private slots:
     void registeringAgainAddsNothing();
     void scriptsReachTheEntries_data();
     void scriptsReachTheEntries();
+    void designedFormScripts_data();
+    void designedFormScripts();
 
 private:
     QStringList m_entriesBefore;
@@ -115,6 +149,7 @@ private:
 
 void TestScriptBindings::initTestCase()
 {
+    QuorviaReg::Register();
     ScriptBindings::registerAll();
 }
 
@@ -123,6 +158,7 @@ void TestScriptBindings::unitEntries_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("qvAXRegTree") << QStringList{
+        QStringLiteral("class TAXRegistrationTree bound"),
         QStringLiteral("constant ParticipantSubEvent = 0 (int)"),
         QStringLiteral("constant ParticipantSuperEvent = 1 (int)"),
         QStringLiteral("constant SubEventSuperEvent = 2 (int)"),
@@ -143,6 +179,9 @@ void TestScriptBindings::unitEntries_data()
         QStringLiteral("constant SubEventSuperEventReg = 2 (int)"),
         QStringLiteral("constant All = 0 (int)"),
         QStringLiteral("constant Current = 1 (int)"),
+        QStringLiteral("class TRegistrationTree bound"),
+        QStringLiteral("property TRegistrationTree.ControlInterface : IDispatch read-only"),
+        QStringLiteral("property TRegistrationTree.DefaultInterface : IDispatch read-only"),
     };
 
     QTest::newRow("qvSettings") << QStringList{
@@ -176,7 +215,9 @@ void TestScriptBindings::unitEntries_data()
     };
 
     QTest::newRow("QuorvMDIMain")
-        << QStringList{QStringLiteral("class TqvMainForm bound"), QStringLiteral("method TqvMainForm.FormCreate(TObject)")}
+        << QStringList{QStringLiteral("routine ExecuteRecordViewDialog(TDataSource, Boolean) : Boolean"),
+                       QStringLiteral("routine ObtainChangesKey(const text, TComponent) : text"),
+                       QStringLiteral("class TqvMainForm bound"), QStringLiteral("method TqvMainForm.FormCreate(TObject)")}
                + each(QStringLiteral("method TqvMainForm.%1") + Sender,
                       {QStringLiteral("mnuExitClick"), QStringLiteral("mnuTileHorzClick"),
                        QStringLiteral("mnuTileVertClick"), QStringLiteral("mnuCascadeClick"),
@@ -213,6 +254,39 @@ void TestScriptBindings::unitEntries_data()
                    QStringLiteral("global qvMainForm read-write"),
                };
 
+    QTest::newRow("QuorvADOForm") << QStringList{
+        QStringLiteral("method TqvADOFormDes.EndDesign()"),
+        QStringLiteral("method TqvADOFormDes.BeginDesign()"),
+        QStringLiteral("method TqvADOFormDes.FFormDesignerEditProperty(TObject, TObject, const text, var Boolean)"),
+        QStringLiteral("method TqvADOFormDes.FFormDesignerActiveChanged") + Sender,
+        QStringLiteral("method TqvADOFormDes.FormCreate") + Sender,
+        QStringLiteral("method TqvADOFormDes.wwDBNavigator1RecordClick") + Sender,
+        QStringLiteral("method TqvADOFormDes.FDataSourceStateChange") + Sender,
+        QStringLiteral("method TqvADOFormDes.FFormDesignerActiveChanging(TObject, var Boolean)"),
+        QStringLiteral("method TqvADOFormDes.FFormDesignerLoadChanges(TObject, var Boolean)"),
+        QStringLiteral("method TqvADOFormDes.FormClose") + Close,
+        QStringLiteral("method TqvADOFormDes.FQueryAfterOpen(TDataSet)"),
+        QStringLiteral("method TqvADOFormDes.FQueryBeforePost(TDataSet)"),
+        QStringLiteral("event type TFormLoadedEvent(text)"),
+        QStringLiteral("class TqvADOFormDes bound"),
+    };
+
+    QTest::newRow("QuorvInfoGridForm") << QStringList{
+        QStringLiteral("method TqvInfoGridForm.FormClose") + Close,
+        QStringLiteral("method TqvInfoGridForm.FixTimeFields(TDataSet)"),
+        QStringLiteral("method TqvInfoGridForm.CustomiseInfoPwrGrid(TDataSource)"),
+        QStringLiteral("class TqvInfoGridForm bound"),
+        QStringLiteral("global qvInfoGridForm read-write"),
+    };
+
+    QTest::newRow("QuorvInfoRecordForm") << QStringList{
+        QStringLiteral("method TqvInfoRecordForm.AfterScrollEvent(TDataSet)"),
+        QStringLiteral("method TqvInfoRecordForm.FRecordViewDialogInitDialog(TwwRecordViewForm)"),
+        QStringLiteral("method TqvInfoRecordForm.ShowRecordViewDialog(TDataSource, Boolean) : Boolean"),
+        QStringLiteral("class TqvInfoRecordForm bound"),
+        QStringLiteral("global qvInfoRecordForm read-write"),
+    };
+
     QTest::newRow("QuorvPreviewForm") << QStringList{
         QStringLiteral("method TqvPreviewForm.FormCreate") + Sender,
         QStringLiteral("method TqvPreviewForm.FormClose") + Close,
@@ -244,14 +318,9 @@ void TestScriptBindings::scriptsReachTheEntries_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("result");
-    QTest::newRow("settings constant") << QStringLiteral("cRegCompDesKey") << QStringLiteral("ComponentDesigner");
     QTest::newRow("root key constant") << QStringLiteral("cRegRootKey = 2147483649")
                                        << QStringLiteral("True");
     QTest::newRow("type library constant") << QStringLiteral("SubEventSuperEventReg") << QStringLiteral("2");
-    QTest::newRow("shared connection")
-        << QStringLiteral("qvMainForm.ADOConnection Is Conn") << QStringLiteral("True");
-    QTest::newRow("shared connection's name")
-        << QStringLiteral("qvMainForm.ADOConnection.objectName") << QStringLiteral("QuorviaADODatabase");
     QTest::newRow("field definition by index")
         << QStringLiteral("Defs(1).FieldName & \"/\" & Defs.Items(0).FieldName & \"/\" & Defs.Count")
         << QStringLiteral("Surname/ID/2");
@@ -271,7 +340,6 @@ void TestScriptBindings::scriptsReachTheEntries()
     TqvMainForm form;
     ScriptEngine engine;
     QObject out;
-    engine.addObject(QStringLiteral("Conn"), form.sharedConnection());
     engine.addObject(QStringLiteral("Out"), &out);
     TqvFieldControls definitions;
     definitions.add()->setFieldName(QStringLiteral("ID"));
@@ -283,6 +351,58 @@ void TestScriptBindings::scriptsReachTheEntries()
     QCOMPARE(out.objectName(), result);
     if (expression.contains(QLatin1String("SetBusyCursor")))
         QCOMPARE(form.marqueeText(), QStringLiteral("Working."));
+}
+
+void TestScriptBindings::designedFormScripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("gridAssigned");
+    QTest::newRow("settings constant") << QStringLiteral("Probe.Text = cRegCompDesKey")
+                                       << QStringLiteral("ComponentDesigner") << false;
+    QTest::newRow("shared connection of the data forms")
+        << QStringLiteral("Probe.Text = (qvMainForm.ADOConnection Is FQuery.Connection) & \"/\" & "
+                          "qvMainForm.ADOConnection.objectName")
+        << QStringLiteral("True/QuorviaADODatabase") << false;
+    QTest::newRow("grid form variable assigned")
+        << QStringLiteral("Probe.Text = (qvInfoGridForm Is Nothing)\nSet qvInfoGridForm = Grid\n"
+                          "Probe.Text = Probe.Text & \"/\" & (qvInfoGridForm Is Grid)")
+        << QStringLiteral("True/True") << true;
+    QTest::newRow("form's handler called on the form")
+        << QStringLiteral("frmScripted.FDataSourceStateChange frmScripted\n"
+                          "Probe.Text = wwDBNavigator1Record.Enabled")
+        << QStringLiteral("False") << false;
+    QTest::newRow("grid form variable takes no other class")
+        << QStringLiteral("On Error Resume Next\nSet qvInfoGridForm = FQuery\n"
+                          "Probe.Text = Err.Number & \"/\" & (qvInfoGridForm Is Nothing)")
+        << QStringLiteral("13/True") << false;
+}
+
+void TestScriptBindings::designedFormScripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, text);
+    QFETCH(bool, gridAssigned);
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    MessageRecorder recorder;
+    TqvMainForm main;
+    main.show();
+    TqvADOFormDes *form = openForm(main, QStringLiteral("frmScripted"));
+    TqvInfoGridForm grid;
+    Probe probe;
+    form->addScriptObject(QStringLiteral("Grid"), &grid);
+    form->addScriptObject(QStringLiteral("Probe"), &probe);
+
+    form->recordButton()->setEnabled(true); // the closed query disables it again
+
+    ScriptEngine *engine = form->scriptEngine();
+    QVERIFY(engine->loadScript(script));
+    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    const TqvInfoGridForm *assigned = qvInfoGridForm;
+    qvInfoGridForm = nullptr;
+    QCOMPARE(probe.text, text);
+    QCOMPARE(assigned, gridAssigned ? &grid : nullptr);
+    QCOMPARE(recorder.texts(), QStringList());
 }
 
 QTEST_MAIN(TestScriptBindings)
