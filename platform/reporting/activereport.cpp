@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -25,6 +26,7 @@
 #include <QTextLayout>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -104,7 +106,7 @@ public:
     static std::shared_ptr<TextMetrics> of(const QFont &font, int flags)
     {
         thread_local QHash<QString, std::shared_ptr<TextMetrics>> known;
-        const QString key = font.key() + QLatin1Char('|') + QString::number(flags);
+        const QString key = fontKey(font) + QString::number(flags);
         std::shared_ptr<TextMetrics> &metrics = known[key];
         if (!metrics)
             metrics.reset(new TextMetrics(font, flags));
@@ -117,8 +119,7 @@ public:
         thread_local QHash<QString, std::shared_ptr<QHash<QString, int>>> tables;
         if (tables.size() > 256)
             tables.clear();
-        const QString key = font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|')
-            + QString::number(flags);
+        const QString key = fontKey(font) + QString::number(width) + QLatin1Char('|') + QString::number(flags);
         std::shared_ptr<QHash<QString, int>> &table = tables[key];
         if (!table)
             table = std::make_shared<QHash<QString, int>>();
@@ -156,6 +157,22 @@ public:
     }
 
 private:
+    // A font as the report asks for it, and which fonts were installed and
+    // stood in for others then: fonts added later or another substitute
+    // make measured texts measure anew.
+    static QString fontKey(const QFont &font)
+    {
+        static std::atomic<int> installs{0};
+        static const bool watched = [] {
+            if (qGuiApp)
+                QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++installs; });
+            return true;
+        }();
+        Q_UNUSED(watched);
+        return font.key() + QLatin1Char('|') + QString::number(installs.load()) + QLatin1Char('|')
+            + QString::number(ReportFonts::generation()) + QLatin1Char('|');
+    }
+
     TextMetrics(const QFont &font, int flags) : m_metrics(font), m_primary(QRawFont::fromFont(font))
     {
         const QFontMetrics metrics(font);
