@@ -8,6 +8,10 @@
 #include "tadoquery.h"
 #include "tqvadoformdes.h"
 #include "tqvmainform.h"
+#include "tqvregformdes.h"
+#include "taxregistrationtree.h"
+#include "objectbroker.h"
+#include "comerror.h"
 #include "trainingdatabase.h"
 
 #include <QCoreApplication>
@@ -60,15 +64,59 @@ QList<DefaultDesigns::Form> DefaultDesigns::forms()
          QString::fromLatin1(SuperParticipantSql)},
         {QStringLiteral("frmmnuEvent"), DataForm, QStringLiteral("Classes"), eventSql("Class ID", true)},
         {QStringLiteral("frmmnuSuperEvent"), DataForm, QStringLiteral("Courses"), eventSql("Course ID", false)},
+        {QStringLiteral("frmmnuRegSubEvent"), RegistrationForm, QStringLiteral("Register By SubEvent"), {}, 0},
+        {QStringLiteral("frmmnuRegSuperEvent"), RegistrationForm, QStringLiteral("Register By SuperEvent"), {}, 1},
+        {QStringLiteral("frmmnuRegSubSuperEvent"), RegistrationForm, QStringLiteral("Register Sub To Super Event"),
+         {}, 2},
         {QStringLiteral("DefaultADODesignerForm"), DataForm, QStringLiteral("Custom ADO Form"), {}},
         {QStringLiteral("DefaultDesignerForm"), PlainForm, QStringLiteral("Custom Form"), {}},
     };
 }
 
+namespace {
+// The stored value of a form's design.
+bool storedDesign(const QString &name, QByteArray *design, QString *error)
+{
+    const auto value = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
+    if (!value || value->binary.isEmpty()) {
+        *error = QStringLiteral("%1: no design was stored").arg(name);
+        return false;
+    }
+    *design = value->binary;
+    return true;
+}
+
+// A registration window as the command opens it, its control with its own
+// defaults; the program sets the connection and the registration type.
+bool buildRegistration(TqvMainForm &mainForm, const DefaultDesigns::Form &form, QByteArray *design, QString *error)
+{
+    QPointer<TqvRegFormDes> window = new TqvRegFormDes;
+    window->setLoaderFormName(mainForm.objectName());
+    window->hide();
+    window->setObjectName(form.name);
+    window->RegTree()->setProperty("ConnectionString", mainForm.sharedConnection()->connectionString());
+    window->RegTree()->setProperty("RegistrationType", form.regType);
+    window->RegTree()->setProperty("Connected", true);
+    settle();
+    window->setWindowTitle(form.caption);
+    FormDesigner *designer = window->FFormDesigner();
+    const bool stored = designer->setActive(true) && designer->setActive(false);
+    delete window;
+    if (!stored) {
+        *error = QStringLiteral("%1: the design could not be made").arg(form.name);
+        return false;
+    }
+    return storedDesign(form.name, design, error);
+}
+} // namespace
+
 bool DefaultDesigns::build(TqvMainForm &mainForm, const Form &form, QByteArray *design, QString *error)
 {
     Registry &registry = Registry::instance();
     registry.deleteValue(Hive::CurrentUser, FormDesigner::baseKey(), form.name);
+
+    if (form.kind == RegistrationForm)
+        return buildRegistration(mainForm, form, design, error);
 
     QPointer<TqvADOFormDes> window = new TqvADOFormDes;
     window->setObjectName(form.name);
@@ -95,16 +143,10 @@ bool DefaultDesigns::build(TqvMainForm &mainForm, const Form &form, QByteArray *
         *error = QStringLiteral("%1: the design could not be made").arg(form.name);
         return false;
     }
-    const auto value = registry.value(Hive::CurrentUser, FormDesigner::baseKey(), form.name);
-    if (!value || value->binary.isEmpty()) {
-        *error = QStringLiteral("%1: no design was stored").arg(form.name);
-        return false;
-    }
-    *design = value->binary;
-    return true;
+    return storedDesign(form.name, design, error);
 }
 
-bool DefaultDesigns::writeAll(const QString &folder, QString *error)
+bool DefaultDesigns::writeAll(const QString &folder, const QString &controlLibrary, QString *error)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -115,6 +157,11 @@ bool DefaultDesigns::writeAll(const QString &folder, QString *error)
     qputenv("QUORVIA_CONFIG_DIR", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("QUORVIA_DESIGNS_DIR", scratch.filePath(QStringLiteral("designs")).toLocal8Bit());
     Registry::instance().reload();
+    ComError comError;
+    if (!ObjectBroker::registerServer(controlLibrary, &comError)) {
+        *error = QStringLiteral("the registration tree control cannot be registered: %1").arg(comError.description);
+        return false;
+    }
 
     SampleOptions options;
     options.participants = 200;

@@ -30,6 +30,7 @@ public:
     static bool build(TqvMainForm &mainForm, const Form &form, QByteArray *design, QString *error);
 
     // Builds every form over a small sample database in a scratch design
-    // store and writes <folder>/<form name>.qvd for each.
-    static bool writeAll(const QString &folder, QString *error);
+    // store and writes <folder>/<form name>.qvd for each; the registration
+    // windows host the control of the given library.
+    static bool writeAll(const QString &folder, const QString &controlLibrary, QString *error);
 };

@@ -4,7 +4,7 @@
 // design is stored by its designer exactly as design mode stores it; the
 // stored value is then written as a design file.
 //
-//   quorvia-designs <output folder>
+//   quorvia-designs <output folder> <registration tree control library>
 #include "defaultdesigns.h"
 
 #include <QApplication>
@@ -15,12 +15,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        err << "usage: quorvia-designs <output folder>\n";
+    if (args.size() != 3) {
+        err << "usage: quorvia-designs <output folder> <registration tree control library>\n";
         return 2;
     }
     QString error;
-    if (!DefaultDesigns::writeAll(args.at(1), &error)) {
+    if (!DefaultDesigns::writeAll(args.at(1), args.at(2), &error)) {
         err << "quorvia-designs: " << error << '\n';
         return 1;
     }

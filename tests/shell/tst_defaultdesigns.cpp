@@ -2,7 +2,11 @@
 // stored design of its own, shows the rows of its kind under readable
 // captions, saves new rows as the right kind, comes back after Reset Design,
 // and is what the design tool makes of the real window.
+#include "comerror.h"
 #include "datafield.h"
+#include "objectbroker.h"
+#include "taxregistrationtree.h"
+#include "tqvregformdes.h"
 #include "defaultdesigns.h"
 #include "designfile.h"
 #include "designstream.h"
@@ -17,6 +21,7 @@
 #include "trainingdatabase.h"
 
 #include <QDir>
+#include <QTreeView>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
@@ -77,6 +82,10 @@ QStringList outline(const DesignData &data)
     out << QStringLiteral("script=") + data.script;
     return out;
 }
+QString controlLibrary()
+{
+    return qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so");
+}
 } // namespace
 
 class TestDefaultDesigns : public QObject
@@ -91,6 +100,8 @@ private slots:
     void formsShowTheirRows();
     void newRowsSavedAsTheirKind_data();
     void newRowsSavedAsTheirKind();
+    void registrationWindowsShowTheirTrees_data();
+    void registrationWindowsShowTheirTrees();
     void resetDesignBringsTheShippedOneBack();
     void designsAreWhatTheToolMakes();
 
@@ -105,6 +116,8 @@ void TestDefaultDesigns::initTestCase()
 {
     QuorviaReg::Register();
     QVERIFY(m_dir.isValid());
+    ComError comError;
+    QVERIFY2(ObjectBroker::registerServer(controlLibrary(), &comError), qPrintable(comError.description));
     qputenv("QUORVIA_DESIGNS_DIR", SHIPPED_DESIGNS_DIR);
     SampleOptions options;
     options.participants = 160;
@@ -134,6 +147,7 @@ void TestDefaultDesigns::cleanup()
 void TestDefaultDesigns::everyCommandHasADesign()
 {
     const QStringList names{"frmmnuParticipant", "frmmnuSuperParticipant", "frmmnuEvent", "frmmnuSuperEvent",
+                            "frmmnuRegSubEvent", "frmmnuRegSuperEvent", "frmmnuRegSubSuperEvent",
                             "DefaultADODesignerForm", "DefaultDesignerForm"};
     for (const QString &name : names) {
         const QString file = QDir(QString::fromLocal8Bit(SHIPPED_DESIGNS_DIR)).filePath(name + QStringLiteral(".qvd"));
@@ -244,6 +258,45 @@ void TestDefaultDesigns::newRowsSavedAsTheirKind()
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
+void TestDefaultDesigns::registrationWindowsShowTheirTrees_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("regType");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("by class") << "frmmnuRegSubEvent" << 0 << "Register By SubEvent";
+    QTest::newRow("by course") << "frmmnuRegSuperEvent" << 1 << "Register By SuperEvent";
+    QTest::newRow("class to course") << "frmmnuRegSubSuperEvent" << 2 << "Register Sub To Super Event";
+}
+
+void TestDefaultDesigns::registrationWindowsShowTheirTrees()
+{
+    QFETCH(QString, form);
+    QFETCH(int, regType);
+    QFETCH(QString, caption);
+
+    // as the command opens it: the program's settings first, the design after
+    auto *window = new TqvRegFormDes;
+    window->setLoaderFormName(m_main->objectName());
+    window->hide();
+    window->setObjectName(form);
+    TAXRegistrationTree *tree = window->RegTree();
+    tree->setProperty("ConnectionString", m_main->sharedConnection()->connectionString());
+    tree->setProperty("RegistrationType", regType);
+    tree->setProperty("Connected", true);
+    QSignalSpy loaded(window, &TqvRegFormDes::OnRegFormLoaded);
+    QVERIFY(loaded.wait(5000));
+    QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(window->windowTitle(), caption);
+    QVERIFY(window->isVisible());
+    QCOMPARE(tree->property("RegistrationType").toInt(), regType);
+    QVERIFY(tree->property("Connected").toBool());
+    // both trees show their first rows
+    const QList<QTreeView *> views = tree->findChildren<QTreeView *>();
+    QCOMPARE(views.size(), 2);
+    for (QTreeView *view : views)
+        QTRY_VERIFY(view->model() && view->model()->rowCount() > 0);
+}
+
 void TestDefaultDesigns::resetDesignBringsTheShippedOneBack()
 {
     TqvADOFormDes *window = openForm(*m_main, QStringLiteral("frmmnuEvent"));
@@ -270,7 +323,7 @@ void TestDefaultDesigns::designsAreWhatTheToolMakes()
     const QString out = m_dir.filePath(QStringLiteral("made"));
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(QStringLiteral(DESIGN_TOOL), {out});
+    tool.start(QStringLiteral(DESIGN_TOOL), {out, controlLibrary()});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
 
