@@ -149,7 +149,8 @@ QString TqvDesignedHost::designsDir()
 bool TqvDesignedHost::shippedDesign(const QString &formName, QByteArray *design, QString *error)
 {
     design->clear();
-    if (formName.isEmpty())
+    // A form name is a file name in the designs folder, never a path out of it.
+    if (formName.isEmpty() || formName.contains(QLatin1Char('/')))
         return true;
     QFile file(QDir(designsDir()).filePath(formName + QLatin1String(".qvd")));
     if (!file.exists())

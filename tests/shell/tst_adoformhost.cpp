@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,6 +81,8 @@ private slots:
     void changesKey();
     void storedOrShippedDesign_data();
     void storedOrShippedDesign();
+    void shippedDesignOnlyFromTheDesignsFolder_data();
+    void shippedDesignOnlyFromTheDesignsFolder();
     void resetDesignBringsShippedDesignBack();
     void designToolsDockWhileDesigning();
     void activeChangedHandlerAttachedAgain();
@@ -192,6 +195,36 @@ void TestAdoFormHost::storedOrShippedDesign()
         QCOMPARE(buttons.first()->objectName(), expectedButton);
     // a failed load leaves the window's components its script objects all the same
     QCOMPARE(host.scriptEngine()->object(QStringLiteral("frmHost")), static_cast<QObject *>(&host));
+}
+
+void TestAdoFormHost::shippedDesignOnlyFromTheDesignsFolder_data()
+{
+    QTest::addColumn<QString>("formName");
+    QTest::newRow("up and into a folder") << "../outside/frmOut";
+    QTest::newRow("absolute path") << "PATH/frmOut";
+}
+
+void TestAdoFormHost::shippedDesignOnlyFromTheDesignsFolder()
+{
+    QFETCH(QString, formName);
+    // a design file beside the designs folder, named as the form name would reach it
+    QTemporaryDir root;
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    const QString designs = root.filePath(QStringLiteral("designs"));
+    QVERIFY(QDir().mkpath(designs));
+    formName.replace(QLatin1String("PATH"), outside);
+    const QByteArray file = designFileOf(formName, designWithButton(formName, QStringLiteral("btnOutside")));
+    QVERIFY(writeFile(QDir(outside).filePath(QStringLiteral("frmOut.qvd")), file));
+    const QByteArray kept = qgetenv("QUORVIA_DESIGNS_DIR");
+    qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(designs));
+    auto restore = qScopeGuard([&] { qputenv("QUORVIA_DESIGNS_DIR", kept); });
+
+    QByteArray design;
+    QString error;
+    QVERIFY(TqvDesignedHost::shippedDesign(formName, &design, &error));
+    QVERIFY(design.isEmpty());
+    QVERIFY(error.isEmpty());
 }
 
 void TestAdoFormHost::resetDesignBringsShippedDesignBack()
