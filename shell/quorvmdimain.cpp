@@ -3,6 +3,7 @@
 #include "tqvadoformdes.h"
 #include "tqvmainform.h"
 #include "tqvmodalform.h"
+#include "tqvregformdes.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -56,4 +57,31 @@ void ShowADOForm(const QString &LoaderName, const QString &FormName)
 void ShowForm(const QString &LoaderName, const QString &FormName)
 {
     openDesignedForm(LoaderName, FormName, false);
+}
+
+void ShowRegForm(const QString &LoaderName, const QString &FormName, qint32 RegType)
+{
+    QPointer<TqvMainForm> main = qvMainForm;
+    if (!main || main->findComponent(FormName))
+        return;
+    main->SetBusyCursor(QStringLiteral("Initialising Registration."), true);
+    auto cleanUp = qScopeGuard([main] {
+        if (main)
+            main->UnSetBusyCursor();
+    });
+
+    // Never modal: the loader's name is only kept. The window shows itself
+    // as a child window once its design is applied.
+    auto *form = new TqvRegFormDes;
+    form->setLoaderFormName(LoaderName);
+    form->hide();
+    form->setObjectName(FormName);
+    if (TAXRegistrationTree *tree = form->RegTree()) {
+        TADOConnection *shared = main->sharedConnection();
+        tree->setConnectionString(shared->connectionString());
+        tree->setRegistrationType(RegType);
+        if (shared->connected())
+            tree->setConnected(true);
+    }
+    main->AddFormToScripts(form, FormName);
 }

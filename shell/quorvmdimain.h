@@ -12,3 +12,6 @@
 void ShowADOForm(const QString &LoaderName, const QString &FormName);
 // A designed form without data parts.
 void ShowForm(const QString &LoaderName, const QString &FormName);
+// A registration window of the registration type (0 participant to class,
+// 1 participant to course, 2 class to course); never modal.
+void ShowRegForm(const QString &LoaderName, const QString &FormName, qint32 RegType);

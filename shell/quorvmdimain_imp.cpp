@@ -111,6 +111,12 @@ void registerQuorvMDIMain()
                              ShowForm(args.value(0).toString(), args.value(1).toString());
                              return QVariant();
                          });
+    registry->addRoutine(QStringLiteral("ShowRegForm"), {param(Type::Text), param(Type::Text), param(Type::Int32)},
+                         QString(), [](QVariantList &args) {
+                             ShowRegForm(args.value(0).toString(), args.value(1).toString(),
+                                         qint32(args.value(2).toInt()));
+                             return QVariant();
+                         });
 
     addObjectGlobal(QStringLiteral("qvMainForm"), qvMainForm);
 }

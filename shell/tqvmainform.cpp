@@ -338,6 +338,10 @@ void TqvMainForm::createBarItems()
     onSender("mnuSuperEvent", &TqvMainForm::mnuSuperEventClick);
     onSender("mnuCustomADOForm", &TqvMainForm::mnuCustomADOFormClick);
     onSender("mnuCustomForm", &TqvMainForm::mnuCustomFormClick);
+    onSender("mnuRegSubEvent", &TqvMainForm::mnuRegSubEventClick);
+    onSender("mnuRegSuperEvent", &TqvMainForm::mnuRegSuperEventClick);
+    onSender("mnuRegSubSuperEvent", &TqvMainForm::mnuRegSubSuperEventClick);
+    onSender("mnuCustomRegForm", &TqvMainForm::mnuCustomRegFormClick);
     onSender("mnuRunScript", &TqvMainForm::mnuRunScriptClick);
 
     bars.markDefaultLayout();

@@ -185,6 +185,10 @@ public slots:
     void mnuCustomADOFormClick(QObject *Sender);
     void mnuCustomFormClick(QObject *Sender);
     void mnuSettingsClick();
+    void mnuRegSubEventClick(QObject *Sender);
+    void mnuRegSuperEventClick(QObject *Sender);
+    void mnuRegSubSuperEventClick(QObject *Sender);
+    void mnuCustomRegFormClick(QObject *Sender);
 
 signals:
     // The settings were reloaded (the report designer has ended).
@@ -211,6 +215,7 @@ private:
     // else opened.
     void OpenADOForm(QObject *Sender);
     void OpenPlainForm(QObject *Sender);
+    void OpenRegForm(QObject *Sender, qint32 RegType);
     // True when a component of that name exists; a form is restored when
     // minimised and brought to the front.
     bool raiseComponent(const QString &name);

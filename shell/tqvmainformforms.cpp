@@ -137,6 +137,13 @@ void TqvMainForm::OpenPlainForm(QObject *Sender)
         ShowForm(objectName(), name);
 }
 
+void TqvMainForm::OpenRegForm(QObject *Sender, qint32 RegType)
+{
+    const QString name = GetFormName(Sender);
+    if (!raiseComponent(name))
+        ShowRegForm(objectName(), name, RegType);
+}
+
 void TqvMainForm::mnuParticipantClick(QObject *Sender)
 {
     OpenADOForm(Sender);
@@ -165,4 +172,24 @@ void TqvMainForm::mnuCustomADOFormClick(QObject *Sender)
 void TqvMainForm::mnuCustomFormClick(QObject *Sender)
 {
     OpenPlainForm(Sender);
+}
+
+void TqvMainForm::mnuRegSubEventClick(QObject *Sender)
+{
+    OpenRegForm(Sender, 0);
+}
+
+void TqvMainForm::mnuRegSuperEventClick(QObject *Sender)
+{
+    OpenRegForm(Sender, 1);
+}
+
+void TqvMainForm::mnuRegSubSuperEventClick(QObject *Sender)
+{
+    OpenRegForm(Sender, 2);
+}
+
+void TqvMainForm::mnuCustomRegFormClick(QObject *Sender)
+{
+    OpenRegForm(Sender, 0);
 }

@@ -320,7 +320,12 @@ void TqvRegFormDes::closeEvent(QCloseEvent *event)
     delete m_findQuery.data();
     delete m_regTable.data();
     delete m_regSource.data();
-    deleteLater();
+    // Withdrawn from the other designed forms' scripts, released once this
+    // close handling has finished.
+    if (qvMainForm)
+        qvMainForm->RemoveFromScripts(this, objectName());
+    else
+        deleteLater();
 }
 
 void TqvRegFormDes::resizeEvent(QResizeEvent *event)

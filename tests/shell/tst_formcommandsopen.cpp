@@ -18,6 +18,12 @@
 #include "tqvadoformdes.h"
 #include "tqvmainform.h"
 #include "tqvmodalform.h"
+#include "tadoconnection.h"
+#include "tqvregformdes.h"
+#include "tqvsettingsform.h"
+#include "comerror.h"
+#include "objectbroker.h"
+#include "regctlfixture.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
@@ -108,6 +114,9 @@ private slots:
     void designMode_data();
     void designMode();
     void settingsCommand();
+    void settingsCommandDesignsTheSettings();
+    void registrationCommandOpensWindow_data();
+    void registrationCommandOpensWindow();
     void scriptObjectsFollowStackingOrder();
     void closingWithdrawsScriptObject();
     void settingsWindowOutlivesRemoval();
@@ -118,6 +127,7 @@ private:
     TqvADOFormDes *clickAndWait(const QString &itemName, const QString &linkCaption = {});
 
     QTemporaryDir m_dir;
+    RegCtlFixture m_fixture;
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<TqvMainForm> m_main;
 };
@@ -127,6 +137,12 @@ void TestFormCommandsOpen::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
     QuorviaReg::Register();
     ScriptBindings::registerAll();
+    ComError error;
+    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
+                                          &error),
+             qPrintable(error.description));
+    QString failure;
+    QVERIFY2(m_fixture.create(&failure), qPrintable(failure));
     QVERIFY(m_dir.isValid());
     qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("designs"))));
 }
@@ -370,6 +386,78 @@ void TestFormCommandsOpen::settingsCommand()
     QCOMPARE(m_messages->messages().constFirst().icon, MessageService::Exclamation);
     QVERIFY(!form->FFormDesigner()->isActive());
     QCOMPARE(m_main->marqueeText(), Welcome);
+}
+
+void TestFormCommandsOpen::settingsCommandDesignsTheSettings()
+{
+    auto *settings = new TqvSettingsForm(m_main.get());
+    QCoreApplication::processEvents();
+    BarItem *designMode = m_main->item(QStringLiteral("mnuDesignMode"));
+    m_main->item(QStringLiteral("mnuSettings"))->click();
+    QVERIFY(m_messages->messages().isEmpty());
+    QVERIFY(settings->FFormDesigner()->isActive());
+    QVERIFY(designMode->isChecked());
+    QVERIFY(m_main->dockTop()->isVisible());
+    QCOMPARE(m_main->marqueeText(), QStringLiteral("Editing Settings"));
+    QVERIFY(!m_main->marqueeScrolling());
+    QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+
+    // Design Mode ends the settings design; the window lives on.
+    designMode->click();
+    QVERIFY(m_messages->messages().isEmpty());
+    QVERIFY(!settings->FFormDesigner()->isActive());
+    QVERIFY(!designMode->isChecked());
+    QVERIFY(!m_main->dockTop()->isVisible());
+    QCOMPARE(m_main->marqueeText(), Welcome);
+    QTRY_COMPARE(m_main->MDIChildCount(), 0);
+    QCOMPARE(m_main->findComponent(QStringLiteral("qvSettingsForm")), settings);
+}
+
+void TestFormCommandsOpen::registrationCommandOpensWindow_data()
+{
+    QTest::addColumn<QString>("itemName");
+    QTest::addColumn<QString>("linkCaption");
+    QTest::addColumn<QString>("formName");
+    QTest::addColumn<int>("regType");
+    QTest::addColumn<bool>("sharedOpen");
+
+    QTest::newRow("by class, closed connection") << "mnuRegSubEvent" << "" << "frmmnuRegSubEvent" << 0 << false;
+    QTest::newRow("by class, open connection") << "mnuRegSubEvent" << "" << "frmmnuRegSubEvent" << 0 << true;
+    QTest::newRow("by course") << "mnuRegSuperEvent" << "" << "frmmnuRegSuperEvent" << 1 << true;
+    QTest::newRow("class to course") << "mnuRegSubSuperEvent" << "" << "frmmnuRegSubSuperEvent" << 2 << true;
+    QTest::newRow("custom registration") << "mnuCustomRegForm" << "Room Bookings" << "Room_Bookings" << 0 << false;
+}
+
+void TestFormCommandsOpen::registrationCommandOpensWindow()
+{
+    QFETCH(QString, itemName);
+    QFETCH(QString, linkCaption);
+    QFETCH(QString, formName);
+    QFETCH(int, regType);
+    QFETCH(bool, sharedOpen);
+    TADOConnection *shared = m_main->sharedConnection();
+    shared->setConnectionString(m_fixture.connectionString());
+    if (sharedOpen)
+        QVERIFY(shared->open());
+    MarqueeWatch watch(m_main.get());
+    m_main->item(itemName)->click(linkCaption);
+    auto *form = qobject_cast<TqvRegFormDes *>(m_main->findComponent(formName));
+    QVERIFY(form);
+    QCOMPARE(form->LoaderFormName(), QStringLiteral("qvMainForm"));
+    QVERIFY(watch.texts.contains(QStringLiteral("Initialising Registration.")));
+    QCOMPARE(m_main->marqueeText(), Welcome);
+    QCOMPARE(form->RegTree()->ConnectionString(), shared->connectionString());
+    QCOMPARE(form->RegTree()->RegistrationType(), regType);
+    QCOMPARE(form->RegTree()->Connected(), sharedOpen);
+    // A child window once its design is applied.
+    QTRY_VERIFY(m_main->mdiChildren().contains(form));
+
+    // Clicked again: the same window, brought back.
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->showMinimized();
+    m_main->item(itemName)->click(linkCaption);
+    QCOMPARE(m_main->MDIChildCount(), 1);
+    QVERIFY(!form->parentWidget()->isMinimized());
+    QVERIFY(m_messages->messages().isEmpty());
 }
 
 void TestFormCommandsOpen::scriptObjectsFollowStackingOrder()

@@ -251,6 +251,7 @@ void TestScriptBindings::unitEntries_data()
                    QStringLiteral("property TqvMainForm.ADOConnection : TADOConnection read-only"),
                    QStringLiteral("routine ShowADOForm(text, text)"),
                    QStringLiteral("routine ShowForm(text, text)"),
+                   QStringLiteral("routine ShowRegForm(text, text, 32-bit integer)"),
                    QStringLiteral("global qvMainForm read-write"),
                };
 
