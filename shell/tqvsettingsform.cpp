@@ -190,7 +190,6 @@ void TqvSettingsForm::FormClose()
 {
     // out of the other designed windows' scripts; the main window's removal
     // leaves the settings window itself alive
-    if (qvMainForm && qvMainForm->metaObject()->indexOfMethod("RemoveFromScripts(QObject*,QString)") >= 0)
-        QMetaObject::invokeMethod(qvMainForm, "RemoveFromScripts", Q_ARG(QObject *, this),
-                                  Q_ARG(QString, objectName()));
+    if (qvMainForm)
+        qvMainForm->RemoveFromScripts(this, objectName());
 }
