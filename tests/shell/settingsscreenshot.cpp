@@ -2,6 +2,7 @@
 // showing DefaultSettings), then the field definitions' collection editor,
 // saved as screenshots for a look under Xvfb:
 //   settings_screenshot <design.png> <collection.png>
+#include "baritem.h"
 #include "collectioneditor.h"
 #include "designtools.h"
 #include "formdesigner.h"
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     sex->setItems({QStringLiteral("Male"), QStringLiteral("Female")});
     settings.DefaultSettings()->FieldDefinitions()->add()->setName(QStringLiteral("Hours"));
 
-    QTimer::singleShot(300, [&] { settings.BeginDesign(); });
+    QTimer::singleShot(300, [&] { main.item(QStringLiteral("mnuSettings"))->click(); });
     QTimer::singleShot(1500, [&] {
         main.grab().save(designFile);
         TqvFieldControls copy;

@@ -44,6 +44,7 @@ private slots:
     void cleanup();
     void nothingStoredGivesDefaults();
     void editedStoredAndAppliedAtNextStart();
+    void settingsCommandAndDesignMode();
     void damagedSettings_data();
     void damagedSettings();
     void closeWhileEditingKeepsWindow();
@@ -251,6 +252,29 @@ void TestSettingsForm::editedStoredAndAppliedAtNextStart()
     QCOMPARE(s->FieldDefinitions()->Items(0)->Items(), (QStringList{QStringLiteral("Male"), QStringLiteral("Female")}));
     QCOMPARE(s->FieldDefinitions()->Items(1)->MaxVal(), 40);
     QCOMPARE(s->FieldDefinitions()->Items(1)->Name(), QStringLiteral("Hours"));
+    QVERIFY(m_messages->messages().isEmpty());
+}
+
+void TestSettingsForm::settingsCommandAndDesignMode()
+{
+    // the main window's Settings command starts the editing, Design Mode ends it
+    start();
+    m_main->item(QStringLiteral("mnuSettings"))->click();
+    QVERIFY(m_settings->designing());
+    QCOMPARE(m_main->marqueeText(), QStringLiteral("Editing Settings"));
+    QVERIFY(m_main->item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QWidget *icon = designed(Value);
+    QVERIFY(icon);
+    QVERIFY(m_settings->FFormDesigner()->setCollectionText(icon, QStringLiteral("FieldDefinitions"), twoDefinitions()));
+    m_main->item(QStringLiteral("mnuDesignMode"))->click();
+    QVERIFY(!m_settings->designing());
+    QVERIFY(!m_main->item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QCOMPARE(m_main->MDIChildCount(), 0);
+    QCOMPARE(m_settings->DefaultSettings()->FieldDefinitions()->count(), 2);
+    TqvDesignerSettings back;
+    QString error;
+    QVERIFY2(ComponentChangesStore(&back, Value).load(&error), qPrintable(error));
+    QCOMPARE(values(&back), values(m_settings->DefaultSettings()));
     QVERIFY(m_messages->messages().isEmpty());
 }
 
