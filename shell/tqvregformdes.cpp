@@ -320,7 +320,11 @@ void TqvRegFormDes::closeEvent(QCloseEvent *event)
     delete m_findQuery.data();
     delete m_regTable.data();
     delete m_regSource.data();
-    deleteLater();
+    // Withdrawn from the other windows' scripts and released afterwards.
+    if (qvMainForm)
+        qvMainForm->RemoveFromScripts(this, objectName());
+    else
+        deleteLater();
 }
 
 void TqvRegFormDes::resizeEvent(QResizeEvent *event)
