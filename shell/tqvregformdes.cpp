@@ -320,7 +320,8 @@ void TqvRegFormDes::closeEvent(QCloseEvent *event)
     delete m_findQuery.data();
     delete m_regTable.data();
     delete m_regSource.data();
-    // Withdrawn from the other windows' scripts and released afterwards.
+    // Withdrawn from the other designed forms' scripts, released once this
+    // close handling has finished.
     if (qvMainForm)
         qvMainForm->RemoveFromScripts(this, objectName());
     else
