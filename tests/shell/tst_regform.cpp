@@ -9,6 +9,7 @@
 #include "qvexception.h"
 #include "regctlfixture.h"
 #include "registry.h"
+#include "scriptengine.h"
 #include "tadoquery.h"
 #include "tadotable.h"
 #include "tdatasource.h"
@@ -60,6 +61,7 @@ private slots:
     void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
     void exitCloses();
+    void closingWithdrawsFromOtherScripts();
 
 private:
     std::unique_ptr<TqvRegFormDes> openForm(int regType);
@@ -650,5 +652,30 @@ void TestRegForm::exitCloses()
     QTRY_VERIFY(!form);
 }
 
+// Closed, a registration window is withdrawn from the scripts of the other
+// open windows, and released after its close handling.
+void TestRegForm::closingWithdrawsFromOtherScripts()
+{
+    TqvMainForm main;
+    QList<QPointer<TqvRegFormDes>> forms;
+    for (const QString &name : {QStringLiteral("frmmnuRegSubEvent"), QStringLiteral("frmmnuRegSuperEvent")}) {
+        auto *form = new TqvRegFormDes;
+        form->setObjectName(name);
+        QSignalSpy loaded(form, &TqvRegFormDes::OnRegFormLoaded);
+        QTRY_COMPARE(loaded.size(), 1);
+        main.AddFormToScripts(form, name);
+        forms.append(form);
+    }
+    TqvRegFormDes *other = forms.at(0);
+    QCOMPARE(other->scriptEngine()->object(QStringLiteral("frmmnuRegSuperEvent")), forms.at(1).data());
+    QSignalSpy unloaded(forms.at(1).data(), &TqvRegFormDes::OnRegFormUnloaded);
+    QVERIFY(QMetaObject::invokeMethod(forms.at(1)->RegTree()->ControlInterface(), "ExitEvent", Qt::DirectConnection));
+    QCOMPARE(unloaded.size(), 1);
+    QCOMPARE(other->scriptEngine()->object(QStringLiteral("frmmnuRegSuperEvent")), nullptr);
+    QTRY_VERIFY(!forms.at(1));
+    QCOMPARE(main.mdiChildren(), QList<QWidget *>{other});
+}
+
 QTEST_MAIN(TestRegForm)
 #include "tst_regform.moc"
+
