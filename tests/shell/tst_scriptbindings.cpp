@@ -159,6 +159,7 @@ void TestScriptBindings::unitEntries_data()
 
     QTest::newRow("qvAXRegTree") << QStringList{
         QStringLiteral("class TAXRegistrationTree bound"),
+        QStringLiteral("routine Register()"),
         QStringLiteral("constant ParticipantSubEvent = 0 (int)"),
         QStringLiteral("constant ParticipantSuperEvent = 1 (int)"),
         QStringLiteral("constant SubEventSuperEvent = 2 (int)"),
