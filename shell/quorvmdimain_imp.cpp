@@ -4,6 +4,7 @@
 #include "baritem.h"
 #include "quorvmdimain.h"
 #include "scripterror.h"
+#include "quorvmdimain.h"
 #include "tdatasource.h"
 #include "tqvdesignedhost.h"
 #include "tqvinforecordform.h"
@@ -41,6 +42,16 @@ void registerQuorvMDIMain()
                          Type::Boolean, [](QVariantList &args) {
                              return QVariant(ExecuteRecordViewDialog(objectArgument<TDataSource>(args.at(0)),
                                                                      args.at(1).toBool()));
+                         });
+    registry->addRoutine(QStringLiteral("ShowADOForm"), {param(Type::Text), param(Type::Text)}, QString(),
+                         [](QVariantList &args) {
+                             ShowADOForm(args.at(0).toString(), args.at(1).toString());
+                             return QVariant();
+                         });
+    registry->addRoutine(QStringLiteral("ShowForm"), {param(Type::Text), param(Type::Text)}, QString(),
+                         [](QVariantList &args) {
+                             ShowForm(args.at(0).toString(), args.at(1).toString());
+                             return QVariant();
                          });
     registry->addRoutine(QStringLiteral("ObtainChangesKey"), {readOnly(Type::Text), param(Type::Component)},
                          Type::Text, [](QVariantList &args) {

@@ -1,6 +1,7 @@
 // Script bindings of the registration tree component's unit.
 #include "scriptbindings.h"
 
+#include "quorviareg.h"
 #include "taxregistrationtree.h"
 
 namespace ScriptBindings {
@@ -13,6 +14,10 @@ void registerQvAXRegTree()
         return;
 
     registry->addClass(QStringLiteral("TAXRegistrationTree"), &TAXRegistrationTree::staticMetaObject);
+    registry->addRoutine(QStringLiteral("Register"), {}, QString(), [](QVariantList &) {
+        QuorviaReg::registerRegistrationTree();
+        return QVariant();
+    });
     registry->addConstant(QStringLiteral("ParticipantSubEvent"), 0);
     registry->addConstant(QStringLiteral("ParticipantSuperEvent"), 1);
     registry->addConstant(QStringLiteral("SubEventSuperEvent"), 2);

@@ -13,6 +13,8 @@ void registerAll()
     registerQvSettings();
     registerQuorvMDIMain();
     registerQuorvADOForm();
+    registerQuorvRegForm();
+    registerQuorvSettingsForm();
     registerQuorvInfoGridForm();
     registerQuorvInfoRecordForm();
     registerQuorvPreviewForm();

@@ -21,6 +21,8 @@ void registerQuorviaRegCtlTlb();
 void registerQvSettings();
 void registerQuorvMDIMain();
 void registerQuorvADOForm();
+void registerQuorvRegForm();
+void registerQuorvSettingsForm();
 void registerQuorvInfoGridForm();
 void registerQuorvInfoRecordForm();
 void registerQuorvPreviewForm();

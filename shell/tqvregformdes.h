@@ -72,10 +72,10 @@ private:
     void alignPanels();
 
     // The control's requests.
-    void qvRegTreeTreeFindEvent(QObject *Sender, const QString &searchSQL, qint16 &foundRecord);
-    void qvRegTreeExitEvent(QObject *Sender);
-    void qvRegTreeEditTableEvent(QObject *Sender, const QString &TableName, qint16 RecordNo);
-    void qvRegTreeCreateRegistrationEvent(QObject *Sender, qint16 NewParticipantID, qint16 NewEventID);
+    Q_INVOKABLE void qvRegTreeTreeFindEvent(QObject *Sender, const QString &searchSQL, qint16 &foundRecord);
+    Q_INVOKABLE void qvRegTreeExitEvent(QObject *Sender);
+    Q_INVOKABLE void qvRegTreeEditTableEvent(QObject *Sender, const QString &TableName, qint16 RecordNo);
+    Q_INVOKABLE void qvRegTreeCreateRegistrationEvent(QObject *Sender, qint16 NewParticipantID, qint16 NewEventID);
 
     // Opens FRegTable on a table of the control's database, table-direct,
     // with FRegSource on it; false (nothing open) when it cannot be opened.

@@ -16,7 +16,9 @@
 #include "tqvmainform.h"
 #include "twwnavbutton.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QSignalSpy>
 #include <memory>
 
@@ -142,6 +144,7 @@ private slots:
     void scriptsReachTheEntries();
     void designedFormScripts_data();
     void designedFormScripts();
+    void formScriptOpensAnotherFormModally();
 
 private:
     QStringList m_entriesBefore;
@@ -159,6 +162,7 @@ void TestScriptBindings::unitEntries_data()
 
     QTest::newRow("qvAXRegTree") << QStringList{
         QStringLiteral("class TAXRegistrationTree bound"),
+        QStringLiteral("routine Register()"),
         QStringLiteral("constant ParticipantSubEvent = 0 (int)"),
         QStringLiteral("constant ParticipantSuperEvent = 1 (int)"),
         QStringLiteral("constant SubEventSuperEvent = 2 (int)"),
@@ -216,6 +220,7 @@ void TestScriptBindings::unitEntries_data()
 
     QTest::newRow("QuorvMDIMain")
         << QStringList{QStringLiteral("routine ExecuteRecordViewDialog(TDataSource, Boolean) : Boolean"),
+                       QStringLiteral("routine ShowADOForm(text, text)"), QStringLiteral("routine ShowForm(text, text)"),
                        QStringLiteral("routine ObtainChangesKey(const text, TComponent) : text"),
                        QStringLiteral("class TqvMainForm bound"), QStringLiteral("method TqvMainForm.FormCreate(TObject)")}
                + each(QStringLiteral("method TqvMainForm.%1") + Sender,
@@ -270,6 +275,40 @@ void TestScriptBindings::unitEntries_data()
         QStringLiteral("method TqvADOFormDes.FQueryBeforePost(TDataSet)"),
         QStringLiteral("event type TFormLoadedEvent(text)"),
         QStringLiteral("class TqvADOFormDes bound"),
+    };
+
+    QTest::newRow("QuorvRegForm") << QStringList{
+        QStringLiteral("method TqvRegFormDes.EndDesign()"),
+        QStringLiteral("method TqvRegFormDes.BeginDesign()"),
+        QStringLiteral("method TqvRegFormDes.GetCurrentRegistrationID() : 32-bit integer"),
+        QStringLiteral("method TqvRegFormDes.FFormDesignerEditProperty(TObject, TObject, const text, var Boolean)"),
+        QStringLiteral("method TqvRegFormDes.FFormDesignerActiveChanged") + Sender,
+        QStringLiteral("method TqvRegFormDes.FormCreate") + Sender,
+        QStringLiteral("method TqvRegFormDes.qvRegTreeExitEvent") + Sender,
+        QStringLiteral("method TqvRegFormDes.FFormDesignerActiveChanging(TObject, var Boolean)"),
+        QStringLiteral("method TqvRegFormDes.FFormDesignerLoadChanges(TObject, var Boolean)"),
+        QStringLiteral("method TqvRegFormDes.FormClose") + Close,
+        QStringLiteral("method TqvRegFormDes.qvRegTreeTreeFindEvent(TObject, const text, var 16-bit integer)"),
+        QStringLiteral("method TqvRegFormDes.qvRegTreeEditTableEvent(TObject, const text, 16-bit integer)"),
+        QStringLiteral("method TqvRegFormDes.qvRegTreeCreateRegistrationEvent(TObject, 16-bit integer, 16-bit integer)"),
+        QStringLiteral("event type TRegFormLoadedEvent(text)"),
+        QStringLiteral("class TqvRegFormDes bound"),
+    };
+
+    QTest::newRow("QuorvSettingsForm") << QStringList{
+        QStringLiteral("method TqvSettingsForm.FFormDesignerEditProperty(TObject, TObject, const text, var Boolean)"),
+        QStringLiteral("method TqvSettingsForm.FFormDesignerActiveChanged") + Sender,
+        QStringLiteral("method TqvSettingsForm.FormCreate") + Sender,
+        QStringLiteral("method TqvSettingsForm.FormDestroy") + Sender,
+        QStringLiteral("method TqvSettingsForm.FFormDesignerActiveChanging(TObject, var Boolean)"),
+        QStringLiteral("method TqvSettingsForm.FFormDesignerLoadChanges(TObject, var Boolean)"),
+        QStringLiteral("method TqvSettingsForm.FFormDesignerSaveChanges(TObject, var Boolean)"),
+        QStringLiteral("method TqvSettingsForm.FormClose") + Close,
+        QStringLiteral("method TqvSettingsForm.EndDesign()"),
+        QStringLiteral("method TqvSettingsForm.BeginDesign()"),
+        QStringLiteral("method TqvSettingsForm.LoadSettings()"),
+        QStringLiteral("class TqvSettingsForm bound"),
+        QStringLiteral("global qvSettingsForm read-write"),
     };
 
     QTest::newRow("QuorvInfoGridForm") << QStringList{
@@ -404,6 +443,43 @@ void TestScriptBindings::designedFormScripts()
     QCOMPARE(probe.text, text);
     QCOMPARE(assigned, gridAssigned ? &grid : nullptr);
     QCOMPARE(recorder.texts(), QStringList());
+}
+
+void TestScriptBindings::formScriptOpensAnotherFormModally()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    MessageRecorder recorder;
+    TqvMainForm main;
+    main.show();
+    TqvADOFormDes *loader = openForm(main, QStringLiteral("frmLoader"));
+    Probe probe;
+    loader->addScriptObject(QStringLiteral("Probe"), &probe);
+
+    // looks at the window that the script opens, then closes it
+    QString hostClass;
+    bool modal = false;
+    bool otherFormInside = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&]() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        watch.stop();
+        hostClass = QString::fromLatin1(window->metaObject()->className());
+        modal = window->isModal();
+        otherFormInside = window->findChild<TqvADOFormDes *>(QStringLiteral("frmOther")) != nullptr;
+        window->close();
+    });
+    watch.start();
+    ScriptEngine *engine = loader->scriptEngine();
+    QVERIFY(engine->loadScript(QStringLiteral("ShowADOForm \"frmLoader\", \"frmOther\"\nProbe.Text = \"back\"")));
+    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    QCOMPARE(hostClass, QStringLiteral("TqvModalForm"));
+    QVERIFY(modal);
+    QVERIFY(otherFormInside);
+    QCOMPARE(probe.text, QStringLiteral("back")); // the script went on once the other form closed
+    QCOMPARE(main.mdiChildren().size(), 1);
 }
 
 QTEST_MAIN(TestScriptBindings)
