@@ -32,7 +32,7 @@ function(_quorvia_register_test test executable timeout postgresql environment)
   set_tests_properties(${test} PROPERTIES
     TIMEOUT ${timeout}
     FIXTURES_REQUIRED "${_fixtures}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};${environment}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVIA_DESIGNS_DIR=${_home}/designs;${environment}")
 endfunction()
 
 # Each test gets a clean home: the fixture wipes the test homes before any test runs.

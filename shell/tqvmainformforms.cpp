@@ -47,7 +47,8 @@ QObject *TqvMainForm::findComponent(const QString &name) const
     }
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
-        if (sameName(window, name))
+        // a workspace frame taken out of the workspace is no component
+        if (sameName(window, name) && !qobject_cast<QMdiSubWindow *>(window))
             return window;
         // A form opened from a script, in its modal host.
         if (auto *host = qobject_cast<TqvModalForm *>(window); host && sameName(host->form(), name))

@@ -69,23 +69,14 @@ QStringList childTexts(QTreeView *view, const QModelIndex &parent)
     return texts;
 }
 
-// The trainees counted as enrolled under a title in the statistics report.
+// The trainees counted as enrolled under a title in the statistics report:
+// its status totals follow the title, enrolled first.
 int enrolledCount(const QStringList &texts, const QString &title)
 {
-    int count = -1;
-    bool inTitle = false;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (texts.at(i) == title) {
-            inTitle = true;
-            continue;
-        }
-        if (inTitle && texts.at(i) == QLatin1String("Enrolled") && i + 1 < texts.size())
+    for (qsizetype i = texts.indexOf(title) + 1; i > 0 && i + 1 < texts.size(); ++i)
+        if (texts.at(i) == QLatin1String("Enrolled"))
             return texts.at(i + 1).toInt();
-        if (inTitle && texts.at(i).startsWith(QLatin1String("Trainees")) == false && i > 0
-            && texts.at(i - 1) == QLatin1String("Trainees :") && texts.at(i) != QLatin1String("Enrolled"))
-            continue;
-    }
-    return count;
+    return -1;
 }
 } // namespace
 
@@ -104,6 +95,8 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // the designs shipped with the program
+    qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(qEnvironmentVariable("QUORVIA_SOURCE_DIR") + QStringLiteral("/db/designs")));
     for (const char *name : {"libQuorvReg.so", "libQuorvAReps.so", "libQuorvARV.so"}) {
         ComError error;
         QVERIFY2(ObjectBroker::registerServer(library(name), &error), qPrintable(error.description));
@@ -199,8 +192,10 @@ void TestEndToEnd::registerByDragFromTheMainWindow()
         QVERIFY(status && payment);
         status->selectAll();
         QTest::keyClicks(status, QStringLiteral("E"));
+        QTest::keyClick(status, Qt::Key_Return);
         payment->selectAll();
         QTest::keyClicks(payment, QStringLiteral("125.5"));
+        QTest::keyClick(payment, Qt::Key_Return);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     dragNode(left, traineeIndex, right, classIndex);
@@ -234,10 +229,15 @@ void TestEndToEnd::registerByDragFromTheMainWindow()
     report->click();
     TqvPreviewForm *preview = nullptr;
     QTRY_VERIFY((preview = main.findChild<TqvPreviewForm *>()) != nullptr);
-    QObject *viewer = preview->preview()->control();
+    QObject *control = preview->preview()->control();
+    QVERIFY(control);
+    QObject *viewer = nullptr;
+    for (QObject *child : control->findChildren<QObject *>())
+        if (child->inherits("ReportViewer"))
+            viewer = child;
     QVERIFY(viewer);
     QObject *source = nullptr;
-    QTRY_VERIFY((source = Dispatch::get(viewer, QStringLiteral("ReportSource")).value<QObject *>()) != nullptr);
+    QTRY_VERIFY((source = viewer->property("ReportSource").value<QObject *>()) != nullptr);
     QVERIFY(source->inherits("ActiveReport"));
     auto *printed = static_cast<ActiveReport *>(source);
     QStringList texts;
