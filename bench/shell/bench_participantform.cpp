@@ -1,30 +1,34 @@
-// Opening the Participant form over a large participant table: from making
-// the designed data form in the main window to the first screen of its grid
-// painted, against the raw forward-only QSqlQuery fetch of the form's query
+// Opening the Participant form over a large participant table: from the
+// user's Participant command to the first screen of the form's grid painted,
+// against the raw forward-only QSqlQuery fetch of the form's query
 // (translated for the engine as the data layer translates it, every value
 // of every row read) measured in the same run.
 //
-//   bench_participantform [participants=100000] [runs=7]
+//   bench_participantform [participants=100000] [runs=7] [screenshot.png]
 //
 // The main window runs on the generated database as on the embedded one at
-// a first start (UseEmbeddedDatabase). Each open makes a TqvADOFormDes named
-// "frmmnuParticipant" in the workspace and sets its query's SQL and Active
-// as a stored design does; opening the query docks the customised grid into
-// the form's main panel. The first screen counts as shown when the grid's
-// viewport has received its first paint event with rows in the grid and the
-// event loop has returned from painting and flushing it. The first open of
-// the run (designer packages loaded, caches cold) is printed apart and not
-// counted. The database is generated once and kept beside this program.
+// a first start (UseEmbeddedDatabase), with a design store of its own: the
+// command opens "frmmnuParticipant" with the design shipped beside the
+// program (or in QUORVIA_DESIGNS_DIR), which sets the query's SQL and opens
+// it; the opened query docks the customised grid into the form's main
+// panel. The first screen counts as shown when the grid's viewport has
+// received its first paint event with rows in the grid and the event loop
+// has returned from painting and flushing it. The form is closed after
+// each open as Close All does (not timed). The first open of the run
+// (designer packages loaded, caches cold) is printed apart and not counted.
+// The database is generated once and kept beside this program.
 //
-// Memory: the heap in use with the form open against before it was made,
+// Memory: the heap in use with the form open against before the command,
 // per row in the grid, beside the per-row heap of the data layer's snapshot
 // of the same query (a recordset opened alone).
 //
 // Runs offscreen unless QT_QPA_PLATFORM or DISPLAY says otherwise. The
-// target is a ratio of at most 2.
+// target is a ratio of at most 2. With a file name, the main window as the
+// last open showed it is saved there.
 
 #include "adoconnection.h"
 #include "adorecordset.h"
+#include "baritem.h"
 #include "jetsql.h"
 #include "messageservice.h"
 #include "quorviaapplication.h"
@@ -42,7 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMdiSubWindow>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -55,12 +59,6 @@
 #include <cstdio>
 
 namespace {
-
-const char *const ParticipantSql =
-    "SELECT ParticipantNumber AS [Number], FamilyName AS [Family Name], GivenName AS [Given Name], "
-    "JobTitle AS [Job Title], SuperParticipantName AS [Organisation], SuperParticipantType AS "
-    "[Organisation Type], PostCode AS [Post Code], SuperParticipant, DateLastUpdated FROM Participant "
-    "WHERE SuperParticipant = False ORDER BY FamilyName, GivenName";
 
 double median(QList<double> values)
 {
@@ -121,25 +119,38 @@ QString sampleDatabase(int participants, QString *error)
     return file;
 }
 
-// Sees the first paint of the grid's viewport while the grid has rows.
-class FirstPaint : public QObject
+// Sees the first paint of a customised grid's viewport, with rows in the
+// grid, in the form of that name; watches every event of the application,
+// since the grid is made and painted within one pass of the event loop.
+class FirstGridPaint : public QObject
 {
 public:
-    explicit FirstPaint(TwwDBGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
-    bool seen() const { return m_seen; }
+    explicit FirstGridPaint(const QString &formName) : m_formName(formName)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    TwwDBGrid *grid() const { return m_grid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched == m_grid->viewport() && m_grid->model()->rowCount() > 0
-            && m_grid->model()->columnCount() > 0)
-            m_seen = true;
+        if (m_grid || event->type() != QEvent::Paint)
+            return false;
+        auto *grid = qobject_cast<TwwDBGrid *>(watched->parent());
+        if (!grid || grid->viewport() != watched || grid->model()->rowCount() == 0
+            || grid->model()->columnCount() == 0)
+            return false;
+        auto *gridForm = qobject_cast<TqvInfoGridForm *>(grid->parent());
+        QObject *form = gridForm ? gridForm->parent() : nullptr;  // the form's main panel
+        form = form ? form->parent() : nullptr;
+        if (form && form->objectName() == m_formName)
+            m_grid = grid;
         return false;
     }
 
 private:
-    TwwDBGrid *m_grid;
-    bool m_seen = false;
+    QString m_formName;
+    QPointer<TwwDBGrid> m_grid;
 };
 
 struct Opened
@@ -148,48 +159,56 @@ struct Opened
     int rows = 0;
     int columns = 0;
     qint64 heapBytes = 0;
+    QString sql;  // what the form's query ran
     QString error;
 };
 
-// Opens the form, waits for the grid's first screen, then closes the form.
-Opened openParticipantForm(TqvMainForm &main, const QStringList &sql)
+// The Participant command, as the user clicks it; waits for the grid's first
+// screen, then closes the form as Close All does.
+Opened openParticipantForm(TqvMainForm &main, const QString &grabTo = {})
 {
+    const QString formName = QStringLiteral("frmmnuParticipant");
     Opened result;
+    BarItem *command = main.item(QStringLiteral("mnuParticipant"));
+    if (!command) {
+        result.error = QStringLiteral("the main window has no Participant command");
+        return result;
+    }
     const qint64 heapBefore = heapInUse();
     QElapsedTimer timer;
     timer.start();
-    auto *form = new TqvADOFormDes;
-    form->setObjectName(QStringLiteral("frmmnuParticipant"));
-    form->setWindowTitle(QStringLiteral("Participant"));
-    QMdiSubWindow *frame = main.addChild(form);
-    frame->resize(800, 560);
-    frame->show();
-    form->FQuery()->setProperty("SQL", sql);
-    form->FQuery()->setProperty("Active", true);
-    auto *gridForm = form->pnlMain() ? form->pnlMain()->findChild<TqvInfoGridForm *>() : nullptr;
-    if (!form->FQuery()->isActive())
-        result.error = QStringLiteral("the query did not open: ") + form->FQuery()->errorText();
-    else if (!gridForm)
-        result.error = QStringLiteral("no grid was docked into the form's main panel");
-    if (result.error.isEmpty()) {
-        TwwDBGrid *grid = gridForm->qvDBGrid();
-        FirstPaint paint(grid);
-        while (!paint.seen() && timer.elapsed() < 120000)
+    {
+        FirstGridPaint paint(formName);
+        command->click();
+        while (!paint.grid() && timer.elapsed() < 120000)
             QCoreApplication::processEvents();
-        if (paint.seen()) {
+        if (TwwDBGrid *grid = paint.grid()) {
             result.ms = double(timer.nsecsElapsed()) / 1e6;
             result.rows = grid->model()->rowCount();
             result.columns = grid->model()->columnCount();
             result.heapBytes = heapInUse() - heapBefore;
             if (!grid->indexAt(QPoint(1, 1)).isValid())
                 result.error = QStringLiteral("the grid painted no cell at its top left");
-        } else {
-            result.error = QStringLiteral("the grid was not painted within two minutes");
+            if (!grabTo.isEmpty() && !main.grab().save(grabTo))
+                result.error = QStringLiteral("cannot save ") + grabTo;
         }
     }
-    delete frame;
+    auto *form = qobject_cast<TqvADOFormDes *>(main.findComponent(formName));
+    if (!form)
+        result.error = QStringLiteral("the Participant command opened no form");
+    else if (!form->FQuery() || !form->FQuery()->isActive())
+        result.error = QStringLiteral("the form's query is not open (is its design shipped in %1?): %2")
+                           .arg(qEnvironmentVariable("QUORVIA_DESIGNS_DIR"),
+                                form->FQuery() ? form->FQuery()->errorText() : QString());
+    else if (result.ms < 0)
+        result.error = QStringLiteral("the form's grid was not painted within two minutes");
+    if (form && form->FQuery())
+        result.sql = form->FQuery()->sqlText();
+    main.mnuCloseAllClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    if (main.findComponent(formName) || !main.mdiChildren().isEmpty())
+        result.error = QStringLiteral("the form did not close");
     return result;
 }
 
@@ -236,6 +255,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int participants = args.size() > 1 ? std::max(100, args.at(1).toInt()) : 100000;
     const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 7;
+    const QString screenshot = args.size() > 3 ? args.at(3) : QString();
     MessageRecorder messages;  // nothing may block on a message box
 
     std::printf("TZ: %s, locale %s, platform %s\n",
@@ -265,20 +285,21 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    const QString jetSql = QString::fromLatin1(ParticipantSql);
-    const std::optional<QString> translated = JetSql::translate(jetSql, main.ADOConnection()->engine());
-    if (!translated) {
-        std::fprintf(stderr, "cannot translate the form's SQL\n");
-        return 1;
-    }
-    const QSqlDatabase db = main.ADOConnection()->database();
-    const QStringList sqlLines = {jetSql};
-
-    const Opened cold = openParticipantForm(main, sqlLines);
+    // The first open runs the query of the form's shipped design; the raw
+    // fetch runs the same text, translated as the data layer translates it.
+    const Opened cold = openParticipantForm(main);
     if (!cold.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(cold.error));
         return 1;
     }
+    const QString jetSql = cold.sql;
+    const std::optional<QString> translated = JetSql::translate(jetSql, main.ADOConnection()->engine());
+    if (!translated) {
+        std::fprintf(stderr, "cannot translate the form's SQL: %s\n", qPrintable(jetSql));
+        return 1;
+    }
+    std::printf("the form's query: %s\n", qPrintable(jetSql));
+    const QSqlDatabase db = main.ADOConnection()->database();
     QList<double> raw;
     QList<double> opened;
     int rawRows = 0;
@@ -289,7 +310,9 @@ int main(int argc, char **argv)
             return 1;
         raw.append(fetched.ms);
         rawRows = fetched.rows;
-        last = openParticipantForm(main, sqlLines);
+        last = openParticipantForm(main, run == runs - 1 ? screenshot : QString());
+        if (last.error.isEmpty() && last.sql != jetSql)
+            last.error = QStringLiteral("the form ran another query: ") + last.sql;
         if (!last.error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(last.error));
             return 1;
