@@ -48,6 +48,7 @@ private slots:
     void damagedSettings_data();
     void damagedSettings();
     void closeWhileEditingKeepsWindow();
+    void programEndsWhileEditing();
     void editRefusals_data();
     void editRefusals();
     void reportExplorerUsesStoredLocation();
@@ -339,6 +340,21 @@ void TestSettingsForm::closeWhileEditingKeepsWindow()
     QVERIFY(!m_settings->isVisible());
     QVERIFY(!m_settings->close());
     QVERIFY(form);
+}
+
+void TestSettingsForm::programEndsWhileEditing()
+{
+    // the main window closes and goes with the settings window while they are edited
+    start();
+    m_settings->BeginDesign();
+    QPointer<TqvSettingsForm> form = m_settings.get();
+    m_main->close();
+    QVERIFY(form);
+    m_settings.release(); // the main window owns it
+    m_main.reset();
+    QVERIFY(!form);
+    QCOMPARE(qvSettingsForm, nullptr);
+    QCOMPARE(TqvDesignerSettings::current()->CurrentCheckField(), QStringLiteral("DateLastUpdated"));
 }
 
 void TestSettingsForm::editRefusals_data()
