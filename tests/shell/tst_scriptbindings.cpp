@@ -14,10 +14,17 @@
 #include "tqvadoformdes.h"
 #include "tqvinfogridform.h"
 #include "tqvmainform.h"
+#include "tqvregformdes.h"
+#include "taxregistrationtree.h"
+#include "comerror.h"
+#include "objectbroker.h"
+#include "sampleoptions.h"
+#include "trainingdatabase.h"
 #include "twwnavbutton.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QSignalSpy>
 #include <memory>
@@ -145,6 +152,7 @@ private slots:
     void designedFormScripts_data();
     void designedFormScripts();
     void formScriptOpensAnotherFormModally();
+    void formScriptDrivesARegistrationWindow();
 
 private:
     QStringList m_entriesBefore;
@@ -480,6 +488,46 @@ void TestScriptBindings::formScriptOpensAnotherFormModally()
     QVERIFY(otherFormInside);
     QCOMPARE(probe.text, QStringLiteral("back")); // the script went on once the other form closed
     QCOMPARE(main.mdiChildren().size(), 1);
+}
+
+void TestScriptBindings::formScriptDrivesARegistrationWindow()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    ComError comError;
+    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
+                                          &comError),
+             qPrintable(comError.description));
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("training.db"));
+    SampleOptions options;
+    options.participants = 40;
+    options.events = 12;
+    options.registrations = 60;
+    QVERIFY(TrainingDatabase::createSample(database, options));
+    MessageRecorder recorder;
+    TqvMainForm main;
+    QVERIFY(main.UseEmbeddedDatabase(database));
+    main.show();
+    TqvADOFormDes *loader = openForm(main, QStringLiteral("frmLoader"));
+    Probe probe;
+    loader->addScriptObject(QStringLiteral("Probe"), &probe);
+
+    // opens the window, then drives its control through the control's own interface
+    ScriptEngine *engine = loader->scriptEngine();
+    QVERIFY(engine->loadScript(QStringLiteral(
+        "ShowRegForm qvMainForm.objectName, \"frmRegByScript\", 1\n"
+        "Set ctl = frmRegByScript.RegTree.ControlInterface\n"
+        "Probe.Text = ctl.RegistrationType & \"/\" & ctl.Connected & \"/\" & "
+        "(ctl.ConnectionString = qvMainForm.ADOConnection.ConnectionString)\n"
+        "ctl.ShowWhat = 1\n"
+        "Probe.Text = Probe.Text & \"/\" & frmRegByScript.RegTree.ControlInterface.ShowWhat")));
+    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    QCOMPARE(probe.text, QStringLiteral("1/True/True/1"));
+    // a child window of the main window once its design is loaded
+    TqvRegFormDes *window = nullptr;
+    QTRY_VERIFY((window = main.findChild<TqvRegFormDes *>(QStringLiteral("frmRegByScript"))) != nullptr);
+    QCOMPARE(window->RegTree()->property("ShowWhat").toInt(), 1);
+    QCOMPARE(recorder.texts(), QStringList());
 }
 
 QTEST_MAIN(TestScriptBindings)
