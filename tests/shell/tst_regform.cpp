@@ -102,6 +102,8 @@ static void raiseCreateRegistration(QObject *control, qint16 participant, qint16
 
 void TestRegForm::initTestCase()
 {
+    // As at the program's start: the designer knows the program's components.
+    QuorviaReg::Register();
     ComError error;
     QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
                                           &error),
@@ -521,7 +523,10 @@ void TestRegForm::designLoad()
 {
     Registry::instance().setValue(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmBroken"),
                                   RegValue::fromBinary(QByteArray("not a design")));
-    for (const QString &name : {QStringLiteral("frmmnuRegSuperEvent"), QStringLiteral("frmBroken")}) {
+    // A window with no design, one whose design cannot be read, one with the
+    // design shipped for its form name.
+    for (const QString &name :
+         {QStringLiteral("frmNoDesign"), QStringLiteral("frmBroken"), QStringLiteral("frmmnuRegSuperEvent")}) {
         m_recorder->clear();
         auto form = std::make_unique<TqvRegFormDes>();
         form->setLoaderFormName(QStringLiteral("qvMainForm"));
@@ -531,7 +536,8 @@ void TestRegForm::designLoad()
         const int width = form->width();
         QTRY_COMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().first().toString(), QStringLiteral("qvMainForm"));
-        QCOMPARE(form->width(), width + 1);
+        if (name != QLatin1String("frmmnuRegSuperEvent"))
+            QCOMPARE(form->width(), width + 1);
         QVERIFY(form->isVisible());
         if (name == QLatin1String("frmBroken"))
             QCOMPARE(m_recorder->texts(), QStringList{TqvRegFormDes::designErrorText()});
@@ -570,7 +576,6 @@ void TestRegForm::designKeepsTheControlsSettings()
 // requests; the stored design carries the changed noun.
 void TestRegForm::designedInPlace()
 {
-    QuorviaReg::Register();
     TqvMainForm main;
     main.resize(1000, 800);
     QPointer<TqvRegFormDes> form = new TqvRegFormDes;
