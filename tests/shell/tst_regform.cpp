@@ -539,6 +539,9 @@ void TestRegForm::designLoad()
         if (name != QLatin1String("frmmnuRegSuperEvent"))
             QCOMPARE(form->width(), width + 1);
         QVERIFY(form->isVisible());
+        // Whatever the design, the control fills its panel.
+        QCOMPARE(form->RegTree()->geometry(), form->pnlMain()->rect());
+        QCOMPARE(qobject_cast<QWidget *>(form->RegTree()->ControlInterface())->geometry(), form->RegTree()->rect());
         if (name == QLatin1String("frmBroken"))
             QCOMPARE(m_recorder->texts(), QStringList{TqvRegFormDes::designErrorText()});
         else
