@@ -6,6 +6,7 @@
 #include "modalrunner.h"
 #include "objectbroker.h"
 #include "quorviareg.h"
+#include "quorvmdimain.h"
 #include "qvexception.h"
 #include "regctlfixture.h"
 #include "registry.h"
@@ -17,6 +18,7 @@
 #include "tqvregformdes.h"
 #include "twwlocatedialog.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -53,6 +55,8 @@ private slots:
     void createRegistrationInTheRecordView();
     void currentRegistrationId();
     void unconnectedControl();
+    void openedFromTheCommand_data();
+    void openedFromTheCommand();
     void designLimits_data();
     void designLimits();
     void designLoad();
@@ -515,6 +519,42 @@ void TestRegForm::designLimits()
                                                        : form->findChild<QObject *>(component);
     QVERIFY(object);
     QCOMPARE(designer->mayEditProperty(object, property), editable);
+}
+
+// Opened as the Registration commands open it: the control gets the shared
+// connection's text and the command's type, and is connected only when the
+// shared connection is open at that moment.
+void TestRegForm::openedFromTheCommand_data()
+{
+    QTest::addColumn<bool>("sharedOpen");
+    QTest::addColumn<int>("regType");
+    QTest::newRow("shared connection closed") << false << 0;
+    QTest::newRow("shared connection open") << true << 1;
+}
+
+void TestRegForm::openedFromTheCommand()
+{
+    QFETCH(bool, sharedOpen);
+    QFETCH(int, regType);
+    TqvMainForm main;
+    TADOConnection *shared = main.sharedConnection();
+    shared->setConnectionString(m_fixture.connectionString());
+    if (sharedOpen)
+        QVERIFY(shared->open());
+    ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), regType);
+    QPointer<TqvRegFormDes> form = qobject_cast<TqvRegFormDes *>(main.findComponent(QStringLiteral("frmmnuRegSubEvent")));
+    QVERIFY(form);
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    QCOMPARE(form->RegTree()->ConnectedYN(), sharedOpen);
+    QCOMPARE(form->RegTree()->ConnectionString(), shared->connectionString());
+    QCOMPARE(int(form->RegTree()->RegType()), regType);
+    auto *left = form->RegTree()->ControlInterface()->findChild<QAbstractItemView *>(QStringLiteral("TreeView1"));
+    QVERIFY(left);
+    QCOMPARE(left->model()->rowCount() > 0, sharedOpen);
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    form->close();
+    QTRY_VERIFY(!form);
 }
 
 // The design loads on the first pass of the message loop: a design that
