@@ -2,6 +2,7 @@
 #include "datafield.h"
 #include "exceptionhandler.h"
 #include "formdesigner.h"
+#include "logindialog.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "objectbroker.h"
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -536,6 +538,9 @@ void TestRegForm::openedFromTheCommand()
 {
     QFETCH(bool, sharedOpen);
     QFETCH(int, regType);
+    // The login the shared connection asks for is answered as typed.
+    const LoginDialog::Hook previous = LoginDialog::setHook([](LoginDialog &) { return true; });
+    const auto restore = qScopeGuard([&] { LoginDialog::setHook(previous); });
     TqvMainForm main;
     TADOConnection *shared = main.sharedConnection();
     shared->setConnectionString(m_fixture.connectionString());
