@@ -9,7 +9,6 @@
 #include "olecontrol.h"
 #include "qvexception.h"
 
-#include <QVBoxLayout>
 
 QUuid TRegistrationTree::classId()
 {
@@ -37,16 +36,24 @@ TRegistrationTree::TRegistrationTree(QWidget *parent) : QWidget(parent)
                           error.isSet() ? error.description : ComError::standardDescription(429));
     }
     m_control = widget;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The control fills the host. It is placed by hand: a layout would be
+    // part of the window's design, and a design applied would take the
+    // control out of it.
     widget->setParent(this);
+    widget->setGeometry(rect());
     // The control's own children are its business, not the designer's.
     DesignBuilder::setExcluded(widget);
-    layout->addWidget(widget);
     bindEvents();
 }
 
 TRegistrationTree::~TRegistrationTree() = default;
+
+void TRegistrationTree::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (auto *widget = qobject_cast<QWidget *>(m_control.data()))
+        widget->setGeometry(rect());
+}
 
 void TRegistrationTree::bindEvents()
 {

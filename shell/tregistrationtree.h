@@ -225,6 +225,7 @@ signals:
     void OnCreateRegistrationEvent(QObject *Sender, qint16 NewParticipantID, qint16 NewEventID);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     // A property of the control by dispatch id; a failure of the control's
     // dispatch interface throws a QvException of class EOleError.
     QVariant get(int dispId) const;

@@ -9,6 +9,7 @@
 #include "modalrunner.h"
 #include "objectbroker.h"
 #include "quorviaapplication.h"
+#include "quorviareg.h"
 #include "testengine.h"
 #include "tqvmainform.h"
 #include "tqvregformdes.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    QuorviaReg::Register();
     LoginDialog::setHook([](LoginDialog &) { return true; });
     TqvMainForm main;
     main.resize(1200, 760);

@@ -2,10 +2,12 @@
 #include "datafield.h"
 #include "exceptionhandler.h"
 #include "formdesigner.h"
+#include "logindialog.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "objectbroker.h"
 #include "quorviareg.h"
+#include "quorvmdimain.h"
 #include "qvexception.h"
 #include "regctlfixture.h"
 #include "registry.h"
@@ -17,12 +19,14 @@
 #include "tqvregformdes.h"
 #include "twwlocatedialog.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -53,6 +57,8 @@ private slots:
     void createRegistrationInTheRecordView();
     void currentRegistrationId();
     void unconnectedControl();
+    void openedFromTheCommand_data();
+    void openedFromTheCommand();
     void designLimits_data();
     void designLimits();
     void designLoad();
@@ -102,6 +108,8 @@ static void raiseCreateRegistration(QObject *control, qint16 participant, qint16
 
 void TestRegForm::initTestCase()
 {
+    // As at the program's start: the designer knows the program's components.
+    QuorviaReg::Register();
     ComError error;
     QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
                                           &error),
@@ -515,13 +523,55 @@ void TestRegForm::designLimits()
     QCOMPARE(designer->mayEditProperty(object, property), editable);
 }
 
+// Opened as the Registration commands open it: the control gets the shared
+// connection's text and the command's type, and is connected only when the
+// shared connection is open at that moment.
+void TestRegForm::openedFromTheCommand_data()
+{
+    QTest::addColumn<bool>("sharedOpen");
+    QTest::addColumn<int>("regType");
+    QTest::newRow("shared connection closed") << false << 0;
+    QTest::newRow("shared connection open") << true << 1;
+}
+
+void TestRegForm::openedFromTheCommand()
+{
+    QFETCH(bool, sharedOpen);
+    QFETCH(int, regType);
+    // The login the shared connection asks for is answered as typed.
+    const LoginDialog::Hook previous = LoginDialog::setHook([](LoginDialog &) { return true; });
+    const auto restore = qScopeGuard([&] { LoginDialog::setHook(previous); });
+    TqvMainForm main;
+    TADOConnection *shared = main.sharedConnection();
+    shared->setConnectionString(m_fixture.connectionString());
+    if (sharedOpen)
+        QVERIFY(shared->open());
+    ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), regType);
+    QPointer<TqvRegFormDes> form = qobject_cast<TqvRegFormDes *>(main.findComponent(QStringLiteral("frmmnuRegSubEvent")));
+    QVERIFY(form);
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    QCOMPARE(form->RegTree()->ConnectedYN(), sharedOpen);
+    QCOMPARE(form->RegTree()->ConnectionString(), shared->connectionString());
+    QCOMPARE(int(form->RegTree()->RegType()), regType);
+    auto *left = form->RegTree()->ControlInterface()->findChild<QAbstractItemView *>(QStringLiteral("TreeView1"));
+    QVERIFY(left);
+    QCOMPARE(left->model()->rowCount() > 0, sharedOpen);
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    form->close();
+    QTRY_VERIFY(!form);
+}
+
 // The design loads on the first pass of the message loop: a design that
 // cannot be read is reported and the window still opens.
 void TestRegForm::designLoad()
 {
     Registry::instance().setValue(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmBroken"),
                                   RegValue::fromBinary(QByteArray("not a design")));
-    for (const QString &name : {QStringLiteral("frmmnuRegSuperEvent"), QStringLiteral("frmBroken")}) {
+    // A window with no design, one whose design cannot be read, one with the
+    // design shipped for its form name.
+    for (const QString &name :
+         {QStringLiteral("frmNoDesign"), QStringLiteral("frmBroken"), QStringLiteral("frmmnuRegSuperEvent")}) {
         m_recorder->clear();
         auto form = std::make_unique<TqvRegFormDes>();
         form->setLoaderFormName(QStringLiteral("qvMainForm"));
@@ -531,8 +581,12 @@ void TestRegForm::designLoad()
         const int width = form->width();
         QTRY_COMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().first().toString(), QStringLiteral("qvMainForm"));
-        QCOMPARE(form->width(), width + 1);
+        if (name != QLatin1String("frmmnuRegSuperEvent"))
+            QCOMPARE(form->width(), width + 1);
         QVERIFY(form->isVisible());
+        // Whatever the design, the control fills its panel.
+        QCOMPARE(form->RegTree()->geometry(), form->pnlMain()->rect());
+        QCOMPARE(qobject_cast<QWidget *>(form->RegTree()->ControlInterface())->geometry(), form->RegTree()->rect());
         if (name == QLatin1String("frmBroken"))
             QCOMPARE(m_recorder->texts(), QStringList{TqvRegFormDes::designErrorText()});
         else
@@ -570,7 +624,6 @@ void TestRegForm::designKeepsTheControlsSettings()
 // requests; the stored design carries the changed noun.
 void TestRegForm::designedInPlace()
 {
-    QuorviaReg::Register();
     TqvMainForm main;
     main.resize(1000, 800);
     QPointer<TqvRegFormDes> form = new TqvRegFormDes;
