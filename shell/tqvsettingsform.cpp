@@ -63,11 +63,15 @@ void TqvSettingsForm::FormCreate()
         setPalette(p);
     }
     SetupDesigner();
-    // designing the settings: the inspector without events, names fixed, the palette as it is
+    // designing the settings: the inspector without events, names fixed, a
+    // palette that offers only the items defined for it (none) and cannot be
+    // customised
     FormDesigner *designer = FFormDesigner();
     designer->setProperty("InspectorHidesEvents", true);
     designer->setProperty("NamesReadOnly", true);
     designer->setProperty("PaletteCustomizable", false);
+    designer->setProperty("PaletteOwnItemsOnly", true);
+    designer->setProperty("PaletteItems", QStringList());
     designer->setShowComponentCaptions(true);
     FChanges = std::make_unique<ComponentChangesStore>(m_defaultSettings, QString::fromLatin1(SettingsValueName));
     LoadSettings();

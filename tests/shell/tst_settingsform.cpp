@@ -190,6 +190,8 @@ void TestSettingsForm::nothingStoredGivesDefaults()
     QVERIFY(designer->inspectorHidesEvents());
     QVERIFY(designer->namesReadOnly());
     QVERIFY(!designer->property("PaletteCustomizable").toBool());
+    QVERIFY(designer->property("PaletteOwnItemsOnly").toBool());
+    QVERIFY(designer->property("PaletteItems").toStringList().isEmpty());
     QVERIFY(designer->showComponentCaptions());
     QVERIFY(designer->snapToGrid());
     QVERIFY(designer->storeChanges());
