@@ -15,7 +15,7 @@ class TAXRegistrationTree : public TRegistrationTree
     Q_PROPERTY(bool ConnectedYN READ ConnectedYN WRITE setConnectedYN STORED false)
     Q_PROPERTY(bool ForceLoginYN READ ForceLoginYN WRITE setForceLoginYN)
     Q_PROPERTY(qvRegistrationType RegType READ RegType WRITE setRegType STORED false)
-    Q_PROPERTY(qvShowWhat RegShowWhat READ RegShowWhat WRITE setRegShowWhat)
+    Q_PROPERTY(qvShowWhat RegShowWhat READ RegShowWhat WRITE setRegShowWhat STORED false)
 
 public:
     enum qvRegistrationType { ParticipantSubEvent, ParticipantSuperEvent, SubEventSuperEvent };

@@ -125,6 +125,20 @@ DomProperty *DesignBuilder::createProperty(QObject *object, const QString &prope
                 return nullptr;
         }
     }
+    // a property of one of the component's own enumerations is kept by its
+    // key, which the form reader turns back into the value
+    if (value.metaType().flags().testFlag(QMetaType::IsEnumeration)) {
+        const QMetaObject *mo = object->metaObject();
+        const QMetaProperty mp = mo->property(mo->indexOfProperty(propertyName.toLatin1().constData()));
+        if (mp.isValid() && mp.isEnumType() && !mp.isFlagType()) {
+            if (const char *key = mp.enumerator().valueToKey(value.toInt())) {
+                auto *p = new DomProperty;
+                p->setAttributeName(propertyName);
+                p->setElementEnum(QString::fromLatin1(key));
+                return p;
+            }
+        }
+    }
     return QFormBuilder::createProperty(object, propertyName, value);
 }
 

@@ -7,6 +7,7 @@
 #include "tadoquery.h"
 #include "tdatasource.h"
 #include "twwdbgrid.h"
+#include "twwdbnavigator.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +20,7 @@ class TestDesignedDbControls : public QObject
 private slots:
     void initTestCase() { QuorviaReg::Register(); }
     void componentsAndLinksRoundTrip();
+    void enumerationPropertiesRoundTrip();
 };
 
 void TestDesignedDbControls::componentsAndLinksRoundTrip()
@@ -63,6 +65,33 @@ void TestDesignedDbControls::componentsAndLinksRoundTrip()
     QCOMPARE(grid->geometry(), QRect(10, 10, 400, 300));
     QCOMPARE(source->dataSet(), static_cast<AdoDataSet *>(query));
     QCOMPARE(grid->dataSource(), source);
+}
+
+// A property of a component's own enumeration is kept in the design.
+void TestDesignedDbControls::enumerationPropertiesRoundTrip()
+{
+    MessageRecorder messages;
+    Registry::instance().deleteKey(Hive::CurrentUser, FormDesigner::baseKey());
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmEnumRound"));
+        auto *navigator = new TwwDBNavigator(&window);
+        navigator->setObjectName(QStringLiteral("wwDBNavigator1"));
+        QCOMPARE(TwwDBNavigator(nullptr).autosizeStyle(), TwwDBNavigator::asSizeNavButtons);
+        navigator->setAutosizeStyle(TwwDBNavigator::asNone);
+        auto *designer = new FormDesigner(&window);
+        window.show();
+        QVERIFY(designer->setActive(true));
+        QVERIFY(designer->setActive(false));
+    }
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmEnumRound"));
+    auto *designer = new FormDesigner(&window);
+    QSignalSpy errors(designer, &FormDesigner::designError);
+    QTRY_VERIFY(window.findChild<TwwDBNavigator *>(QStringLiteral("wwDBNavigator1")));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(window.findChild<TwwDBNavigator *>(QStringLiteral("wwDBNavigator1"))->autosizeStyle(),
+             TwwDBNavigator::asNone);
 }
 
 QTEST_MAIN(TestDesignedDbControls)
