@@ -86,6 +86,20 @@ bool storedDesign(const QString &name, QByteArray *design, QString *error)
     return true;
 }
 
+// Designs the window and ends the design, as a user does: the designer
+// stores the window with its non-visual components, then the window goes.
+bool designAndStore(TqvDesignedHost *window, const QString &name, QByteArray *design, QString *error)
+{
+    FormDesigner *designer = window->FFormDesigner();
+    const bool stored = designer->setActive(true) && designer->setActive(false);
+    delete window;
+    if (!stored) {
+        *error = QStringLiteral("%1: the design could not be made").arg(name);
+        return false;
+    }
+    return storedDesign(name, design, error);
+}
+
 // A registration window as the command opens it, its control with its own
 // defaults; the program sets the connection and the registration type.
 bool buildRegistration(TqvMainForm &mainForm, const DefaultDesigns::Form &form, QByteArray *design, QString *error)
@@ -99,14 +113,7 @@ bool buildRegistration(TqvMainForm &mainForm, const DefaultDesigns::Form &form, 
     window->RegTree()->setProperty("Connected", true);
     settle();
     window->setWindowTitle(form.caption);
-    FormDesigner *designer = window->FFormDesigner();
-    const bool stored = designer->setActive(true) && designer->setActive(false);
-    delete window;
-    if (!stored) {
-        *error = QStringLiteral("%1: the design could not be made").arg(form.name);
-        return false;
-    }
-    return storedDesign(form.name, design, error);
+    return designAndStore(window, form.name, design, error);
 }
 } // namespace
 
@@ -134,16 +141,8 @@ bool DefaultDesigns::build(TqvMainForm &mainForm, const Form &form, QByteArray *
             return false;
         }
     }
-    // Designed and ended as a user does: the designer stores the window with
-    // its non-visual components, the query's SQL and its open state.
-    FormDesigner *designer = window->FFormDesigner();
-    const bool stored = designer->setActive(true) && designer->setActive(false);
-    delete window;
-    if (!stored) {
-        *error = QStringLiteral("%1: the design could not be made").arg(form.name);
-        return false;
-    }
-    return storedDesign(form.name, design, error);
+    // the design holds the query's SQL and its open state
+    return designAndStore(window, form.name, design, error);
 }
 
 bool DefaultDesigns::writeAll(const QString &folder, const QString &controlLibrary, QString *error)

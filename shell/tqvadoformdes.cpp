@@ -292,12 +292,7 @@ void TqvADOFormDes::closeEvent(QCloseEvent *event)
         return;
     m_closing = true;
     emit OnFormUnloaded(this);
-    // Withdrawn from the other designed forms' scripts, released once this
-    // close handling has finished.
-    if (qvMainForm)
-        qvMainForm->RemoveFromScripts(this, objectName());
-    else
-        deleteLater();
+    ReleaseAfterClose();
 }
 
 void TqvADOFormDes::resizeEvent(QResizeEvent *event)

@@ -312,3 +312,11 @@ void TqvDesignedHost::UndockDesignTools()
     }
     qvMainForm->ShowRunTimeTools();
 }
+
+void TqvDesignedHost::ReleaseAfterClose()
+{
+    if (qvMainForm)
+        qvMainForm->RemoveFromScripts(this, objectName());
+    else
+        deleteLater();
+}

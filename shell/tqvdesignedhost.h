@@ -73,6 +73,9 @@ public:
 protected:
     // Packages once per run, the limit list, then the script objects.
     void SetupDesigner();
+    // At the end of the window's close handling: withdrawn from the other
+    // designed windows' scripts and released once that handling has finished.
+    void ReleaseAfterClose();
     // "Application", "qvSettingsForm", "qvMainForm", "InfoForm", then every
     // other designed window of the main window, topmost last.
     virtual void AddScriptObjects();

@@ -320,12 +320,7 @@ void TqvRegFormDes::closeEvent(QCloseEvent *event)
     delete m_findQuery.data();
     delete m_regTable.data();
     delete m_regSource.data();
-    // Withdrawn from the other designed forms' scripts, released once this
-    // close handling has finished.
-    if (qvMainForm)
-        qvMainForm->RemoveFromScripts(this, objectName());
-    else
-        deleteLater();
+    ReleaseAfterClose();
 }
 
 void TqvRegFormDes::resizeEvent(QResizeEvent *event)
