@@ -115,7 +115,7 @@ TqvADOFormDes::TqvADOFormDes(QWidget *parent) : TqvDesignedHost(parent)
     for (TwwNavButton *button : m_navigator->buttons())
         button->setEnabled(false);
 
-    connect(this, &QObject::objectNameChanged, this, &TqvADOFormDes::setFormLimits);
+    connect(this, &QObject::objectNameChanged, this, &TqvADOFormDes::limitWindowByName);
     alignPanels();
     FormCreate();
 }
@@ -146,7 +146,7 @@ TwwNavButton *TqvADOFormDes::recordButton() const
 void TqvADOFormDes::SetupLimits()
 {
     const DesignLimits allButDelete = AllDesignLimits & ~DesignLimits(DesignLimit::Delete);
-    setFormLimits();
+    limitWindowByName();
     for (QObject *component : {static_cast<QObject *>(m_pnlMain.data()), static_cast<QObject *>(m_pnlNav.data()),
                                static_cast<QObject *>(m_query.data()), static_cast<QObject *>(m_imageList.data())})
         if (component)
@@ -154,18 +154,6 @@ void TqvADOFormDes::SetupLimits()
     if (m_dataSource)
         FFormDesigner()->setLimits(m_dataSource->objectName(), DesignLimit::InsertInto | DesignLimit::Move
                                                                    | DesignLimit::Resize | DesignLimit::Show);
-}
-
-void TqvADOFormDes::setFormLimits()
-{
-    // The window's entry follows its name (set after creation).
-    if (m_limitedFormName == objectName())
-        return;
-    if (!m_limitedFormName.isEmpty())
-        FFormDesigner()->setLimits(m_limitedFormName, AllDesignLimits);
-    m_limitedFormName = objectName();
-    if (!m_limitedFormName.isEmpty())
-        FFormDesigner()->setLimits(m_limitedFormName, AllDesignLimits & ~DesignLimits(DesignLimit::Delete));
 }
 
 bool TqvADOFormDes::AllowEditProperty(QObject *Instance, const QString &PropertyName)

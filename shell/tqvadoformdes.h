@@ -62,7 +62,6 @@ protected:
 
 private:
     void FormCreate();
-    void setFormLimits();
     void alignPanels();
     void CustomiseGrid();
     Q_INVOKABLE void FQueryAfterOpen();
@@ -79,7 +78,6 @@ private:
     QPointer<TDataSource> m_dataSource;
     QPointer<TImageList> m_imageList;
     QPointer<TADOQuery> m_query;
-    QString m_limitedFormName;
     bool m_useCustomInfoPowerGrid = true;
     bool m_closing = false;
 };

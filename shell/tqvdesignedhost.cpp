@@ -230,6 +230,17 @@ void TqvDesignedHost::AddScriptObjects()
     }
 }
 
+void TqvDesignedHost::limitWindowByName()
+{
+    if (m_limitedName == objectName())
+        return;
+    if (!m_limitedName.isEmpty())
+        m_designer->setLimits(m_limitedName, AllDesignLimits);
+    m_limitedName = objectName();
+    if (!m_limitedName.isEmpty())
+        m_designer->setLimits(m_limitedName, AllDesignLimits & ~DesignLimits(DesignLimit::Delete));
+}
+
 bool TqvDesignedHost::AllowEditProperty(QObject *, const QString &)
 {
     return true;

@@ -79,6 +79,9 @@ protected:
     // "Application", "qvSettingsForm", "qvMainForm", "InfoForm", then every
     // other designed window of the main window, topmost last.
     virtual void AddScriptObjects();
+    // The window's own limit entry: everything but deleting it, under its
+    // current name (the name is set after creation, so it follows it).
+    void limitWindowByName();
     // The designer's limit list of this kind of window.
     virtual void SetupLimits() {}
     // Whether the inspector may change a property of a component (Instance is
@@ -100,4 +103,5 @@ protected:
 private:
     FormDesigner *m_designer = nullptr;
     QString m_loaderFormName;
+    QString m_limitedName;
 };

@@ -84,7 +84,7 @@ TqvRegFormDes::TqvRegFormDes(QWidget *parent) : TqvDesignedHost(parent)
     m_locateDialog->setFieldSelection(TwwLocateDialog::fsAllFields);
     m_locateDialog->setShowMessages(true);
 
-    connect(this, &QObject::objectNameChanged, this, &TqvRegFormDes::setFormLimits);
+    connect(this, &QObject::objectNameChanged, this, &TqvRegFormDes::limitWindowByName);
     alignPanels();
     FormCreate();
 }
@@ -110,23 +110,11 @@ void TqvRegFormDes::FormCreate()
 void TqvRegFormDes::SetupLimits()
 {
     const DesignLimits allButDelete = AllDesignLimits & ~DesignLimits(DesignLimit::Delete);
-    setFormLimits();
+    limitWindowByName();
     for (const QObject *component : {static_cast<QObject *>(m_pnlMain.data()), static_cast<QObject *>(m_pnlNav.data()),
                                      static_cast<QObject *>(m_locateDialog.data()),
                                      static_cast<QObject *>(m_regTree.data())})
         FFormDesigner()->setLimits(component->objectName(), allButDelete);
-}
-
-void TqvRegFormDes::setFormLimits()
-{
-    // The window's own entry follows its name, which is set after creation.
-    if (m_limitedFormName == objectName())
-        return;
-    if (!m_limitedFormName.isEmpty())
-        FFormDesigner()->setLimits(m_limitedFormName, AllDesignLimits);
-    m_limitedFormName = objectName();
-    if (!m_limitedFormName.isEmpty())
-        FFormDesigner()->setLimits(m_limitedFormName, AllDesignLimits & ~DesignLimits(DesignLimit::Delete));
 }
 
 bool TqvRegFormDes::AllowEditProperty(QObject *Instance, const QString &PropertyName)

@@ -68,7 +68,6 @@ protected:
 
 private:
     void FormCreate();
-    void setFormLimits();
     void alignPanels();
 
     // The control's requests.
@@ -96,6 +95,5 @@ private:
     QPointer<TADOTable> m_regTable;
     QPointer<TDataSource> m_regSource;
     qint32 m_currentRegistrationID = -1;
-    QString m_limitedFormName;
     bool m_closing = false;
 };
