@@ -3,6 +3,7 @@
 #include "messageservice.h"
 #include "objectbroker.h"
 #include "regctlfixture.h"
+#include "builtservers.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -42,10 +43,8 @@ static constexpr int FirstPropertyId = 0x68030000;
 
 void TestRegCtlEvents::initTestCase()
 {
-    ComError error;
-    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
-                                          &error),
-             qPrintable(error.description));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     QString failure;
     QVERIFY2(m_fixture.create(&failure), qPrintable(failure));
 }

@@ -2,9 +2,7 @@
 // stored design of its own, shows the rows of its kind under readable
 // captions, saves new rows as the right kind, comes back after Reset Design,
 // and is what the design tool makes of the real window.
-#include "comerror.h"
 #include "datafield.h"
-#include "objectbroker.h"
 #include "taxregistrationtree.h"
 #include "tqvregformdes.h"
 #include "defaultdesigns.h"
@@ -19,6 +17,7 @@
 #include "tqvadoformdes.h"
 #include "tqvmainform.h"
 #include "trainingdatabase.h"
+#include "builtservers.h"
 
 #include <QDir>
 #include <QTreeView>
@@ -82,10 +81,6 @@ QStringList outline(const DesignData &data)
     out << QStringLiteral("script=") + data.script;
     return out;
 }
-QString controlLibrary()
-{
-    return qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so");
-}
 } // namespace
 
 class TestDefaultDesigns : public QObject
@@ -116,8 +111,8 @@ void TestDefaultDesigns::initTestCase()
 {
     QuorviaReg::Register();
     QVERIFY(m_dir.isValid());
-    ComError comError;
-    QVERIFY2(ObjectBroker::registerServer(controlLibrary(), &comError), qPrintable(comError.description));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     qputenv("QUORVIA_DESIGNS_DIR", SHIPPED_DESIGNS_DIR);
     SampleOptions options;
     options.participants = 160;
@@ -323,7 +318,7 @@ void TestDefaultDesigns::designsAreWhatTheToolMakes()
     const QString out = m_dir.filePath(QStringLiteral("made"));
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(QStringLiteral(DESIGN_TOOL), {out, controlLibrary()});
+    tool.start(QStringLiteral(DESIGN_TOOL), {out, builtLibrary(QStringLiteral("libQuorvReg.so"))});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
 

@@ -6,11 +6,9 @@
 #include "activereport.h"
 #include "baritem.h"
 #include "barmanager.h"
-#include "comerror.h"
 #include "dispatch.h"
 #include "messageservice.h"
 #include "modalrunner.h"
-#include "objectbroker.h"
 #include "quorviareg.h"
 #include "registry.h"
 #include "sampleoptions.h"
@@ -20,6 +18,7 @@
 #include "tqvpreviewform.h"
 #include "tqvregformdes.h"
 #include "trainingdatabase.h"
+#include "builtservers.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -34,11 +33,6 @@
 #include <QtTest>
 
 namespace {
-QString library(const char *name)
-{
-    return qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/") + QLatin1String(name);
-}
-
 // The first and last day of the half-year the statistics report covers.
 QPair<QDate, QDate> reportedHalfYear()
 {
@@ -98,8 +92,8 @@ void TestEndToEnd::initTestCase()
     // the designs shipped with the program
     qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(qEnvironmentVariable("QUORVIA_SOURCE_DIR") + QStringLiteral("/db/designs")));
     for (const char *name : {"libQuorvReg.so", "libQuorvAReps.so", "libQuorvARV.so"}) {
-        ComError error;
-        QVERIFY2(ObjectBroker::registerServer(library(name), &error), qPrintable(error.description));
+        QString error;
+        QVERIFY2(registerBuiltServer(QLatin1String(name), &error), qPrintable(error));
     }
     QuorviaReg::Register();
     ScriptBindings::registerAll();

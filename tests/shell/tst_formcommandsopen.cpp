@@ -21,9 +21,8 @@
 #include "tadoconnection.h"
 #include "tqvregformdes.h"
 #include "tqvsettingsform.h"
-#include "comerror.h"
-#include "objectbroker.h"
 #include "regctlfixture.h"
+#include "builtservers.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
@@ -137,10 +136,8 @@ void TestFormCommandsOpen::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
     QuorviaReg::Register();
     ScriptBindings::registerAll();
-    ComError error;
-    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
-                                          &error),
-             qPrintable(error.description));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     QString failure;
     QVERIFY2(m_fixture.create(&failure), qPrintable(failure));
     QVERIFY(m_dir.isValid());

@@ -19,6 +19,7 @@
 #include "tadoconnection.h"
 #include "tdatasource.h"
 #include "twwdbnavigator.h"
+#include "builtservers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,10 +120,8 @@ void TestQuorviaReg::initTestCase()
 {
     m_messages = std::make_unique<MessageRecorder>();
     // the registration tree's control
-    ComError error;
-    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
-                                          &error),
-             qPrintable(error.description));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     QVERIFY(QuorviaReg::Register());
 }
 
@@ -201,7 +200,7 @@ void TestQuorviaReg::registrationTreeWithoutItsControl()
 {
     // the palette's registration tree when the control's library is not registered:
     // the application-wide handler's message, no component, no crash
-    const QString library = qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so");
+    const QString library = builtLibrary(QStringLiteral("libQuorvReg.so"));
     QVERIFY(ObjectBroker::unregisterServer(library));
     ExceptionHandler handler;
     QSignalSpy handled(&handler, &ExceptionHandler::exceptionHandled);

@@ -1,11 +1,9 @@
-#include "comerror.h"
 #include "datafield.h"
 #include "exceptionhandler.h"
 #include "formdesigner.h"
 #include "logindialog.h"
 #include "messageservice.h"
 #include "modalrunner.h"
-#include "objectbroker.h"
 #include "quorviareg.h"
 #include "quorvmdimain.h"
 #include "qvexception.h"
@@ -18,6 +16,7 @@
 #include "tqvmainform.h"
 #include "tqvregformdes.h"
 #include "twwlocatedialog.h"
+#include "builtservers.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -110,10 +109,8 @@ void TestRegForm::initTestCase()
 {
     // As at the program's start: the designer knows the program's components.
     QuorviaReg::Register();
-    ComError error;
-    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
-                                          &error),
-             qPrintable(error.description));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     QString failure;
     QVERIFY2(m_fixture.create(&failure), qPrintable(failure));
     // More rows than a 16-bit position can number.

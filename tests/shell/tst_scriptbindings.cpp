@@ -16,11 +16,10 @@
 #include "tqvmainform.h"
 #include "tqvregformdes.h"
 #include "taxregistrationtree.h"
-#include "comerror.h"
-#include "objectbroker.h"
 #include "sampleoptions.h"
 #include "trainingdatabase.h"
 #include "twwnavbutton.h"
+#include "builtservers.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -493,10 +492,8 @@ void TestScriptBindings::formScriptOpensAnotherFormModally()
 void TestScriptBindings::formScriptDrivesARegistrationWindow()
 {
     Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
-    ComError comError;
-    QVERIFY2(ObjectBroker::registerServer(qEnvironmentVariable("QUORVIA_BUILD_DIR") + QStringLiteral("/lib/libQuorvReg.so"),
-                                          &comError),
-             qPrintable(comError.description));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("training.db"));
     SampleOptions options;
