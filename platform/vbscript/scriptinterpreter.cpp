@@ -14,6 +14,20 @@
 #include "scriptregistry.h"
 
 namespace {
+// Makes a frame the current one for a scope; the one current before comes
+// back when the scope ends, also when it ends by an error.
+class CurrentFrame
+{
+public:
+    CurrentFrame(ScriptFrame *&current, ScriptFrame *frame) : m_current(current), m_saved(current) { current = frame; }
+    ~CurrentFrame() { m_current = m_saved; }
+    CurrentFrame(const CurrentFrame &) = delete;
+    CurrentFrame &operator=(const CurrentFrame &) = delete;
+
+private:
+    ScriptFrame *&m_current;
+    ScriptFrame *m_saved;
+};
 
 [[noreturn]] void fail(int number)
 {
@@ -400,14 +414,7 @@ void ScriptInterpreter::runModule()
     ScriptFrame f;
     f.refs = m_globalRefs;
     ScriptDepthCounter depth(this);
-    ScriptFrame *const outer = m_frame;
-    struct Restore
-    {
-        ScriptFrame *&frame;
-        ScriptFrame *saved;
-        ~Restore() { frame = saved; }
-    } restore{m_frame, outer};
-    m_frame = &f;
+    const CurrentFrame current(m_frame, &f);
     m_flow = Normal;
     execBlock(m_program->body, f);
     m_flow = Normal;
@@ -425,14 +432,7 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptCl
     ScriptValue keepSelf;
     if (self)
         keepSelf = ScriptValue::fromObject(self); // the object lives while its code runs
-    ScriptFrame *const outer = m_frame;
-    struct Restore
-    {
-        ScriptFrame *&frame;
-        ScriptFrame *saved;
-        ~Restore() { frame = saved; }
-    } restore{m_frame, outer};
-    m_frame = &f;
+    const CurrentFrame current(m_frame, &f);
     f.storage.resize(size_t(proc->slotCount));
     f.refs.resize(size_t(proc->slotCount));
     for (int i = 0; i < proc->slotCount; ++i)
@@ -1485,14 +1485,7 @@ void ScriptInterpreter::runText(const QString &code, bool global)
     if (global || !m_frame) {
         ScriptFrame f;
         f.refs = m_globalRefs;
-        ScriptFrame *const outer = m_frame;
-        struct Restore
-        {
-            ScriptFrame *&frame;
-            ScriptFrame *saved;
-            ~Restore() { frame = saved; }
-        } restore{m_frame, outer};
-        m_frame = &f;
+        const CurrentFrame current(m_frame, &f);
         execBlock(snippet->body, f);
         return;
     }
