@@ -2,6 +2,7 @@
 // limits and refused edits that keep designs usable, the stamping of saved
 // rows, the Record button, a damaged design, a form without data parts, the
 // modal host and closing.
+#include "adoformtesting.h"
 #include "../ado/fixturedatabase.h"
 #include "datafield.h"
 #include "designstream.h"
@@ -42,33 +43,6 @@
 namespace {
 const QString DesignError =
     QStringLiteral("There are errors in the form design. You may need to reset the design for this form.");
-
-// A data form in the main window's workspace, as the form commands open it;
-// the test goes on once its design is loaded.
-TqvADOFormDes *openForm(TqvMainForm &main, const QString &name)
-{
-    auto *form = new TqvADOFormDes;
-    form->setObjectName(name);
-    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
-    main.addChild(form)->show();
-    if (!loaded.wait(5000))
-        qWarning("the form did not load its design");
-    return form;
-}
-
-// Stores the design of a data form after `change`, through design mode.
-void storeDesign(const QString &name, const std::function<void(TqvADOFormDes *)> &change)
-{
-    TqvADOFormDes form;
-    form.setObjectName(name);
-    QSignalSpy loaded(&form, &TqvADOFormDes::OnFormLoaded);
-    form.show();
-    if (!loaded.wait(5000))
-        qWarning("the form did not load its design");
-    change(&form);
-    form.BeginDesign();
-    form.EndDesign();
-}
 } // namespace
 
 class TestAdoForm : public QObject

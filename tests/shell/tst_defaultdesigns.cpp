@@ -2,6 +2,7 @@
 // stored design of its own, shows the rows of its kind under readable
 // captions, saves new rows as the right kind, comes back after Reset Design,
 // and is what the design tool makes of the real window.
+#include "adoformtesting.h"
 #include "datafield.h"
 #include "taxregistrationtree.h"
 #include "tqvregformdes.h"
@@ -33,18 +34,6 @@
 #include <memory>
 
 namespace {
-TqvADOFormDes *openForm(TqvMainForm &main, const QString &name, bool plain = false)
-{
-    auto *form = new TqvADOFormDes;
-    form->setObjectName(name);
-    if (plain)
-        form->releaseDataParts();
-    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
-    main.addChild(form)->show();
-    if (!loaded.wait(5000))
-        qWarning("the form did not load its design");
-    return form;
-}
 
 // The design stored in a design file of one value.
 std::optional<DesignData> designOf(const QString &file)

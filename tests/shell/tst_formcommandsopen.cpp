@@ -1,6 +1,7 @@
 // Opening designed forms from the main window's commands and from a form's
 // script: open-or-raise, the modal host, Design Mode, Settings, and the open
 // designed forms seeing each other as script objects in stacking order.
+#include "adoformtesting.h"
 #include "baritem.h"
 #include "eaccessviolation.h"
 #include "exceptionhandler.h"
@@ -80,19 +81,6 @@ signals:
     void ping();
 };
 
-// Stores the design of a data form as design mode leaves it after `change`.
-void storeDesign(const QString &name, const std::function<void(TqvADOFormDes *)> &change)
-{
-    TqvADOFormDes form;
-    form.setObjectName(name);
-    QSignalSpy loaded(&form, &TqvADOFormDes::OnFormLoaded);
-    form.show();
-    if (!loaded.wait(5000))
-        qWarning("the form did not load its design");
-    change(&form);
-    form.BeginDesign();
-    form.EndDesign();
-}
 } // namespace
 
 class TestFormCommandsOpen : public QObject

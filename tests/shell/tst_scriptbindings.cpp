@@ -1,6 +1,7 @@
 // What the program's units offer to the scripts of designed forms: every
 // entry of every binding unit with its kind, parameters and types, and
 // scripts reaching them.
+#include "adoformtesting.h"
 #include "messageservice.h"
 #include "qvsettings.h"
 #include "registry.h"
@@ -120,18 +121,6 @@ public:
     QString text;
 };
 
-// A data form in the main window's workspace, as the form commands open it,
-// with its design loaded.
-TqvADOFormDes *openForm(TqvMainForm &main, const QString &name)
-{
-    auto *form = new TqvADOFormDes;
-    form->setObjectName(name);
-    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
-    main.addChild(form)->show();
-    if (!loaded.wait(5000))
-        qWarning("the form did not load its design");
-    return form;
-}
 
 const QString Sender = QStringLiteral("(TObject)");
 const QString Close = QStringLiteral("(TObject, var TCloseAction)");
