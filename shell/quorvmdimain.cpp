@@ -33,12 +33,7 @@ void openDesignedForm(const QString &LoaderName, const QString &FormName, bool w
         form->releaseDataParts();
     main->AddFormToScripts(form, FormName);
     if (!modal) {
-        // The child window shows the form at its own size, around which the
-        // frame is drawn; its design may change both once it is applied.
-        const QSize designed = form->size();
-        QMdiSubWindow *frame = main->addChild(form);
-        frame->show();
-        frame->resize(frame->size() - form->size() + designed);
+        main->addChild(form)->show();
         return;
     }
     QPointer<TqvModalForm> host = new TqvModalForm;
