@@ -11,7 +11,23 @@ bool hasTwoDigitYearOnly(const QString &format)
     return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
 }
 
+QDate &todayOverride()
+{
+    static QDate day;
+    return day;
+}
+
 } // namespace
+
+QDate DateConversion::today()
+{
+    return todayOverride().isValid() ? todayOverride() : QDate::currentDate();
+}
+
+void DateConversion::setToday(const QDate &day)
+{
+    todayOverride() = day;
+}
 
 QString DateConversion::shortDateFormat()
 {
@@ -25,7 +41,7 @@ QString DateConversion::shortDate(const QDate &date)
 
 std::optional<QDate> DateConversion::toDate(const QString &text)
 {
-    return toDate(text, QDate::currentDate());
+    return toDate(text, today());
 }
 
 std::optional<QDate> DateConversion::toDate(const QString &text, const QDate &today)

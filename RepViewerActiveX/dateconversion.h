@@ -12,6 +12,11 @@
 class DateConversion
 {
 public:
+    // Today's date as the control sees it; tests set a day (an invalid date
+    // gives the clock back).
+    static QDate today();
+    static void setToday(const QDate &day);
+
     static QString shortDateFormat();
     static QString shortDate(const QDate &date);
 

@@ -321,7 +321,7 @@ void Preview::toolClicked(ViewerTool *tool)
 
 void Preview::SetPeriod()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = DateConversion::today();
     const int n = int(DateConversion::shortDate(today).size());
 
     // Every step is tried; one that fails only means the dates fall back to today.

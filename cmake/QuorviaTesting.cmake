@@ -64,3 +64,48 @@ function(quorvia_add_test_locale name locale)
     FIXTURES_REQUIRED quorvia_test_home
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=${locale};LANG=${locale};TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# The days on which a test that reads the clock is most likely to go wrong: a
+# one-digit day, both sides of the half-year and of the year turn, a leap day,
+# and a day in the last half of December.
+set(QUORVIA_TEST_DATES
+  "2027-01-02 09:00:00" "2027-06-30 16:00:00" "2027-07-01 08:00:00"
+  "2027-12-31 23:30:00" "2028-02-29 12:00:00" "2026-12-20 12:00:00")
+
+# libfaketime moves the clock of a whole test process (the program, its
+# libraries and SQLite alike). It cannot be preloaded beside the sanitizers'
+# runtime, so the sanitizer build leaves these runs out.
+find_library(QUORVIA_FAKETIME_LIBRARY NAMES libfaketime.so.1 faketime
+  PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/faketime /usr/lib/faketime /usr/local/lib/faketime)
+
+# quorvia_add_test_dates(<name> [LOCALE <locale>])
+#
+# Runs the test <name> once more on each of QUORVIA_TEST_DATES, its clock
+# started at that date and time, as test <name>@<date> with the label "dates".
+function(quorvia_add_test_dates name)
+  cmake_parse_arguments(ARG "" "LOCALE" "" ${ARGN})
+  if(QUORVIA_SANITIZE)
+    return()
+  endif()
+  if(NOT QUORVIA_FAKETIME_LIBRARY)
+    message(WARNING "libfaketime not found: ${name} is not run on the edge dates (scripts/deps installs it)")
+    return()
+  endif()
+  set(_locale C.UTF-8)
+  set(_suffix "")
+  if(ARG_LOCALE)
+    set(_locale ${ARG_LOCALE})
+    set(_suffix "-${ARG_LOCALE}")
+  endif()
+  foreach(_when IN LISTS QUORVIA_TEST_DATES)
+    string(REGEX REPLACE "^([0-9-]+) ([0-9]+):([0-9]+).*$" "\\1T\\2\\3" _label "${_when}")
+    set(_test ${name}${_suffix}@${_label})
+    set(_home ${CMAKE_BINARY_DIR}/testhome/${_test})
+    add_test(NAME ${_test} COMMAND ${name})
+    set_tests_properties(${_test} PROPERTIES
+      TIMEOUT 300
+      LABELS dates
+      FIXTURES_REQUIRED quorvia_test_home
+      ENVIRONMENT "LD_PRELOAD=${QUORVIA_FAKETIME_LIBRARY};FAKETIME=@${_when};FAKETIME_DONT_FAKE_MONOTONIC=1;FAKETIME_DONT_RESET=1;QT_QPA_PLATFORM=offscreen;LC_ALL=${_locale};LANG=${_locale};TZ=UTC;QUORVIA_CONFIG_DIR=${_home}/config;XDG_CONFIG_HOME=${_home}/xdg-config;XDG_DATA_HOME=${_home}/xdg-data;XDG_RUNTIME_DIR=${_home}/runtime;QUORVIA_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVIA_DESIGNS_DIR=${_home}/designs")
+  endforeach()
+endfunction()

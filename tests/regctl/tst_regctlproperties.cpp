@@ -127,6 +127,7 @@ void TestRegCtlProperties::defaultTestCurrentDate_data()
     QTest::newRow("15 March 2001") << QDate(2001, 3, 15) << QDateTime(QDate(1998, 1, 1), QTime(0, 0));
     QTest::newRow("1 January") << QDate(2024, 1, 1) << QDateTime(QDate(2021, 1, 1), QTime(0, 0));
     QTest::newRow("31 December") << QDate(2003, 12, 31) << QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    QTest::newRow("29 February") << QDate(2028, 2, 29) << QDateTime(QDate(2025, 1, 1), QTime(0, 0));
 }
 
 void TestRegCtlProperties::defaultTestCurrentDate()
@@ -201,6 +202,9 @@ void TestRegCtlProperties::writes()
 
     MessageRecorder recorder;
     AXRegistrationTree control;
+    // A fixed cut for the Current view rather than the one a new control takes
+    // from today: the fixture's recent rows (2024) stay current on any day.
+    control.setTestCurrentDate(QDateTime(QDate(2023, 1, 1), QTime(0, 0)));
     control.setConnectionString(m_fixture.connectionString());
     control.setConnected(true);
     QVERIFY(control.connected());

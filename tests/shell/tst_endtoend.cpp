@@ -132,8 +132,18 @@ void TestEndToEnd::registerByDragFromTheMainWindow()
         return q.exec() && q.next() ? q.value(0) : QVariant();
     };
 
-    // A class on the right that the report covers, under a title of its own,
-    // and a trainee on the left who is not registered to it.
+    // A class on the right that the report covers, under a title of its own
+    // and open for registration (the control refuses a finished or cancelled
+    // class), and a trainee on the left who is not registered to it. Which
+    // classes of the sample are open depends on the day the sample was made
+    // for, so the test opens the first such class itself before it looks.
+    QObject *regTree = nullptr;
+    for (QObject *child : window->findChildren<QObject *>())
+        if (child->metaObject()->indexOfProperty("FinishedCode") >= 0)
+            regTree = child;
+    QVERIFY(regTree);
+    const QStringList refused{regTree->property("FinishedCode").toString(),
+                              regTree->property("CancelledCode").toString()};
     const auto [first, last] = reportedHalfYear();
     static const QRegularExpression classText(QStringLiteral("^Code: (\\d+) Title: (.*)$"));
     QModelIndex classIndex, traineeIndex;
@@ -142,17 +152,19 @@ void TestEndToEnd::registerByDragFromTheMainWindow()
     for (int row = 0; row < right->model()->rowCount() && !classIndex.isValid(); ++row) {
         const QModelIndex index = right->model()->index(row, 0);
         const auto m = classText.match(index.data().toString());
-        if (!m.hasMatch() || !right->visualRect(index).isValid())
+        if (!m.hasMatch())
             continue;
         const int id = m.captured(1).toInt();
-        const QDate start = scalar(QStringLiteral("SELECT StartDate FROM Event WHERE EventID = ?"), {id}).toDate();
-        if (start < first || start > last
+        const QDate start = scalar(QStringLiteral("SELECT StartDate FROM Event WHERE EventID = ? AND SubEventYN = 1"), {id}).toDate();
+        if (!start.isValid() || start < first || start > last
             || scalar(QStringLiteral("SELECT COUNT(*) FROM Event WHERE Title = ?"), {m.captured(2)}).toInt() != 1)
             continue;
+        if (refused.contains(scalar(QStringLiteral("SELECT Status FROM Event WHERE EventID = ?"), {id}).toString())) {
+            QSqlQuery open(db);
+            QVERIFY(open.exec(QStringLiteral("UPDATE Event SET Status = '' WHERE EventID = %1").arg(id)));
+        }
         for (int lrow = 0; lrow < left->model()->rowCount(); ++lrow) {
             const QModelIndex person = left->model()->index(lrow, 0);
-            if (!left->visualRect(person).isValid())
-                continue;
             const QVariant number = scalar(
                 QStringLiteral("SELECT ParticipantNumber FROM Participant WHERE GivenName || ' ' || FamilyName = ? "
                                "AND ParticipantNumber NOT IN (SELECT ParticipantNumber FROM Registration "
@@ -169,7 +181,10 @@ void TestEndToEnd::registerByDragFromTheMainWindow()
             }
         }
     }
-    QVERIFY2(classIndex.isValid(), "no class of the reported half-year is in sight");
+    QVERIFY2(classIndex.isValid(), "no class of the reported half-year in the tree");
+    right->scrollTo(classIndex);
+    left->scrollTo(traineeIndex);
+    QVERIFY(right->visualRect(classIndex).isValid() && left->visualRect(traineeIndex).isValid());
     const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM Registration")).toInt();
     const int enrolledBefore = scalar(QStringLiteral("SELECT COUNT(*) FROM Registration r JOIN Event e ON "
                                                      "e.EventID = r.EventID WHERE e.Title = ? AND "

@@ -69,24 +69,21 @@ QString periodCaption(const QDate &first, const QDate &last)
         + DateConversion::shortDate(last);
 }
 
-// Two dates whose short form is as long as today's, so that they read back
-// from a period caption by position.
-QPair<QDate, QDate> datesAsLongAsToday()
+// Two dates, some weeks apart, whose short forms are as long as today's, so
+// that they read back from a period caption by position. Each is looked for
+// on its own: in a format without leading zeros the lengths of day and month
+// vary independently.
+QPair<QDate, QDate> datesAsLongAs(const QDate &today)
 {
-    // Month-first and day-first formats, with and without leading zeros:
-    // months of one and of two digits are both tried.
-    const int n = int(DateConversion::shortDate(QDate::currentDate()).size());
-    for (int year = 2021; year <= 2024; ++year) {
-        for (int month : {3, 10}) {
-            for (int day = 1; day <= 28; ++day) {
-                const QDate first(year, month, day);
-                const QDate last(year, month + 2, 28 - day + 1);
-                if (DateConversion::shortDate(first).size() == n && DateConversion::shortDate(last).size() == n)
-                    return {first, last};
-            }
-        }
-    }
-    return {};
+    const qsizetype n = DateConversion::shortDate(today).size();
+    const auto next = [n](QDate day) {
+        for (const QDate end = day.addYears(4); day < end; day = day.addDays(1))
+            if (DateConversion::shortDate(day).size() == n)
+                return day;
+        return QDate();
+    };
+    const QDate first = next(QDate(2021, 3, 5));
+    return {first, first.isValid() ? next(first.addDays(40)) : QDate()};
 }
 
 QString labelCaption(QObject *report, const QString &label)
@@ -132,6 +129,7 @@ private slots:
     void cleanup()
     {
         DialogRunner::setHook({});
+        DateConversion::setToday({});
         m_preview.reset();
         m_messages.reset();
         ObjectBroker::registerServer(reportLibraryPath());
@@ -539,22 +537,37 @@ private slots:
 
     void periodDialogReadsTheCaption_data()
     {
+        QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("readable");
-        const QPair<QDate, QDate> dates = datesAsLongAsToday();
-        QTest::newRow("dates as long as today's") << periodCaption(dates.first, dates.second) << true;
-        QTest::newRow("no dates at all") << "For Previous 6 Monthly Period" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("dates in another form") << "From 2021/03/05 To 2021/09/08" << false;
+        // Today's date sets how many characters are read: days and months of
+        // one and of two digits, both sides of the half-year and of the year
+        // turn, a leap day.
+        const QList<QPair<const char *, QDate>> days{{"one-digit day", QDate(2027, 1, 2)},
+                                                     {"two-digit day", QDate(2026, 12, 15)},
+                                                     {"30 Jun", QDate(2027, 6, 30)},
+                                                     {"1 Jul", QDate(2027, 7, 1)},
+                                                     {"31 Dec", QDate(2027, 12, 31)},
+                                                     {"29 Feb", QDate(2028, 2, 29)}};
+        for (const auto &[label, today] : days) {
+            const QPair<QDate, QDate> dates = datesAsLongAs(today);
+            QVERIFY(dates.first.isValid() && dates.second.isValid());
+            QTest::addRow("dates as long as today's, %s", label)
+                << today << periodCaption(dates.first, dates.second) << true;
+            QTest::addRow("no dates at all, %s", label) << today << "For Previous 6 Monthly Period" << false;
+        }
+        QTest::newRow("empty") << QDate(2027, 1, 2) << "" << false;
+        QTest::newRow("dates in another form") << QDate(2026, 12, 15) << "From 2021/03/05 To 2021/09/08" << false;
     }
 
     void periodDialogReadsTheCaption()
     {
+        QFETCH(QDate, today);
         QFETCH(QString, caption);
         QFETCH(bool, readable);
+        DateConversion::setToday(today);
         m_preview->viewer()->setReportSource(new StandInReport(true, caption));
-        const QPair<QDate, QDate> dates = datesAsLongAsToday();
-        const QDate today = QDate::currentDate();
+        const QPair<QDate, QDate> dates = datesAsLongAs(today);
         QStringList boxes;
         QList<QDate> calendars;
         DialogRunner::setHook([&](QDialog *d) {
