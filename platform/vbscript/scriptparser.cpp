@@ -1175,8 +1175,14 @@ ScriptExpr *ScriptParser::parseBinary(int level)
         e->a = left;
         e->b = (level == NotLevel && isWord("not")) ? parseNot() : parseBinary(level + 1);
         if (op >= Op::Eq && op <= Op::Ge) {
-            e->leftLiteral = left->kind == ExprKind::Literal;
-            e->rightLiteral = e->b->kind == ExprKind::Literal;
+            // a literal with a sign (-5) compares as a literal too
+            auto literal = [](const ScriptExpr *x) {
+                return x->kind == ExprKind::Literal
+                    || (x->kind == ExprKind::Unary && x->op == Op::Neg && x->a->kind == ExprKind::Literal
+                        && !x->a->value.isString());
+            };
+            e->leftLiteral = literal(left);
+            e->rightLiteral = literal(e->b);
         }
         left = measured(e);
     }

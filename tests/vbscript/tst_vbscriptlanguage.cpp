@@ -167,15 +167,15 @@ void TestVbscriptLanguage::comparisonAndLogic_data()
         "True|False|True|False|True|False|ge|gt");
     row("text against a numeric literal is read as a number",
         "Out \"10\" > 9\nOut 9 < \"10\"\nOut \"+5\" = 5\nOut \"05\" = 5\nOut \" 5\" = 5\nOut \"5 \" = 5\nOut \"5e0\" = 5\n"
-        "Out \"1e2\" = 100\nOut \"&hff\" = 255\nOut \"2.5\" = 2.5\ns = \"10\"\nOut s > 9\nOut 100 = \"1e2\"",
-        "True|True|True|True|True|True|True|True|True|True|True|True");
+        "Out \"1e2\" = 100\nOut \"&hff\" = 255\nOut \"2.5\" = 2.5\ns = \"10\"\nOut s > 9\nOut 100 = \"1e2\"\nOut \"-5\" = -5",
+        "True|True|True|True|True|True|True|True|True|True|True|True|True");
     row("text that is no number against a numeric literal",
         "On Error Resume Next\nb = \"abc\" = 5 : Out Err.Number : Err.Clear\nb = \"\" = 5 : Out Err.Number : Err.Clear\n"
         "b = \" \" = 0 : Out Err.Number : Err.Clear\nb = \"abc\" <> 5 : Out Err.Number : Err.Clear\n"
         "b = 5 > \"abc\" : Out Err.Number : Err.Clear\nb = \"abc\" = 1.5 : Out Err.Number : Err.Clear\n"
         "b = \"abc\" = &HFF : Out Err.Number : Err.Clear\nb = \"abc\" < #1/1/2026# : Out Err.Number : Err.Clear\n"
-        "s = \"x\"\nb = s = 1 : Out Err.Number : Err.Clear\nOut IsEmpty(b)",
-        "13|13|13|13|13|13|13|13|13|True");
+        "s = \"x\"\nb = s = 1 : Out Err.Number : Err.Clear\nb = \"abc\" = -5 : Out Err.Number : Err.Clear\nOut IsEmpty(b)",
+        "13|13|13|13|13|13|13|13|13|13|True");
     row("no number in text stops the script", "Out 1\nIf \"abc\" = 5 Then Out 2", "1", 13, 2);
     row("text case against a numeric case", "For Each v In Array(1, \"a\")\nSelect Case v\nCase 1\nOut \"one\"\nEnd Select\nNext",
         "one", 13, 3);
