@@ -348,7 +348,7 @@ V fnAsc(ScriptInterpreter &, Args &a)
     const QString s = v.toString();
     if (s.isEmpty())
         fail(ScriptErrors::InvalidProcedureCall);
-    return V::fromLong(s.at(0).unicode());
+    return V::fromInteger(qint16(s.at(0).unicode()));
 }
 
 V fnString(ScriptInterpreter &, Args &a)
@@ -1208,12 +1208,10 @@ V fnRound(ScriptInterpreter &, Args &a)
     const qint32 digits = has(a, 1) ? lng(arg(a, 1)) : 0;
     if (digits < 0 || digits > 22)
         fail(ScriptErrors::InvalidProcedureCall);
-    if (v.type() == V::Integer || v.type() == V::Long || v.type() == V::Byte)
+    if (v.type() == V::Integer || v.type() == V::Long || v.type() == V::Byte || v.type() == V::Boolean)
         return v;
     if (v.type() == V::Empty)
         return V::fromInteger(0);
-    if (v.type() == V::Boolean)
-        return V::fromInteger(v.boolValue() ? -1 : 0);
     const double x = v.toDouble();
     double r;
     if (digits == 0) {
@@ -1251,8 +1249,7 @@ V fnSqr(ScriptInterpreter &, Args &a)
 double nextRnd(ScriptInterpreter &in)
 {
     in.rndSeed = (in.rndSeed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-    in.lastRnd = double(in.rndSeed) / 16777216.0;
-    return in.lastRnd;
+    return double(in.rndSeed) / 16777216.0;
 }
 
 void seedFrom(ScriptInterpreter &in, double n)
@@ -1263,18 +1260,20 @@ void seedFrom(ScriptInterpreter &in, double n)
     in.rndSeed = (bits + (bits >> 24)) & 0xFFFFFFu;
 }
 
+// Rnd gives a Single; Rnd(0) repeats the number the seed stands for (the last
+// one given, or the first seed's before any).
 V fnRnd(ScriptInterpreter &in, Args &a)
 {
     if (a.size() > 0) {
         const double n = prim(arg(a, 0)).toDouble();
         if (n < 0) {
             seedFrom(in, n);
-            return V::fromDouble(nextRnd(in));
+            return V::fromSingle(float(nextRnd(in)));
         }
         if (n == 0)
-            return V::fromDouble(in.lastRnd);
+            return V::fromSingle(float(double(in.rndSeed) / 16777216.0));
     }
-    return V::fromDouble(nextRnd(in));
+    return V::fromSingle(float(nextRnd(in)));
 }
 
 V fnRandomize(ScriptInterpreter &in, Args &a)
@@ -1335,17 +1334,31 @@ V fnInputBox(ScriptInterpreter &in, Args &a)
 }
 
 // ---- code and objects
+// The code that Execute and ExecuteGlobal run must be text.
+QString codeText(const V &v)
+{
+    const V text = prim(v);
+    if (!text.isString())
+        fail(ScriptErrors::TypeMismatch);
+    return text.stringRef();
+}
 V fnExecute(ScriptInterpreter &in, Args &a)
 {
-    in.execute(str(arg(a, 0)), false);
+    in.execute(codeText(arg(a, 0)), false);
     return V();
 }
 V fnExecuteGlobal(ScriptInterpreter &in, Args &a)
 {
-    in.execute(str(arg(a, 0)), true);
+    in.execute(codeText(arg(a, 0)), true);
     return V();
 }
-V fnEval(ScriptInterpreter &in, Args &a) { return in.evaluate(str(arg(a, 0))); }
+V fnEval(ScriptInterpreter &in, Args &a)
+{
+    const V code = prim(arg(a, 0));
+    if (code.isNull() || code.isEmpty())
+        return code; // nothing to evaluate
+    return in.evaluate(code.toString());
+}
 
 ScriptBuiltins::ObjectFactory &objectFactory()
 {

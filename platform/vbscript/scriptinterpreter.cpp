@@ -495,7 +495,7 @@ void ScriptInterpreter::resumeAfter(ScriptError &e)
     m_err->setError(e);
 }
 
-bool ScriptInterpreter::test(ScriptExpr *cond, int line, ScriptFrame &f)
+bool ScriptInterpreter::test(ScriptExpr *cond, int line, ScriptFrame &f, bool *failed)
 {
     if (line)
         m_line = line;
@@ -508,6 +508,8 @@ bool ScriptInterpreter::test(ScriptExpr *cond, int line, ScriptFrame &f)
             throw;
         // resuming with the next statement enters the block
         resumeAfter(e);
+        if (failed)
+            *failed = true;
         return true;
     }
 }
@@ -573,7 +575,12 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         assign(s->target, eval(s->value, f), s->isSet, f);
         return;
     case StmtKind::Call:
-        eval(s->value, f);
+        if (s->value->kind == ExprKind::Ident && !s->value->hasArgs
+            && (s->value->ident == IdentKind::Local || s->value->ident == IdentKind::Global
+                || s->value->ident == IdentKind::Field || s->value->ident == IdentKind::Dynamic))
+            callVariable(s->value, f);
+        else
+            eval(s->value, f);
         return;
     case StmtKind::If:
         for (ScriptCondBlock &b : s->branches) {
@@ -682,6 +689,24 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
     }
 }
 
+void ScriptInterpreter::callVariable(ScriptExpr *e, ScriptFrame &f)
+{
+    // a variable written alone as a statement: an object's default method is
+    // called, any other value is no procedure
+    if (e->ident == IdentKind::Dynamic
+        && (e->slot < 0 || (m_host && m_host->hasNamedValue(e->key)) || m_program->procs.contains(e->key))) {
+        eval(e, f); // a named object, or a procedure that ExecuteGlobal defined later
+        return;
+    }
+    const ScriptValue v = eval(e, f);
+    if (!v.isObject())
+        failNamed(ScriptErrors::TypeMismatch, e->name);
+    if (!v.object())
+        fail(ScriptErrors::ObjectVariableNotSet);
+    ScriptArgs none;
+    v.object()->get(QString(), none);
+}
+
 void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
 {
     ScriptValue *var = variable(s->target, f, true);
@@ -701,10 +726,10 @@ void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
         }
     }
     if (!ok) {
-        // the header failed and the error is resumed: the body is entered once
-        execBlock(s->body, f);
-        if (m_flow == ExitFor)
-            m_flow = Normal;
+        // the header failed and the error is resumed: resuming reaches the
+        // loop's Next, which finds the loop not started and is passed over too
+        ScriptError e = ScriptError::runtime(ScriptErrors::ForLoopNotInitialized);
+        resumeAfter(e);
         return;
     }
     runFor(s, f, var, start, end, step);
@@ -811,10 +836,13 @@ void ScriptInterpreter::execForEach(ScriptStmt *s, ScriptFrame &f)
 
 void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
 {
+    // A condition that fails under Resume Next: at the top the body is entered
+    // once, at the end the loop is left; either way the loop ends there.
+    bool failed = false;
     for (;;) {
         if (s->cond && !s->condAtEnd) {
-            const bool c = test(s->cond, s->condLine, f);
-            if (c == s->until)
+            const bool c = test(s->cond, s->condLine, f, &failed);
+            if (c == s->until && !failed)
                 break;
         }
         execBlock(s->body, f);
@@ -824,9 +852,11 @@ void ScriptInterpreter::execDo(ScriptStmt *s, ScriptFrame &f)
             return;
         }
         checkStop();
+        if (failed)
+            break;
         if (s->cond && s->condAtEnd) {
-            const bool c = test(s->cond, s->condLine, f);
-            if (c == s->until)
+            const bool c = test(s->cond, s->condLine, f, &failed);
+            if (c == s->until || failed)
                 break;
         }
     }
@@ -878,7 +908,7 @@ ScriptValue *ScriptInterpreter::variable(ScriptExpr *e, ScriptFrame &f, bool for
                 failNamed(ScriptErrors::IllegalAssignment, e->name);
             failNamed(ScriptErrors::VariableUndefined, e->name);
         }
-        return e->globalFallback ? &m_globals[size_t(e->slot)] : f.refs[size_t(e->slot)];
+        return dynamicVariable(e, f);
     }
     default:
         failNamed(ScriptErrors::IllegalAssignment, e->name);
@@ -889,7 +919,11 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
 {
     if (isSet && !value0.isObject())
         fail(ScriptErrors::ObjectRequired);
-    ScriptValue value = isSet ? value0 : letValue(value0);
+    // a member of a script class converts an object itself: its Property Let
+    // receives the object, a variable its default value
+    const bool toMember = !isSet && value0.isObject()
+        && (target->kind == ExprKind::Member || (target->kind == ExprKind::Ident && target->ident == IdentKind::Member));
+    ScriptValue value = isSet || toMember ? value0 : letValue(value0);
     if (value.isArray() && value.array()->isFixed()) {
         // a copy of a fixed array is an ordinary (resizable) array
         ScriptArray *copy = value.array()->clone();
@@ -954,13 +988,24 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
             setMember(instance, target->key, args, value, isSet, instance == f.self);
             return;
         }
-        base.object()->set(target->name, args, value);
+        base.object()->set(target->name, args, toMember ? letValue(value) : value);
         return;
     }
     case ExprKind::Index: {
-        const ScriptValue base = eval(target->a, f);
         ScriptArgs args;
         evalArgs(target->args, f, &args);
+        ScriptExpr *root = target->a;
+        while (root->kind == ExprKind::Index)
+            root = root->a;
+        ScriptValue *rootVar = root->kind == ExprKind::Ident && root->hasArgs ? plainVariable(root, f) : nullptr;
+        ScriptValue *place = rootVar && rootVar->isArray() ? arrayPlace(target->a, f) : nullptr;
+        if (place && place->isArray()) {
+            // an element of an array held in an array: x(0)(1) = v
+            ScriptArray *arr = place->detachedArray();
+            arr->data()[arr->position(args.values.data(), args.size())] = value;
+            return;
+        }
+        const ScriptValue base = eval(target->a, f);
         if (base.isObject() && base.object()) {
             base.object()->set(QString(), args, value);
             return;
@@ -970,6 +1015,39 @@ void ScriptInterpreter::assign(ScriptExpr *target, const ScriptValue &value0, bo
     default:
         fail(ScriptErrors::IllegalAssignment);
     }
+}
+
+ScriptValue *ScriptInterpreter::plainVariable(ScriptExpr *e, ScriptFrame &f)
+{
+    switch (e->ident) {
+    case IdentKind::Local:
+    case IdentKind::Global:
+    case IdentKind::Field:
+        return variable(e, f, true);
+    case IdentKind::Dynamic:
+        if (e->slot < 0 || (m_host && m_host->hasNamedValue(e->key)))
+            return nullptr;
+        return variable(e, f, true);
+    default:
+        return nullptr;
+    }
+}
+
+ScriptValue *ScriptInterpreter::arrayPlace(ScriptExpr *e, ScriptFrame &f)
+{
+    // the indexes are evaluated before the place is taken: they may change the arrays
+    const bool variableBase = e->kind == ExprKind::Ident;
+    if (!variableBase && e->kind != ExprKind::Index)
+        return nullptr;
+    if (variableBase && !e->hasArgs)
+        return plainVariable(e, f);
+    ScriptArgs index;
+    evalArgs(e->args, f, &index);
+    ScriptValue *base = variableBase ? plainVariable(e, f) : arrayPlace(e->a, f);
+    if (!base || !base->isArray())
+        return nullptr;
+    ScriptArray *arr = base->detachedArray();
+    return &arr->data()[arr->position(index.values.data(), index.size())];
 }
 
 void ScriptInterpreter::evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptFrame &f, ScriptArgs *out)
@@ -996,7 +1074,7 @@ void ScriptInterpreter::evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptF
                     continue;
                 }
                 if (a->slot >= 0)
-                    ref = a->globalFallback ? &m_globals[size_t(a->slot)] : f.refs[size_t(a->slot)];
+                    ref = dynamicVariable(a, f);
                 break;
             }
             default:
@@ -1217,7 +1295,7 @@ ScriptValue ScriptInterpreter::evalIdent(ScriptExpr *e, ScriptFrame &f)
             return indexValue(named, args);
         }
         if (e->slot >= 0) {
-            ScriptValue *var = e->globalFallback ? &m_globals[size_t(e->slot)] : f.refs[size_t(e->slot)];
+            ScriptValue *var = dynamicVariable(e, f);
             if (!e->hasArgs)
                 return *var;
             ScriptArgs args;
@@ -1349,6 +1427,8 @@ ScriptValue ScriptInterpreter::getMember(ScriptClassInstance *self, const QStrin
         const ScriptValue &v = self->fields()[size_t(field.value())];
         if (args.isEmpty())
             return v;
+        if (!v.isArray() && !v.isObject())
+            fail(ScriptErrors::ObjectDoesNotSupport); // obj.member(i) needs an array member
         return indexValue(ScriptValue(v), args);
     }
     auto member = cls->members.constFind(key);
@@ -1378,14 +1458,15 @@ void ScriptInterpreter::setMember(ScriptClassInstance *self, const QString &key0
         if (!inside && !cls->fieldPublic[size_t(field.value())])
             fail(ScriptErrors::ObjectDoesNotSupport);
         ScriptValue &var = self->fields()[size_t(field.value())];
+        const ScriptValue stored = !isSet && value.isObject() ? letValue(value) : value;
         if (args.isEmpty()) {
-            var = value;
+            var = stored;
             return;
         }
         if (!var.isArray())
-            fail(ScriptErrors::TypeMismatch);
+            fail(ScriptErrors::ObjectDoesNotSupport); // obj.member(i) needs an array member
         ScriptArray *arr = var.detachedArray();
-        arr->data()[arr->position(args.values.data(), args.size())] = value;
+        arr->data()[arr->position(args.values.data(), args.size())] = stored;
         return;
     }
     auto member = cls->members.constFind(key);
@@ -1426,17 +1507,37 @@ std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(co
     const QHash<QString, int> globalsBefore = prog.globals;
     const qsizetype globalNamesBefore = prog.globalNames.size();
     const size_t procOrderBefore = prog.procOrder.size();
+    // Option Explicit in the text holds for the text only
+    const bool explicitBefore = prog.optionExplicit;
+    struct ScopeState
+    {
+        QHash<QString, int> locals;
+        QHash<QString, ScriptValue> constants;
+        QHash<QString, int> implicitLocals;
+        size_t arrays = 0;
+        int slotCount = 0;
+    } scopeBefore;
+    if (scope) {
+        scopeBefore = {scope->locals, scope->constants, scope->implicitLocals, scope->arrays.size(),
+                       scope->slotCount};
+    }
     try {
         ScriptParser parser(ScriptLexer::tokenize(code), &prog);
         if (expression)
             snippet->expr = parser.parseStandaloneExpression();
         else
-            parser.parseInto(&snippet->body);
+            parser.parseInto(&snippet->body, scope);
     } catch (ScriptError &e) {
-        // a compile error of the text is a run-time error of the statement
-        e.line = 0;
-        e.column = 0;
-        e.source = ScriptError::RuntimeSource;
+        // a compile error of the text is a run-time syntax error of the statement
+        e = ScriptError::runtime(ScriptErrors::SyntaxError);
+        prog.optionExplicit = explicitBefore;
+        if (scope) {
+            scope->locals = scopeBefore.locals;
+            scope->constants = scopeBefore.constants;
+            scope->implicitLocals = scopeBefore.implicitLocals;
+            scope->arrays.resize(scopeBefore.arrays);
+            scope->slotCount = scopeBefore.slotCount;
+        }
         prog.identifiers.resize(firstIdent);
         prog.arrays.resize(firstArray);
         prog.procs = procsBefore;
@@ -1449,11 +1550,28 @@ std::shared_ptr<ScriptInterpreter::Snippet> ScriptInterpreter::compileSnippet(co
     }
     for (size_t i = firstIdent; i < prog.identifiers.size(); ++i) {
         ScriptExpr *e = prog.identifiers[i];
-        if (!e->scope) {
+        if (!e->scope || e->scope == scope) {
             e->scope = scope;
             resolve(e, true);
         } else {
             resolve(e); // inside a procedure or class the text declared
+        }
+    }
+    prog.optionExplicit = explicitBefore;
+    if (scope && scope->locals.size() > scopeBefore.locals.size()) {
+        // the procedure's own code that used a name the text declared, read
+        // as a global until now, uses the new local from here on
+        for (size_t i = 0; i < firstIdent; ++i) {
+            ScriptExpr *e = prog.identifiers[i];
+            if (e->scope != scope || e->ident != IdentKind::Dynamic || scopeBefore.locals.contains(e->key))
+                continue;
+            auto it = scope->locals.constFind(e->key);
+            if (it != scope->locals.constEnd()) {
+                // still looked up when run: a frame of the procedure made
+                // before the text ran grows when it meets the name
+                e->slot = it.value();
+                e->globalFallback = false;
+            }
         }
     }
     growGlobals();
@@ -1479,6 +1597,33 @@ void ScriptInterpreter::execute(const QString &code, bool global)
     m_line = outerLine;
 }
 
+ScriptValue *ScriptInterpreter::dynamicVariable(ScriptExpr *e, ScriptFrame &f)
+{
+    if (e->globalFallback)
+        return &m_globals[size_t(e->slot)];
+    if (size_t(e->slot) >= f.refs.size())
+        growFrame(f);
+    return f.refs[size_t(e->slot)];
+}
+
+void ScriptInterpreter::growFrame(ScriptFrame &f)
+{
+    // variables that Execute declared in the procedure after the frame was made
+    const size_t before = f.refs.size();
+    if (!f.proc || before >= size_t(f.proc->slotCount))
+        return;
+    while (f.refs.size() < size_t(f.proc->slotCount)) {
+        f.extra.push_back(std::make_unique<ScriptValue>());
+        f.refs.push_back(f.extra.back().get());
+    }
+    std::vector<ScriptArrayDecl> added;
+    for (const ScriptArrayDecl &d : f.proc->arrays) {
+        if (size_t(d.slot) >= before)
+            added.push_back(d);
+    }
+    initArrays(added, f.refs);
+}
+
 void ScriptInterpreter::runText(const QString &code, bool global)
 {
     const std::shared_ptr<Snippet> snippet = compileSnippet(code, false, global);
@@ -1489,6 +1634,7 @@ void ScriptInterpreter::runText(const QString &code, bool global)
         execBlock(snippet->body, f);
         return;
     }
+    growFrame(*m_frame);
     const bool savedResume = m_frame->resumeNext;
     m_frame->resumeNext = false;
     struct Restore
@@ -1506,8 +1652,10 @@ ScriptValue ScriptInterpreter::evaluate(const QString &code)
     const int outerLine = m_line;
     try {
         const std::shared_ptr<Snippet> snippet = compileSnippet(code, true, false);
-        if (m_frame)
+        if (m_frame) {
+            growFrame(*m_frame);
             return eval(snippet->expr, *m_frame);
+        }
         ScriptFrame f;
         f.refs = m_globalRefs;
         return eval(snippet->expr, f);

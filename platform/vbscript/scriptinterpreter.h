@@ -24,6 +24,7 @@ struct ScriptFrame
 {
     std::vector<ScriptValue> storage;
     std::vector<ScriptValue *> refs; // a by-reference parameter points at the caller's variable
+    std::vector<std::unique_ptr<ScriptValue>> extra; // variables that Execute declared later
     ScriptProc *proc = nullptr;
     ScriptClassInstance *self = nullptr; // the object of a class's procedure
     bool resumeNext = false;
@@ -85,7 +86,6 @@ public:
     qint32 locale = 1033;
     // Rnd's generator.
     quint32 rndSeed = 0x50000;
-    double lastRnd = 0;
 
     // Converts a value for a Let assignment: objects give their default value.
     static ScriptValue letValue(const ScriptValue &v);
@@ -104,16 +104,23 @@ private:
     std::shared_ptr<Snippet> compileSnippet(const QString &code, bool expression, bool global);
     void growGlobals();
     void runText(const QString &code, bool global);
+    // Variables that Execute declared in a running procedure: frames made
+    // before get their storage here.
+    void growFrame(ScriptFrame &f);
+    // The storage of a name looked up when run (Dynamic) that is a variable.
+    ScriptValue *dynamicVariable(ScriptExpr *e, ScriptFrame &f);
     void checkStop();
     void execBlock(const ScriptBlock &block, ScriptFrame &f);
     void exec(ScriptStmt *s, ScriptFrame &f);
+    void callVariable(ScriptExpr *e, ScriptFrame &f);
     void execFor(ScriptStmt *s, ScriptFrame &f);
     void runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start, const ScriptValue &end,
                 const ScriptValue &step);
     // Records an error that On Error Resume Next passes over.
     void resumeAfter(ScriptError &e);
     // A condition; when it fails under Resume Next the block is entered (true).
-    bool test(ScriptExpr *cond, int line, ScriptFrame &f);
+    // failed (when given) is set when the condition's error was resumed.
+    bool test(ScriptExpr *cond, int line, ScriptFrame &f, bool *failed = nullptr);
     // Evaluates e; false when it failed and the error was resumed.
     bool evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out);
     void execForEach(ScriptStmt *s, ScriptFrame &f);
@@ -145,6 +152,11 @@ private:
     ScriptValue callRoutine(ScriptExpr *e, ScriptArgs &args);
     void evalArgs(const std::vector<ScriptExpr *> &exprs, ScriptFrame &f, ScriptArgs *out);
     ScriptValue *variable(ScriptExpr *e, ScriptFrame &f, bool forWrite);
+    // The storage of a variable or of an array element reached through
+    // variables (x, x(i), x(i)(j)); nullptr when it is none of these.
+    ScriptValue *arrayPlace(ScriptExpr *e, ScriptFrame &f);
+    // A variable of the script (not a named object); nullptr for other names.
+    ScriptValue *plainVariable(ScriptExpr *e, ScriptFrame &f);
     ScriptValue indexValue(const ScriptValue &v, ScriptArgs &args);
     void initArrays(const std::vector<ScriptArrayDecl> &decls, std::vector<ScriptValue *> &refs);
 

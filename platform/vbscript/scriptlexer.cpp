@@ -179,18 +179,24 @@ std::vector<ScriptToken> ScriptLexer::tokenize(const QString &src)
             const quint64 v = src.mid(digitsStart, j - digitsStart).toULongLong(&ok, base);
             if (!ok || v > 0xFFFFFFFFULL)
                 throw error(ScriptErrors::InvalidNumber, start);
-            // &HFFFF is the Integer -1; the suffix & makes a Long (&HFFFF& is 65535)
-            const bool isLong = j < n && src.at(j) == QLatin1Char('&');
-            if (isLong)
+            // Up to four digits give a 16-bit Integer (&HFFFF is -1), except
+            // &H8000, the Long -32768. Otherwise, and with the suffix &, the
+            // 32-bit value is an Integer when it fits one (&HFFFFFFFF& is -1)
+            // and a Long when not (&HFFFF& is 65535).
+            const bool suffix = j < n && src.at(j) == QLatin1Char('&');
+            if (suffix)
                 ++j;
             i = j;
             ScriptToken &t = push(ScriptToken::Literal, start);
-            if (!isLong && v <= 0xFFFF)
+            const qint32 value32 = qint32(quint32(v));
+            if (!suffix && v == 0x8000)
+                t.value = ScriptValue::fromLong(-32768);
+            else if (!suffix && v <= 0xFFFF)
                 t.value = ScriptValue::fromInteger(qint16(quint16(v)));
-            else if (!isLong && qint32(quint32(v)) >= -32768 && qint32(quint32(v)) <= 32767)
-                t.value = ScriptValue::fromInteger(qint16(qint32(quint32(v))));
+            else if (value32 >= -32768 && value32 <= 32767)
+                t.value = ScriptValue::fromInteger(qint16(value32));
             else
-                t.value = ScriptValue::fromLong(qint32(quint32(v)));
+                t.value = ScriptValue::fromLong(value32);
             continue;
         }
         if (c == QLatin1Char('"')) {
@@ -279,7 +285,16 @@ std::vector<ScriptToken> ScriptLexer::tokenize(const QString &src)
             push(ScriptToken::Caret, start);
             break;
         case '=':
-            push(ScriptToken::Equal, start);
+            // => and =< are read as >= and <=
+            if (i < n && src.at(i) == QLatin1Char('>')) {
+                ++i;
+                push(ScriptToken::GreaterEqual, start);
+            } else if (i < n && src.at(i) == QLatin1Char('<')) {
+                ++i;
+                push(ScriptToken::LessEqual, start);
+            } else {
+                push(ScriptToken::Equal, start);
+            }
             break;
         case '<':
             if (i < n && src.at(i) == QLatin1Char('>')) {
@@ -296,6 +311,9 @@ std::vector<ScriptToken> ScriptLexer::tokenize(const QString &src)
             if (i < n && src.at(i) == QLatin1Char('=')) {
                 ++i;
                 push(ScriptToken::GreaterEqual, start);
+            } else if (i < n && src.at(i) == QLatin1Char('<')) {
+                ++i; // >< is read as <>
+                push(ScriptToken::NotEqual, start);
             } else {
                 push(ScriptToken::Greater, start);
             }

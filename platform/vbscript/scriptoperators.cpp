@@ -247,13 +247,9 @@ int logicRank(const ScriptValue &v)
 ScriptValue boolOperand(const ScriptValue &v)
 {
     // "True"/"False" text counts as a Boolean in logical operations
-    if (v.isString()) {
-        const QString t = v.stringRef().trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return ScriptValue::fromBool(true);
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return ScriptValue::fromBool(false);
-    }
+    bool b = false;
+    if (v.isString() && ScriptValue::parseBoolText(v.stringRef(), &b))
+        return ScriptValue::fromBool(b);
     return v;
 }
 } // namespace
@@ -291,7 +287,12 @@ ScriptValue ScriptOperators::logical(Op op, const ScriptValue &a0, const ScriptV
         case Op::Imp:
             if (a.isNull())
                 return o == -1 ? other : ScriptValue::null();
-            return o == 0 ? ScriptValue::fromBool(true) : ScriptValue::null();
+            if (isBoolLike(other))
+                return o == 0 ? ScriptValue::fromBool(true) : ScriptValue::null();
+            // a number implies Null bit by bit, in the number's own type
+            if (other.type() == ScriptValue::Byte)
+                return ScriptValue::fromByte(quint8(~o));
+            return intResult(qint64(qint32(~o)), logicRank(other) <= 1 ? 1 : 2);
         default:
             return ScriptValue::null();
         }
@@ -355,7 +356,17 @@ int ScriptOperators::compare(const ScriptValue &a0, const ScriptValue &b0, bool 
         }
         const bool stringIsLiteral = a.isString() ? leftLiteral : rightLiteral;
         const bool otherIsLiteral = a.isString() ? rightLiteral : leftLiteral;
-        if (stringIsLiteral || otherIsLiteral) {
+        if (otherIsLiteral && o.type() != ScriptValue::Boolean) {
+            // against a numeric literal the text is read as a number, and
+            // text that is no number is a type mismatch
+            double x = 0;
+            if (!ScriptValue::parseNumber(s.stringRef(), &x)
+                && !(o.type() == ScriptValue::Date && ScriptValue::parseDate(s.stringRef(), &x)))
+                fail(ScriptErrors::TypeMismatch);
+            const int r = cmpNum(x, o.toDouble());
+            return a.isString() ? r : -r;
+        }
+        if (stringIsLiteral) {
             // with a literal on either side the other value is read as text
             const int c = o.toString().compare(s.stringRef(), Qt::CaseSensitive);
             const int r = c < 0 ? -1 : (c > 0 ? 1 : 0);

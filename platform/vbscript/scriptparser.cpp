@@ -194,6 +194,11 @@ void ScriptParser::declareVariable(const QString &name, const ScriptToken &at)
     if (m_proc) {
         if (m_proc->locals.contains(key) || m_proc->constants.contains(key))
             failAt(ScriptErrors::NameRedefined, at);
+        if (m_redefinable && m_proc->implicitLocals.contains(key)) {
+            // Execute in a procedure: a variable it used without declaring it
+            m_proc->locals.insert(key, m_proc->implicitLocals.value(key));
+            return;
+        }
     } else {
         if (m_redefinable && m_program->globals.contains(key))
             return; // ExecuteGlobal: the variable exists
@@ -234,10 +239,10 @@ void ScriptParser::parse()
     }
 }
 
-void ScriptParser::parseInto(ScriptBlock *body)
+void ScriptParser::parseInto(ScriptBlock *body, ScriptProc *scope)
 {
     m_redefinable = true;
-    m_sawStatement = true;
+    m_proc = scope;
     skipNewlines();
     while (tok().kind != ScriptToken::End) {
         parseModuleItem(body);
@@ -379,6 +384,7 @@ void ScriptParser::parseProc(ProcKind kind, bool isPublic, bool isDefault)
     const ScriptToken nameTok = tok();
     const QString name = expectIdentifier();
     const QString key = name.toLower();
+    ScriptProc *const outer = m_proc; // the procedure whose Execute text defines this one
 
     m_program->procPool.emplace_back();
     ScriptProc *proc = &m_program->procPool.back();
@@ -414,7 +420,8 @@ void ScriptParser::parseProc(ProcKind kind, bool isPublic, bool isDefault)
         if (kind == ProcKind::Sub && key == QLatin1String("class_terminate"))
             m_class->terminate = proc;
     } else {
-        if ((m_program->procs.contains(key) && !m_redefinable) || m_program->globals.contains(key)
+        // a procedure defined again replaces the one before
+        if (m_program->globals.contains(key)
             || m_program->constants.contains(key) || m_program->classes.contains(key))
             failAt(ScriptErrors::NameRedefined, nameTok);
         m_program->procs.insert(key, proc);
@@ -464,7 +471,7 @@ void ScriptParser::parseProc(ProcKind kind, bool isPublic, bool isDefault)
     else
         expectWord("sub", ScriptErrors::ExpectedSub);
     m_loops.clear();
-    m_proc = nullptr;
+    m_proc = outer;
 }
 
 bool ScriptParser::atTerminator(std::initializer_list<const char *> terminators) const
@@ -517,6 +524,26 @@ ScriptStmt *ScriptParser::parseStatement(bool singleLine)
     }
     if (w == QLatin1String("if"))
         return parseIf();
+    if (!m_proc && !m_class && !singleLine) {
+        // a procedure written inside a block of the module's code is defined
+        // as if it stood on its own
+        bool scoped = false;
+        if ((w == QLatin1String("public") || w == QLatin1String("private"))
+            && (isWordAt(1, "sub") || isWordAt(1, "function"))) {
+            advance();
+            scoped = true;
+        }
+        if (scoped || w == QLatin1String("sub") || w == QLatin1String("function")) {
+            const std::vector<ExitKind> loops = std::move(m_loops);
+            std::vector<ScriptExpr *> withs = std::move(m_withStack);
+            m_loops.clear();
+            m_withStack.clear();
+            parseProc(isWord("function") ? ProcKind::Function : ProcKind::Sub);
+            m_loops = loops;
+            m_withStack = std::move(withs);
+            return nullptr;
+        }
+    }
     // block statements are not allowed on a single-line If
     if (!singleLine) {
         if (w == QLatin1String("select"))
@@ -649,7 +676,8 @@ ScriptStmt *ScriptParser::parseReDim()
         ScriptReDimItem item;
         const QString name = expectIdentifier();
         const QString key = name.toLower();
-        const bool known = m_proc ? (m_proc->locals.contains(key) || m_program->globals.contains(key))
+        const bool known = m_proc ? (m_proc->locals.contains(key) || m_program->globals.contains(key)
+                                     || (m_class && m_class->fields.contains(key)))
                                   : m_program->globals.contains(key);
         if (!known && !(m_proc && m_proc->constants.contains(key)) && !m_program->constants.contains(key)
             && !m_program->procs.contains(key))
@@ -1147,8 +1175,14 @@ ScriptExpr *ScriptParser::parseBinary(int level)
         e->a = left;
         e->b = (level == NotLevel && isWord("not")) ? parseNot() : parseBinary(level + 1);
         if (op >= Op::Eq && op <= Op::Ge) {
-            e->leftLiteral = left->kind == ExprKind::Literal;
-            e->rightLiteral = e->b->kind == ExprKind::Literal;
+            // a literal with a sign (-5) compares as a literal too
+            auto literal = [](const ScriptExpr *x) {
+                return x->kind == ExprKind::Literal
+                    || (x->kind == ExprKind::Unary && x->op == Op::Neg && x->a->kind == ExprKind::Literal
+                        && !x->a->value.isString());
+            };
+            e->leftLiteral = literal(left);
+            e->rightLiteral = literal(e->b);
         }
         left = measured(e);
     }

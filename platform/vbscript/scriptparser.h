@@ -17,7 +17,8 @@ public:
     void parse();
     // Code run by Execute/ExecuteGlobal: module items whose statements go to body;
     // procedures, classes and variables may replace ones of the same name.
-    void parseInto(ScriptBlock *body);
+    // With a scope (Execute in a procedure), Dim declares the procedure's locals.
+    void parseInto(ScriptBlock *body, ScriptProc *scope = nullptr);
     // The text of Eval: one expression.
     ScriptExpr *parseStandaloneExpression();
 

@@ -257,11 +257,9 @@ bool ScriptValue::toBool() const
     case Null:
         fail(ScriptErrors::InvalidUseOfNull);
     case String: {
-        const QString t = m_u.str.trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return false;
+        bool b = false;
+        if (parseBoolText(m_u.str, &b))
+            return b;
         double d = 0;
         if (!parseNumber(m_u.str, &d))
             fail(ScriptErrors::TypeMismatch);
@@ -397,6 +395,23 @@ QString ScriptValue::typeName() const
         return QStringLiteral("Variant()");
     }
     return QStringLiteral("Unknown");
+}
+
+bool ScriptValue::parseBoolText(const QString &text, bool *out)
+{
+    // True, False and the forms #TRUE# and #FALSE#, in any case
+    QStringView t = QStringView(text).trimmed();
+    if (t.size() > 2 && t.startsWith(QLatin1Char('#')) && t.endsWith(QLatin1Char('#')))
+        t = t.mid(1, t.size() - 2);
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        *out = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        *out = false;
+        return true;
+    }
+    return false;
 }
 
 bool ScriptValue::parseNumber(const QString &text, double *out)

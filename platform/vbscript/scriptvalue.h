@@ -136,6 +136,7 @@ public:
 
     // Reads a number as the language reads numeric text; false when s is no number.
     static bool parseNumber(const QString &s, double *out);
+    static bool parseBoolText(const QString &s, bool *out);
     static bool parseDate(const QString &s, double *out);
     static QString formatDouble(double d);
     static QString formatDate(double oleDate);

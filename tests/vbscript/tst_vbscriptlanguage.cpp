@@ -162,6 +162,28 @@ void TestVbscriptLanguage::comparisonAndLogic_data()
         "False|True|True|True");
     row("is compares objects", "Set a = Nothing\nOut a Is Nothing\nOut IsObject(a)", "True|True");
     row("is needs objects", "Out 1 Is Nothing", "", 424, 1);
+    row("reversed comparison operators",
+        "Out 3 => 2\nOut 2 => 3\nOut 2 =< 3\nOut 3 =< 2\nOut 2 >< 3\nOut 2 >< 2\nx = 5\nIf x => 5 Then Out \"ge\"\nIf x=<4 Then Out \"le\" Else Out \"gt\"",
+        "True|False|True|False|True|False|ge|gt");
+    row("text against a numeric literal is read as a number",
+        "Out \"10\" > 9\nOut 9 < \"10\"\nOut \"+5\" = 5\nOut \"05\" = 5\nOut \" 5\" = 5\nOut \"5 \" = 5\nOut \"5e0\" = 5\n"
+        "Out \"1e2\" = 100\nOut \"&hff\" = 255\nOut \"2.5\" = 2.5\ns = \"10\"\nOut s > 9\nOut 100 = \"1e2\"\nOut \"-5\" = -5",
+        "True|True|True|True|True|True|True|True|True|True|True|True|True");
+    row("text that is no number against a numeric literal",
+        "On Error Resume Next\nb = \"abc\" = 5 : Out Err.Number : Err.Clear\nb = \"\" = 5 : Out Err.Number : Err.Clear\n"
+        "b = \" \" = 0 : Out Err.Number : Err.Clear\nb = \"abc\" <> 5 : Out Err.Number : Err.Clear\n"
+        "b = 5 > \"abc\" : Out Err.Number : Err.Clear\nb = \"abc\" = 1.5 : Out Err.Number : Err.Clear\n"
+        "b = \"abc\" = &HFF : Out Err.Number : Err.Clear\nb = \"abc\" < #1/1/2026# : Out Err.Number : Err.Clear\n"
+        "s = \"x\"\nb = s = 1 : Out Err.Number : Err.Clear\nb = \"abc\" = -5 : Out Err.Number : Err.Clear\nOut IsEmpty(b)",
+        "13|13|13|13|13|13|13|13|13|13|True");
+    row("no number in text stops the script", "Out 1\nIf \"abc\" = 5 Then Out 2", "1", 13, 2);
+    row("text case against a numeric case", "For Each v In Array(1, \"a\")\nSelect Case v\nCase 1\nOut \"one\"\nEnd Select\nNext",
+        "one", 13, 3);
+    row("imp with null",
+        "Out CByte(0) Imp Null\nOut TypeName(CByte(0) Imp Null)\nOut CByte(255) Imp Null\nOut TypeName(CByte(255) Imp Null)\n"
+        "Out TypeName(Empty Imp Null) & (Empty Imp Null)\nOut False Imp Null\nOut IsNull(True Imp Null)\nOut Null Imp True\n"
+        "Out IsNull(Null Imp False)\nOut TypeName(0 Imp Null) & (0 Imp Null)",
+        "255|Byte|0|Byte|Long-1|True|True|True|True|Integer-1");
 }
 
 void TestVbscriptLanguage::controlFlow_data()
@@ -176,7 +198,7 @@ void TestVbscriptLanguage::controlFlow_data()
         "mid");
     row("null condition is false", "If Null Then\nOut \"yes\"\nElse\nOut \"no\"\nEnd If", "no");
     row("select case",
-        "For Each v In Array(1, 2, 5, \"a\")\nSelect Case v\nCase 1, 2\nOut \"low\" & v\nCase \"a\"\nOut \"letter\"\n"
+        "For Each v In Array(1, 2, 5, \"a\")\nSelect Case v\nCase \"a\"\nOut \"letter\"\nCase 1, 2\nOut \"low\" & v\n"
         "Case Else\nOut \"else\" & v\nEnd Select\nNext",
         "low1|low2|else5|letter");
     row("for with negative step", "For i = 10 To 1 Step -3\nOut i\nNext\nOut i", "10|7|4|1|-2");
@@ -226,6 +248,15 @@ void TestVbscriptLanguage::procedures_data()
     row("endless recursion", "Sub R()\nR\nEnd Sub\nR", "", 28, 2);
     row("public and private procedures", "Private Sub P()\nOut \"p\"\nEnd Sub\nPublic Function Q()\nQ = \"q\"\nEnd Function\nP\nOut Q",
         "p|q");
+    row("defined twice: the last definition counts",
+        "Sub S\nOut 1\nEnd Sub\nS\nSub S\nOut 2\nEnd Sub\nS\nFunction F()\nF = \"a\"\nEnd Function\nFunction F()\nF = \"b\"\nEnd Function\nOut F()",
+        "2|2|b");
+    row("defined inside if",
+        "If False Then\nSub S\nOut \"s\"\nEnd Sub\nEnd If\nS\nIf True Then\nFunction F(x)\nF = x * 2\nEnd Function\nElse\n"
+        "Private Sub P\nOut \"p\"\nEnd Sub\nEnd If\nOut F(4)\nP",
+        "s|8|p");
+    row("defined on one line",
+        "Sub S : x = 1 : Out \"one\" : End Sub\nS\nFunction G(v) : G = v + 1 : End Function\nOut G(1)", "one|2");
 }
 
 void TestVbscriptLanguage::arrays_data()
@@ -248,6 +279,21 @@ void TestVbscriptLanguage::arrays_data()
     row("too large", "Out 1\nReDim a(9000000)", "1", 7, 2);
     row("too large in two dimensions", "ReDim m(3000, 3000)", "", 7, 1);
     row("ubound of no array", "Out UBound(5)", "", 13, 1);
+    row("fixed class member cannot be resized",
+        "Class C\nPublic a(2)\nSub Grow\nReDim a(5)\nEnd Sub\nSub Keep\nReDim Preserve a(5)\nEnd Sub\nEnd Class\nSet o = New C\n"
+        "On Error Resume Next\no.Keep\nOut Err.Number & \" \" & UBound(o.a)\nOn Error GoTo 0\no.Grow",
+        "10 2", 10, 4);
+    row("fixed local array cannot be resized", "Sub S\nDim a(2)\nReDim a(4)\nEnd Sub\nS", "", 10, 3);
+    row("array held in an array",
+        "x = Array(Array(1, 2), 3)\nx(0)(1) = 5\nOut x(0)(1)\ny = x(0)\nx(0)(0) = 9\nOut y(0) & x(0)(0)\nDim a(1)\n"
+        "a(1) = Array(Array(0))\na(1)(0)(0) = \"deep\"\nOut a(1)(0)(0)\nSub S\nDim l\nl = Array(Array(1))\nl(0)(0) = \"local\"\nOut l(0)(0)\nEnd Sub\nS",
+        "5|19|deep|local");
+    row("element of no array", "x = Array(1)\nx(0)(1) = 5", "", 13, 2);
+    row("element passed by reference in every calling form",
+        "Sub Inc(v)\nv = v + 1\nEnd Sub\nClass C\nSub Inc(v)\nv = v + 10\nEnd Sub\nSub Own(a)\nInc a(0)\nMe.Inc a(0)\nEnd Sub\nEnd Class\n"
+        "x = Array(0)\nInc x(0)\nCall Inc(x(0))\nSet o = New C\no.Inc x(0)\nCall o.Inc(x(0))\nWith o\n.Inc x(0)\nEnd With\nOut x(0)\n"
+        "o.Own x\nOut x(0)",
+        "32|52");
 }
 
 void TestVbscriptLanguage::strings_data()
@@ -304,6 +350,10 @@ void TestVbscriptLanguage::conversions_data()
     row("null to text", "Out CStr(Null)", "", 94, 1);
     row("null to number", "Out CLng(Null)", "", 94, 1);
     row("text that is no date", "Out CDate(\"nonsense\")", "", 13, 1);
+    row("#TRUE# and #FALSE#",
+        "Out CBool(\"#TRUE#\")\nOut CBool(\"#FALSE#\")\nOut CBool(\"#true#\")\nIf \"#TRUE#\" Then Out \"if\"\nOut Not \"#FALSE#\"",
+        "True|False|True|if|True");
+    row("other text between hashes", "Out CBool(\"#yes#\")", "", 13, 1);
 }
 
 void TestVbscriptLanguage::dates_data()
@@ -403,6 +453,7 @@ void TestVbscriptLanguage::compileErrors_data()
     row("constant of a variable", "Const X = y", "", 1045, 1);
     row("sub inside a sub", "Sub A()\nSub B()\nEnd Sub\nEnd Sub", "", 1024, 2);
     row("with member outside with", "x = .Name", "", 1002, 1);
+    row("variable and procedure of one name", "Dim S\nSub S\nEnd Sub", "", 1041, 2);
 }
 
 void TestVbscriptLanguage::documentedValues_data()
@@ -439,6 +490,11 @@ void TestVbscriptLanguage::documentedValues_data()
     row("for each variable after the loop",
         "For Each e In Array(1, 2)\nNext\nOut IsEmpty(e)\nFor Each e In Array(1, 2)\nIf e = 1 Then Exit For\nNext\nOut e",
         "True|1");
+    row("types of hex literals",
+        "Out TypeName(&H8000) & &H8000\nOut TypeName(&H7FFF)\nOut TypeName(&h10&) & &h10&\nOut TypeName(&hFFFFFFFF&) & &hFFFFFFFF&\n"
+        "Out TypeName(&hFFFF&) & &hFFFF&\nOut TypeName(&H8000&) & &H8000&\nOut TypeName(&H10000)\nOut TypeName(&HFFFF8000) & &HFFFF8000\n"
+        "Out TypeName(&HFFFF) & &HFFFF",
+        "Long-32768|Integer|Integer16|Integer-1|Long65535|Long32768|Long|Integer-32768|Integer-1");
 }
 
 void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
@@ -455,7 +511,13 @@ void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
         "first|11");
     row("case value", "On Error Resume Next\nSelect Case 5\nCase 1\nOut \"one\"\nCase 1 / 0\nOut \"second\"\nEnd Select\nOut Err.Number",
         "second|11");
-    row("for header", "On Error Resume Next\nFor i = 1 To 1 / 0\nOut \"body\"\nNext\nOut Err.Number", "body|11");
+    // an error in a For header skips the loop: resuming meets its Next, which finds no loop started
+    row("for header",
+        "On Error Resume Next\ni = 7\nFor i = 1 To 1 / 0\nOut \"body\"\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
+        "For i = 1 / 0 To 3\nOut \"body\"\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
+        "For i = 1 To 3 Step 1 / 0\nOut \"body\"\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
+        "For i = 1 To Null\nOut \"body\"\nNext\nOut i & \" \" & Err.Number",
+        "7 92|7 92|7 92|7 92");
     row("with object", "On Error Resume Next\nWith 1 / 0\nOut \"with\"\nEnd With\nOut Err.Number", "with|11");
     row("with needs an object", "Out 1\nWith 42\nOut 2\nEnd With", "1", 424, 2);
     row("with of no object resumed", "On Error Resume Next\nWith 42\nOut \"with\"\nEnd With\nOut Err.Number", "with|424");
@@ -464,6 +526,24 @@ void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
     row("line of a failing loop until", "i = 0\nDo\ni = i + 1\nLoop Until 1 / 0", "", 11, 4);
     row("line of a failing elseif", "x = 0\nIf x = 1 Then\nOut 1\nElseIf 1 / x Then\nOut 2\nEnd If", "", 11, 4);
     row("line of a failing case", "Select Case 1\nCase 2\nOut 2\nCase 1 / 0\nOut 3\nEnd Select", "", 11, 4);
+    // a loop condition that fails never loops on: at the top the body runs once, at the end the loop is left
+    row("condition at the end of a loop",
+        "Function F()\nF = 1 / 0\nEnd Function\nOn Error Resume Next\nDo\nOut \"while\"\nLoop While F()\nOut Err.Number\nErr.Clear\n"
+        "Do\nOut \"until\"\nLoop Until F()\nOut Err.Number",
+        "while|11|until|11");
+    row("condition at the top of a loop",
+        "Function F()\nF = 1 / 0\nEnd Function\nOn Error Resume Next\nDo While F()\nOut \"do while\"\nLoop\nOut Err.Number\nErr.Clear\n"
+        "Do Until F()\nOut \"do until\"\nLoop\nOut Err.Number\nErr.Clear\nWhile F()\nOut \"while\"\nWend\nOut Err.Number",
+        "do while|11|do until|11|while|11");
+    row("condition failing on a later pass",
+        "On Error Resume Next\nn = 0\nDo While 10 / (2 - n) > 0\nn = n + 1\nLoop\nOut n & \" \" & Err.Number\nErr.Clear\n"
+        "n = 0\nDo\nn = n + 1\nLoop Until 10 / (2 - n) < 0\nOut n & \" \" & Err.Number",
+        "3 11|2 11");
+    row("loop condition in a procedure",
+        "Sub S()\nOn Error Resume Next\nDo\nk = k + 1\nLoop While CInt(\"x\")\nOut k & \" \" & Err.Number\nEnd Sub\nS\nOut \"after\"",
+        "1 13|after");
+    row("for each header", "On Error Resume Next\nFor Each e In 1 / 0\nOut \"body\"\nNext\nOut Err.Number\nErr.Clear\n"
+        "For Each e In 5\nOut \"body\"\nNext\nOut Err.Number", "11|451");
 }
 
 void TestVbscriptLanguage::classes_data()
@@ -521,6 +601,16 @@ void TestVbscriptLanguage::classes_data()
     row("class names are unique", "Class A\nEnd Class\nClass A\nEnd Class", "", 1041, 3);
     row("property let needs its value", "Class A\nProperty Let P()\nEnd Property\nEnd Class", "", 1002, 2);
     row("me outside a class", "Out Me.X", "", 424, 1);
+    row("property let receives an object",
+        "Class D\nPublic Default Property Get V\nV = 42\nEnd Property\nEnd Class\nClass C\nPublic got, fld\nProperty Let P(v)\n"
+        "got = TypeName(v)\nEnd Property\nEnd Class\nSet c = New C\nc.P = New D\nOut c.got\nc.fld = New D\nOut c.fld & TypeName(c.fld)",
+        "D|42Integer");
+    row("set on a property with only let", "Class C\nProperty Let P(v)\nEnd Property\nEnd Class\nSet c = New C\nSet c.P = c", "",
+        438, 6);
+    row("index of a member that is no array",
+        "Class C\nPublic m\nEnd Class\nSet c = New C\nc.m = 5\nOn Error Resume Next\nx = c.m(0)\nOut Err.Number\nErr.Clear\n"
+        "c.m(0) = 1\nOut Err.Number & \" \" & c.m\nOn Error GoTo 0\nc.m = Array(4, 5)\nc.m(1) = 7\nOut c.m(1)\nOut c.m(2)",
+        "438|438 5|7", 9, 16);
 }
 
 void TestVbscriptLanguage::statementForms_data()
@@ -544,6 +634,14 @@ void TestVbscriptLanguage::statementForms_data()
     row("bracketed names", "Dim [my var], [end]\n[my var] = 7\n[end] = 8\nOut [my var] + [end]\nSub [if]()\nOut \"if\"\nEnd Sub\n[if]",
         "15|if");
     row("stop does nothing", "Out 1\nStop\nIf True Then Stop\nOut 2", "1|2");
+    row("variable alone is no statement",
+        "On Error Resume Next\nn = 5\nn\nOut Err.Number\nErr.Clear\nt = \"text\"\nt\nOut Err.Number\nErr.Clear\nnever\n"
+        "Out Err.Number\nErr.Clear\nb = True\nb\nOut Err.Number",
+        "13|13|13|13");
+    row("local variable alone", "Sub S\nDim v\nv = 2\nv\nEnd Sub\nS", "", 13, 4);
+    row("object variable alone calls its default",
+        "Class C\nPublic Default Sub Go\nOut \"go\"\nEnd Sub\nEnd Class\nSet o = New C\no\nSub S\nDim d\nSet d = New C\nd\nEnd Sub\nS",
+        "go|go");
 }
 
 void TestVbscriptLanguage::runningText_data()
@@ -558,14 +656,36 @@ void TestVbscriptLanguage::runningText_data()
     row("executeglobal class", "ExecuteGlobal \"Class K : Public V : End Class\"\nSet k = New K\nk.V = 2\nOut k.V", "2");
     row("failed text declares nothing",
         "On Error Resume Next\nExecuteGlobal \"Function Sq(x y : End Function\"\nOut Err.Number\nErr.Clear\nOut Sq(4)\nOut Err.Number",
-        "1006|13");
+        "1002|13");
     row("same text again", "For i = 1 To 3\nExecute \"n = n + i\"\nNext\nOut n", "6");
-    row("syntax error resumed", "On Error Resume Next\nOut Eval(\"1 +\")\nOut Err.Number", "1023");
+    row("syntax error resumed", "On Error Resume Next\nOut Eval(\"1 +\")\nOut Err.Number", "1002");
     row("run-time error in evaluated text", "Out Eval(\"1 / 0\")", "", 11, 1);
     row("execute nested without end", "s = \"Execute s\"\nExecute s", "", 28, 2);
     row("eval nested without end", "s = \"Eval(s)\"\nOut Eval(s)", "", 28, 2);
     row("createobject without a factory", "Set o = CreateObject(\"No.Such\")", "", 429, 1);
     row("getobject is not supported", "Set o = GetObject(\"x\")", "", 429, 1);
+    row("executed code must be text",
+        "On Error Resume Next\nExecute 42\nOut Err.Number\nErr.Clear\nExecute Null\nOut Err.Number\nErr.Clear\nExecute Empty\n"
+        "Out Err.Number\nErr.Clear\nExecuteGlobal 42\nOut Err.Number",
+        "13|13|13|13");
+    row("eval of null and empty", "Out IsNull(Eval(Null))\nOut TypeName(Eval(Empty))\nOut Eval(42)", "True|Empty|42");
+    row("syntax error in executed text",
+        "On Error Resume Next\nExecute \"x = \"\nOut Err.Number & \" \" & Err.Description\nErr.Clear\nExecuteGlobal \"Sub (\"\n"
+        "Out Err.Number\nErr.Clear\nOut Eval(\"1 +* 2\")\nOut Err.Number",
+        "1002 Syntax error|1002|1002");
+    row("option explicit in executed text",
+        "On Error Resume Next\nExecute \"Option Explicit\" & vbCrLf & \"undeclared = 1\"\nOut Err.Number\nErr.Clear\n"
+        "later = 2\nOut later & \" \" & Err.Number\nExecute \"Option Explicit : Dim d : d = 3 : Out d\"",
+        "500|2 0|3");
+    row("executeglobal declarations used outside",
+        "ExecuteGlobal \"Dim g : g = 4\"\nOut g\nExecuteGlobal \"Function Triple(a) : Triple = a * 3 : End Function\"\nOut Triple(g)\n"
+        "Sub S\nOut Triple(2)\nEnd Sub\nS",
+        "4|12|6");
+    row("dim in executed text is local",
+        "Function F()\nExecute \"Dim loc : loc = 7\"\nF = loc\nEnd Function\nOut F()\nOut F()\nOut IsEmpty(loc)\n"
+        "Sub S\nExecute \"Dim arr(2) : arr(2) = 5\"\nOut Eval(\"UBound(arr) & arr(2)\")\nEnd Sub\nS\nS\n"
+        "Function R(n)\nIf n > 0 Then R = R(n - 1)\nExecute \"Dim rl : rl = n\"\nR = R & rl\nEnd Function\nOut R(2)\nOut IsEmpty(rl)",
+        "7|7|True|25|25|012|True");
 }
 
 void TestVbscriptLanguage::moreBuiltins_data()
@@ -639,6 +759,11 @@ void TestVbscriptLanguage::moreBuiltins_data()
         "Out vbMsgBoxHelpButton & \",\" & vbMsgBoxSetForeground & \",\" & vbMsgBoxRight & \",\" & vbMsgBoxRtlReading",
         "00123|768,0,4096|2,14|16384,65536,524288,1048576");
     row("load picture is not supported", "Set p = LoadPicture(\"x.bmp\")", "", 5, 1);
+    row("subtypes of asc round and rnd",
+        "Out TypeName(Asc(\"A\")) & Asc(\"A\")\nOut TypeName(Round(True)) & Round(True)\nOut TypeName(Round(False))\n"
+        "Out TypeName(Rnd)\nOut TypeName(Rnd(0))\nOut TypeName(Rnd(-1))\nOut TypeName(Round(CByte(3)))",
+        "Integer65|BooleanTrue|Boolean|Single|Single|Single|Byte");
+    row("rnd of zero before any rnd", "Out Rnd(0)\nr = Rnd\nOut Rnd(0) = r\nOut Rnd(0) = r", "0.01953125|True|True");
 }
 
 void TestVbscriptLanguage::deepStructures_data()
