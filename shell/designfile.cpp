@@ -239,7 +239,8 @@ DesignFile::WriteResult DesignFile::write(Hive hive, const QString &key, const Q
     return Written;
 }
 
-int DesignFile::import(Hive hive, const QString &key, const QString &fileName)
+int DesignFile::import(Hive hive, const QString &key, const QString &fileName,
+                       const std::function<bool(const Entry &)> &keep)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -265,11 +266,12 @@ int DesignFile::import(Hive hive, const QString &key, const QString &fileName)
     QList<NamedRegValue> values;
     values.reserve(entries->size());
     for (const Entry &entry : *entries)
-        values.append(NamedRegValue{entry.name, entry.value});
+        if (!keep || keep(entry))
+            values.append(NamedRegValue{entry.name, entry.value});
     Registry &registry = Registry::instance();
     if (!registry.setValues(hive, key, values)) {
         throw QvException(QStringLiteral("ERegistryException"),
                           QStringLiteral("Failed to write the design into key %1: %2").arg(key, registry.lastError()));
     }
-    return int(entries->size());
+    return int(values.size());
 }

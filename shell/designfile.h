@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Design files (".qvd"): the string, integer and binary values of the design
@@ -58,5 +59,8 @@ public:
     // Reads and checks the whole file first, then writes its entries into the
     // key (created when missing) in one change of the store. A file that
     // cannot be read or converted changes nothing and raises a QvException.
-    static int import(Hive hive, const QString &key, const QString &fileName);
+    // `keep`, when given, is asked for each entry once the file has been read:
+    // an entry it declines is not written. Returns the number written.
+    static int import(Hive hive, const QString &key, const QString &fileName,
+                      const std::function<bool(const Entry &)> &keep = {});
 };

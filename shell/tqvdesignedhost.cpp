@@ -7,6 +7,7 @@
 #include "designstream.h"
 #include "designtools.h"
 #include "formdesigner.h"
+#include "messageservice.h"
 #include "registry.h"
 #include "scriptengine.h"
 #include "sizepanel.h"
@@ -102,6 +103,21 @@ TqvDesignedHost::TqvDesignedHost(QWidget *parent)
     connect(m_designer, &FormDesigner::loadChanges, this, [this](bool *processed) {
         FFormDesignerLoadChanges(processed);
     });
+    // While designing the code editor marks the line; otherwise the user is told.
+    connect(m_designer, &FormDesigner::scriptError, this, [this](const ScriptError &error) {
+        if (!m_designer->isActive())
+            ShowScriptError(error);
+    });
+}
+
+void TqvDesignedHost::ShowScriptError(const ScriptError &error)
+{
+    const QString source = error.source.isEmpty() ? ScriptError::RuntimeSource : error.source;
+    QString text = objectName() + QLatin1String(": ") + source;
+    if (error.line > 0)
+        text += tr(" on line %1").arg(error.line);
+    text += QLatin1String(": ") + error.description;
+    MessageService::show(QCoreApplication::applicationName(), text, MessageService::Exclamation, MessageService::Ok);
 }
 
 TqvDesignedHost::~TqvDesignedHost()

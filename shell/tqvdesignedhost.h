@@ -6,6 +6,7 @@
 
 class FormDesigner;
 class ScriptEngine;
+struct ScriptError;
 
 // The design-store value name of a stored design: ChangesKey when it is not
 // empty; otherwise the name of the component's owner followed directly by the
@@ -95,6 +96,9 @@ protected:
     void FFormDesignerActiveChanging(bool Active, bool *Allow);
     void FFormDesignerActiveChanged(bool Active);
     void FFormDesignerEditProperty(QObject *Instance, const QString &PropertyName, bool *AllowEdit);
+
+    // A compile or run-time error of the window's script, with its line.
+    void ShowScriptError(const ScriptError &error);
 
     // Gives every hidden or disabled windowed (native) component its window,
     // so the designer can show and select it.

@@ -14,10 +14,12 @@
 #include "messageservice.h"
 #include "mousepointer.h"
 #include "packageloader.h"
+#include "packagetrust.h"
 #include "objectbroker.h"
 #include "protect.h"
 #include "qvexception.h"
 #include "registry.h"
+#include "scriptinterruption.h"
 #include "scrollingpane.h"
 #include "sizepanel.h"
 #include "tadoconnection.h"
@@ -120,6 +122,8 @@ TqvMainForm::TqvMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("qvMainForm"));
     qvMainForm = this;
+    // a script that runs long keeps the windows answering and can be stopped
+    ScriptInterruption::install();
     createComponents();
     FormCreate();
 }
@@ -439,7 +443,13 @@ void TqvMainForm::LoadPackages()
     if (FPackagesLoaded)
         return;
     FPackagesLoaded = true;
-    PackageLoader::load(PackageLoader::parseList(storedPackageList()));
+    // A design file may carry a package list: a library from elsewhere loads
+    // only when the user confirmed it on this computer.
+    QStringList refused;
+    const QStringList allowed = PackageTrust::allowed(PackageLoader::parseList(storedPackageList()), &refused);
+    if (!refused.isEmpty())
+        showWarning(refused.join(QLatin1Char('\r')));
+    PackageLoader::load(allowed);
 }
 
 void TqvMainForm::FormCreate()
@@ -876,7 +886,32 @@ void TqvMainForm::ImportDesign(const QString &FileName)
             m_packageList = packages;
         UnSetBusyCursor();
     });
-    DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName);
+    // A package list makes the program load those libraries at its next
+    // start: the user decides, library by library named, and No is the default.
+    QStringList confirmed;
+    const auto askForPackages = [this, &confirmed](const DesignFile::Entry &entry) {
+        if (entry.name.compare(QLatin1String("Packages"), Qt::CaseInsensitive) != 0
+            || entry.value.type != RegValue::String)
+            return true;
+        const QStringList packages = PackageLoader::parseList(entry.value.string);
+        if (packages.isEmpty())
+            return true;
+        QStringList lines;
+        for (const QString &package : packages)
+            lines.append(PackageTrust::describe(package));
+        const QString text = QLatin1String("The design file names component packages, program libraries that ")
+                             + caption() + QLatin1String(" loads when it starts:") + QLatin1Char('\r')
+                             + lines.join(QLatin1Char('\r')) + QLatin1Char('\r')
+                             + QLatin1String("Load only libraries from a source you trust. Import these packages ?");
+        if (MessageService::show(caption(), text, MessageService::Question, MessageService::YesNoDefaultNo)
+            != MessageService::ResultYes)
+            return false;
+        confirmed = packages;
+        return true;
+    };
+    DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName, askForPackages);
+    for (const QString &package : std::as_const(confirmed))
+        PackageTrust::confirm(package);
 }
 
 // ---- reports ---------------------------------------------------------------

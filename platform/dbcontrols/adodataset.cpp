@@ -2,6 +2,8 @@
 
 #include "adoconnection.h"
 #include "adorecordset.h"
+#include "dbmessage.h"
+#include "rowquery.h"
 #include "tadoconnection.h"
 
 AdoDataSet::AdoDataSet(QObject *parent)
@@ -98,6 +100,17 @@ bool AdoDataSet::open()
     }
     if (commandSource().trimmed().isEmpty())
         return fail(QStringLiteral("%1: CommandText does not return a result set.").arg(objectName()));
+    // A data set reads rows: a text that would do anything else never reaches
+    // the database, whoever asks it to open (a design, the inspector, a script).
+    const int type = commandType();
+    const bool table = (type & (AdoRecordset::CmdTable | AdoRecordset::CmdTableDirect))
+                       || (type == AdoRecordset::CmdUnknown && RowQuery::isTableName(commandSource()));
+    if (QString why; !table && !RowQuery::check(commandSource(), &why)) {
+        const QString form = parent() && !parent()->objectName().isEmpty() ? parent()->objectName() : objectName();
+        const QString text = QStringLiteral("%1: The query of %2 was not run. %3").arg(form, objectName(), why);
+        DbMessage::error(text);
+        return fail(text);
+    }
 
     auto rs = std::make_unique<AdoRecordset>();
     if (!rs->open(commandSource(), conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, commandType()))

@@ -521,7 +521,15 @@ bool DesignBuilder::transferIcons(QString *error, bool strict)
                     why = QCoreApplication::translate("DesignBuilder", "The component holds no collection here.");
                 else
                     collection->check(value.toString(), &why);
-            } else if (strict) {
+            } else if (!strict) {
+                // a value the property cannot take would leave the component
+                // blank (a query's SQL given as a rectangle): the design is refused
+                QVariant converted = value;
+                if (mp.isValid() && mp.isWritable() && !mp.isEnumType() && value.isValid()
+                    && mp.metaType().id() != QMetaType::QVariant && !converted.convert(mp.metaType()))
+                    why = QCoreApplication::translate("DesignBuilder", "The value of \"%1\" is of the wrong kind.")
+                              .arg(QString::fromLatin1(prop));
+            } else {
                 if (!mp.isValid() || !mp.isWritable() || prop == "objectName") {
                     why = QCoreApplication::translate("DesignBuilder", "There is no property \"%1\".")
                               .arg(QString::fromLatin1(prop));

@@ -3,6 +3,7 @@
 #include "componenticon.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -152,6 +153,7 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
     QXmlStreamReader xml(ui);
     QStringList widgets, layouts;
     QList<bool> iconStack; // per open widget element: is it a component icon
+    QSet<QString> names;   // the components' names, each once
     int depth = 0;
     bool rootSeen = false;
     bool inComponentClass = false;
@@ -159,6 +161,15 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
         xml.readNext();
         if (xml.isStartElement()) {
             ++depth;
+            if (depth > MaxElementDepth || (xml.name() == u"widget" && iconStack.size() > MaxNesting)) {
+                *error = tr("The stored design is damaged: its components are nested more than %1 levels deep.")
+                             .arg(MaxNesting);
+                return false;
+            }
+            if (widgets.size() + layouts.size() > MaxComponents) {
+                *error = tr("The stored design is damaged: it holds more than %1 components.").arg(MaxComponents);
+                return false;
+            }
             const QStringView name = xml.name();
             if (depth == 1) {
                 if (name != u"ui") {
@@ -171,6 +182,15 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
                 if (cls.isEmpty()) {
                     *error = tr("The stored design is damaged: a component has no class.");
                     return false;
+                }
+                const QString componentName = xml.attributes().value(QLatin1String("name")).toString();
+                if (!componentName.isEmpty()) {
+                    if (names.contains(componentName)) {
+                        *error = tr("The stored design is damaged: two components are named \"%1\".")
+                                     .arg(componentName);
+                        return false;
+                    }
+                    names.insert(componentName);
                 }
                 const bool icon = cls == QLatin1String(ComponentIcon::staticMetaObject.className());
                 if (!icon)
@@ -199,6 +219,10 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
             else if (xml.name() == u"property")
                 inComponentClass = false;
         }
+    }
+    if (widgets.size() + layouts.size() > MaxComponents) {
+        *error = tr("The stored design is damaged: it holds more than %1 components.").arg(MaxComponents);
+        return false;
     }
     if (xml.hasError() || !rootSeen) {
         *error = tr("The stored design is damaged: its form text is not well formed (%1).")

@@ -22,6 +22,12 @@ class DesignStream
 {
 public:
     static constexpr quint16 CurrentVersion = 1;
+    // Limits far above any real form: a form text beyond them is refused
+    // before anything is built from it (building and painting it would take
+    // minutes or exhaust the stack).
+    static constexpr int MaxNesting = 64;        // components inside components
+    static constexpr int MaxElementDepth = 400;  // elements of the form text inside each other
+    static constexpr int MaxComponents = 2000;   // components and layouts of one form
 
     static QByteArray write(const DesignData &data);
     // False with *error set when the stream cannot be used; *data is then untouched.
@@ -31,7 +37,7 @@ public:
 
     // The component classes a form text names: widget classes (non-visual
     // components by their component class) and layout classes. False when the
-    // text is no well-formed form.
+    // text is no well-formed form or goes beyond the limits above.
     static bool formClasses(const QString &ui, QStringList *widgetClasses, QStringList *layoutClasses,
                             QString *error);
 

@@ -42,7 +42,7 @@ QString boxText(const QString &text)
 
 MessageService::Result showModal(const MessageService::Message &message)
 {
-    const bool question = message.buttons == MessageService::YesNo;
+    const bool question = message.buttons == MessageService::YesNo || message.buttons == MessageService::YesNoDefaultNo;
     // Without a widget application there is nothing to show the box on; the
     // answer is then the safe one: OK for a notice, No for a question.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -54,7 +54,7 @@ MessageService::Result showModal(const MessageService::Message &message)
     // Messages carry names and titles from the database: never rich text.
     box.setTextFormat(Qt::PlainText);
     if (question) {
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(message.buttons == MessageService::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     }
     const int answer = box.exec();

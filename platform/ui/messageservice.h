@@ -11,7 +11,8 @@ class MessageService
 {
 public:
     enum Icon { NoIcon, Exclamation, Information, Question, Stop };
-    enum Buttons { Ok, YesNo };
+    // YesNoDefaultNo: a question whose safe answer is No (Enter answers No).
+    enum Buttons { Ok, YesNo, YesNoDefaultNo };
     // The answers carry the values the system's code compares them with.
     enum Result { ResultOk = 1, ResultYes = 6, ResultNo = 7 };
 

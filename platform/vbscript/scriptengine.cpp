@@ -77,6 +77,15 @@ ScriptEngine::HostExceptionHandler &hostExceptionHandler()
     static ScriptEngine::HostExceptionHandler handler;
     return handler;
 }
+
+ScriptEngine::BusyHandler &busyHandler()
+{
+    static ScriptEngine::BusyHandler handler;
+    return handler;
+}
+
+// Visual Basic's number and text for a run that the user interrupted.
+constexpr int UserInterrupt = 18;
 } // namespace
 
 ScriptEngine::ScriptEngine(QObject *parent)
@@ -110,6 +119,11 @@ ScriptBuiltins::ObjectFactory ScriptEngine::setObjectFactory(ScriptBuiltins::Obj
 ScriptEngine::HostExceptionHandler ScriptEngine::setHostExceptionHandler(HostExceptionHandler handler)
 {
     return std::exchange(hostExceptionHandler(), std::move(handler));
+}
+
+ScriptEngine::BusyHandler ScriptEngine::setBusyHandler(BusyHandler handler)
+{
+    return std::exchange(busyHandler(), std::move(handler));
 }
 
 void ScriptEngine::addObject(const QString &name, QObject *object)
@@ -192,6 +206,7 @@ bool ScriptEngine::loadScript(const QString &source)
         return false;
     }
     m_interp = std::move(interp);
+    m_interp->setPulse([this] { pulse(); });
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
         connectEvents(it.key());
     return true;
@@ -213,19 +228,45 @@ void ScriptEngine::stop()
         m_interp->requestStop();
 }
 
+void ScriptEngine::interrupt()
+{
+    if (m_interp && m_active > 0) {
+        m_interrupted = true;
+        m_interp->requestStop();
+    }
+}
+
 bool ScriptEngine::enter()
 {
     if (!m_interp)
         return false;
-    if (m_active++ == 0)
+    if (m_active++ == 0) {
         m_interp->clearStop();
+        m_interrupted = false;
+        m_runClock.start();
+        m_lastBusy = 0;
+    }
     return true;
 }
 
 void ScriptEngine::leave()
 {
-    if (--m_active == 0 && m_interp)
+    if (--m_active == 0 && m_interp) {
         m_interp->clearStop();
+        m_interrupted = false;
+    }
+}
+
+void ScriptEngine::pulse()
+{
+    if (!busyHandler() || !m_runClock.isValid())
+        return;
+    const qint64 now = m_runClock.elapsed();
+    if (now < BusyDelay || (m_lastBusy && now - m_lastBusy < BusyInterval))
+        return;
+    m_lastBusy = now;
+    const BusyHandler handler = busyHandler();
+    handler(*this);
 }
 
 void ScriptEngine::report(ScriptError error, QObject *sender)
@@ -236,6 +277,12 @@ void ScriptEngine::report(ScriptError error, QObject *sender)
         error.source = ScriptError::RuntimeSource;
     if (!error.name.isEmpty())
         error.description += QStringLiteral(": '") + error.name + QLatin1Char('\'');
+    if (error.number == ScriptErrors::Stopped && m_interrupted.exchange(false)) {
+        // the user's stop: reported once, by the innermost run it ends
+        error.number = UserInterrupt;
+        error.description = QStringLiteral("User interrupt occurred");
+        error.hostException = nullptr;
+    }
     m_lastError = error;
     if (error.number == ScriptErrors::Stopped)
         return;

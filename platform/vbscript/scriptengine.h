@@ -4,6 +4,7 @@
 #include "scripterror.h"
 
 #include <QHash>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -69,7 +70,21 @@ public:
 
     // Stops the running code at its next statement (thread-safe).
     void stop();
+    // Stops the running code at its next statement as the user asked: unlike
+    // stop(), the run ends with run-time error 18 "User interrupt occurred" at
+    // the line it stopped on, reported by runtimeError() once. On Error Resume
+    // Next does not hold it.
+    void interrupt();
     bool isRunning() const;
+
+    // While code runs longer than a moment (BusyDelay), the engine calls the
+    // busy handler about every BusyInterval from inside the run, so that the
+    // host can keep its windows answering and take the user's request to stop
+    // (interrupt()). The handler must not throw. Returns the previous handler.
+    using BusyHandler = std::function<void(ScriptEngine &engine)>;
+    static BusyHandler setBusyHandler(BusyHandler handler);
+    static constexpr int BusyDelay = 300;   // milliseconds
+    static constexpr int BusyInterval = 50; // milliseconds
 
     ScriptError lastError() const { return m_lastError; }
     void clearError() { m_lastError = ScriptError(); }
@@ -102,6 +117,7 @@ private:
 
     bool enter();
     void leave();
+    void pulse();
     void report(ScriptError error, QObject *sender = nullptr);
     void connectEvents(const QString &key);
     void dispatchEvent(int bindingIndex, void **argv);
@@ -115,6 +131,9 @@ private:
     ScriptError m_lastError;
     QString m_title = QStringLiteral("Quorvia");
     std::atomic<int> m_active{0};
+    std::atomic<bool> m_interrupted{false};
+    QElapsedTimer m_runClock;  // since the outermost run began
+    qint64 m_lastBusy = 0;     // when the busy handler was last called
     quint64 m_generation = 1; // changes with the named objects (look-up caches)
     QHash<QString, QMetaObject::Connection> m_destroyedConnections;
 };

@@ -403,6 +403,11 @@ ScriptProc *ScriptInterpreter::findProc(const QString &name) const
 
 void ScriptInterpreter::checkStop()
 {
+    // the pulse every so many statements and loop turns: cheap enough to go unnoticed
+    if (m_pulse && ++m_ticks >= 1024) {
+        m_ticks = 0;
+        m_pulse();
+    }
     if (m_stop.load(std::memory_order_relaxed))
         fail(ScriptErrors::Stopped);
 }
@@ -466,8 +471,7 @@ ScriptValue ScriptInterpreter::call(ScriptProc *proc, ScriptArgs &args, ScriptCl
 void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
 {
     for (ScriptStmt *s : block) {
-        if (m_stop.load(std::memory_order_relaxed))
-            fail(ScriptErrors::Stopped);
+        checkStop();
         if (!m_terminating.empty())
             runTerminators();
         m_line = s->line;

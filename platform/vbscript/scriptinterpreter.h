@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +76,9 @@ public:
     void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
     void clearStop() { m_stop.store(false, std::memory_order_relaxed); }
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    // Called now and then while code runs (at statements and loop turns), so
+    // the host can look at the time and keep its window answering.
+    void setPulse(std::function<void()> pulse) { m_pulse = std::move(pulse); }
     int depth() const { return m_depth; }
     int currentLine() const { return m_line; }
 
@@ -173,6 +177,8 @@ private:
     std::vector<ScriptValue *> m_globalRefs;
     ScriptErrObject *m_err;
     std::atomic<bool> m_stop{false};
+    std::function<void()> m_pulse;
+    unsigned m_ticks = 0;
     Flow m_flow = Normal;
     int m_depth = 0;
     int m_line = 0;

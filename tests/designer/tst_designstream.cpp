@@ -14,6 +14,8 @@ private slots:
     void refused();
     void brokenFormText_data();
     void brokenFormText();
+    void limits_data();
+    void limits();
     void formClasses();
 };
 
@@ -99,6 +101,67 @@ void TestDesignStream::brokenFormText_data()
         << "<ui><widget class=\"ComponentIcon\" name=\"q\"><property name=\"componentClass\"><string/>"
            "</property></widget></ui>"
         << "has no class";
+}
+
+namespace {
+// A form whose components stand `depth` levels inside each other.
+QString nested(int depth)
+{
+    QString ui = QStringLiteral("<ui><widget class=\"QWidget\" name=\"frm\">");
+    for (int i = 0; i < depth; ++i)
+        ui += QStringLiteral("<widget class=\"QFrame\" name=\"f%1\">").arg(i);
+    for (int i = 0; i < depth; ++i)
+        ui += QStringLiteral("</widget>");
+    return ui + QStringLiteral("</widget></ui>");
+}
+
+// A form with `count` components side by side.
+QString sideBySide(int count)
+{
+    QString ui = QStringLiteral("<ui><widget class=\"QWidget\" name=\"frm\">");
+    for (int i = 0; i < count; ++i)
+        ui += QStringLiteral("<widget class=\"QLabel\" name=\"l%1\"/>").arg(i);
+    return ui + QStringLiteral("</widget></ui>");
+}
+
+// Layouts inside layouts, `depth` of them.
+QString nestedLayouts(int depth)
+{
+    QString ui = QStringLiteral("<ui><widget class=\"QWidget\" name=\"frm\">");
+    for (int i = 0; i < depth; ++i)
+        ui += QStringLiteral("<layout class=\"QVBoxLayout\" name=\"v%1\"><item>").arg(i);
+    for (int i = 0; i < depth; ++i)
+        ui += QStringLiteral("</item></layout>");
+    return ui + QStringLiteral("</widget></ui>");
+}
+} // namespace
+
+void TestDesignStream::limits_data()
+{
+    QTest::addColumn<QString>("ui");
+    QTest::addColumn<QString>("message"); // empty: read
+    QTest::newRow("nested to the limit") << nested(DesignStream::MaxNesting) << QString();
+    QTest::newRow("nested one more") << nested(DesignStream::MaxNesting + 1) << "nested more than 64 levels deep";
+    QTest::newRow("nested 50,000 deep") << nested(50000) << "nested more than 64 levels deep";
+    QTest::newRow("layouts 50,000 deep") << nestedLayouts(50000) << "nested more than 64 levels deep";
+    QTest::newRow("side by side to the limit") << sideBySide(DesignStream::MaxComponents - 1) << QString();
+    QTest::newRow("side by side one more") << sideBySide(DesignStream::MaxComponents) << "more than 2000 components";
+    QTest::newRow("30,000 side by side") << sideBySide(30000) << "more than 2000 components";
+}
+
+void TestDesignStream::limits()
+{
+    QFETCH(QString, ui);
+    QFETCH(QString, message);
+    QStringList widgets, layouts;
+    QString error;
+    const bool read = DesignStream::formClasses(ui, &widgets, &layouts, &error);
+    if (message.isEmpty()) {
+        QVERIFY2(read, qPrintable(error));
+        return;
+    }
+    QVERIFY(!read);
+    QVERIFY2(error.contains(message), qPrintable(error));
 }
 
 void TestDesignStream::brokenFormText()

@@ -435,6 +435,34 @@ void TestFormDesigner::refusedStreamLeavesWindowUsable_data()
                                    << "unknown component class \"TNoSuchControl\"";
     QTest::newRow("broken form text")
         << DesignStream::write({QStringLiteral("frmTest"), ui.left(ui.size() - 10), QString()}) << "not well formed";
+    // what would leave a blank or broken window is said as for a damaged design
+    QTest::newRow("property of the wrong kind")
+        << DesignStream::write({QStringLiteral("frmTest"),
+                                QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">"
+                                               "<widget class=\"ComponentIcon\" name=\"FQuery\"><property "
+                                               "name=\"componentClass\"><string>TTestQuery</string></property>"
+                                               "<property name=\"SQL\" stdset=\"0\"><rect><x>1</x><y>2</y>"
+                                               "<width>3</width><height>4</height></rect></property></widget>"
+                                               "</widget></ui>"),
+                                QString()})
+        << "FQuery.SQL: The value of \"SQL\" is of the wrong kind";
+    QString twice = ui;
+    twice.replace(QStringLiteral("</widget></ui>"), QStringLiteral("<widget class=\"QLabel\" name=\"lbl\"/></widget></ui>"));
+    QTest::newRow("two components of one name") << DesignStream::write({QStringLiteral("frmTest"), twice, QString()})
+                                                << "two components are named \"lbl\"";
+    // built, these would take minutes or overflow the stack
+    QString deep = QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">");
+    for (int i = 0; i < 50000; ++i)
+        deep += QStringLiteral("<widget class=\"QFrame\" name=\"f%1\">").arg(i);
+    deep += QStringLiteral("</widget>").repeated(50001) + QStringLiteral("</ui>");
+    QTest::newRow("50,000 deep") << DesignStream::write({QStringLiteral("frmTest"), deep, QString()})
+                                 << "nested more than 64 levels deep";
+    QString wide = QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">");
+    for (int i = 0; i < 30000; ++i)
+        wide += QStringLiteral("<widget class=\"QLabel\" name=\"l%1\"/>").arg(i);
+    wide += QStringLiteral("</widget></ui>");
+    QTest::newRow("30,000 side by side") << DesignStream::write({QStringLiteral("frmTest"), wide, QString()})
+                                         << "more than 2000 components";
 }
 
 void TestFormDesigner::refusedStreamLeavesWindowUsable()

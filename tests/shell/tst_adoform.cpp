@@ -13,6 +13,7 @@
 #include "qvsettings.h"
 #include "quorviareg.h"
 #include "registry.h"
+#include "scriptengine.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
 #include "timagelist.h"
@@ -27,7 +28,11 @@
 #include "twwrecordviewpanel.h"
 #include "twwnavbutton.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormWindowInterface>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +74,10 @@ private slots:
     void customisedGrid_data();
     void customisedGrid();
     void formOpensWithItsDesignedQuery();
+    void designedQueryOnlyReads_data();
+    void designedQueryOnlyReads();
+    void scriptErrorsReachTheUser_data();
+    void scriptErrorsReachTheUser();
     void damagedDesign();
     void formWithoutDataParts();
     void modalHostTakesCaptionAndSize();
@@ -527,6 +536,151 @@ void TestAdoForm::formOpensWithItsDesignedQuery()
     QVERIFY(grid);
     QCOMPARE(grid->qvDBGrid()->dataSource(), form->FDataSource());
     QVERIFY(!form->parentWidget()->isMinimized());
+}
+
+namespace {
+int participantRows(TADOConnection *connection)
+{
+    TADOQuery count;
+    count.setConnection(connection);
+    count.setSqlText(QStringLiteral("SELECT COUNT(*) AS N FROM Participant"));
+    return count.open() ? count.valueOf(QStringLiteral("N")).toInt() : -1;
+}
+} // namespace
+
+void TestAdoForm::designedQueryOnlyReads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("named");
+    const QString del = QStringLiteral("DELETE FROM Participant");
+    QTest::newRow("design applied") << "design" << del << "DELETE";
+    QTest::newRow("design applied, two statements")
+        << "design" << QStringLiteral("SELECT * FROM Event; DELETE FROM Participant") << "several statements";
+    QTest::newRow("design applied, make-table")
+        << "design" << QStringLiteral("SELECT * INTO Gone FROM Participant") << "INTO";
+    QTest::newRow("script sets SQL and opens") << "script" << del << "DELETE";
+    QTest::newRow("Active set in the inspector") << "inspector" << QStringLiteral("UPDATE Participant SET JobTitle = 'x'")
+                                                 << "UPDATE";
+}
+
+void TestAdoForm::designedQueryOnlyReads()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, sql);
+    QFETCH(QString, named);
+    const QString name = QStringLiteral("frmmnuParticipant");
+    const QString select = QStringLiteral("SELECT * FROM Participant");
+    const int before = participantRows(m_main->sharedConnection());
+    QVERIFY(before > 0);
+
+    if (path == QLatin1String("design")) {
+        // a design from elsewhere: its stored query is the statement, opened
+        storeDesign(name, [&select](TqvADOFormDes *form) {
+            form->FQuery()->setSqlText(select);
+            form->FQuery()->setActive(true);
+        });
+        const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
+        QVERIFY(stored);
+        DesignData data;
+        QString error;
+        QVERIFY(DesignStream::read(stored->binary, &data, &error));
+        QVERIFY(data.ui.contains(select));
+        data.ui.replace(select, sql.toHtmlEscaped());
+        QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), name,
+                                               DesignStream::write(data)));
+    } else if (path == QLatin1String("script")) {
+        storeDesign(name, [&sql](TqvADOFormDes *form) {
+            form->FFormDesigner()->setScript(QStringLiteral("FQuery.SQL = Array(\"%1\")\nFQuery.Active = True\n").arg(sql));
+        });
+    }
+    m_messages->clear();
+    TqvADOFormDes *form = openForm(*m_main, name);
+    if (path == QLatin1String("inspector")) {
+        form->BeginDesign();
+        QDesignerFormWindowInterface *fw = form->FFormDesigner()->formWindow();
+        QVERIFY(fw);
+        QWidget *icon = nullptr;
+        for (QWidget *w : fw->mainContainer()->findChildren<QWidget *>(QStringLiteral("FQuery")))
+            if (fw->isManaged(w))
+                icon = w;
+        QVERIFY(icon);
+        fw->cursor()->setWidgetProperty(icon, QStringLiteral("SQL"), QStringList{sql});
+        fw->cursor()->setWidgetProperty(icon, QStringLiteral("Active"), true);
+        form->EndDesign();
+    }
+
+    // refused before it reached the database, with a message naming the form
+    QCOMPARE(participantRows(m_main->sharedConnection()), before);
+    QVERIFY(!form->FQuery()->isActive());
+    QCOMPARE(m_messages->texts().size(), 1);
+    const QString message = m_messages->texts().constFirst();
+    QVERIFY2(message.startsWith(name + QLatin1String(": ")) && message.contains(named)
+                 && message.contains(QLatin1String("SELECT")),
+             qPrintable(message));
+    QCOMPARE(form->FQuery()->errorText(), message);
+
+    // the form stays usable: a query that reads opens
+    form->FQuery()->setSqlText(select);
+    QVERIFY(form->FQuery()->open());
+    QCOMPARE(form->FQuery()->recordCount(), before);
+}
+
+void TestAdoForm::scriptErrorsReachTheUser_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("key"); // pressed while the script runs (0: none)
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("endless loop, Escape") << "Dim n\nDo : Loop\n" << int(Qt::Key_Escape) << int(Qt::NoModifier)
+                                          << "frmLoop: VBScript runtime error on line 2: User interrupt occurred";
+    QTest::newRow("endless loop, Ctrl+Break")
+        << "Dim n\nn = 0\nDo\n  n = n + 1\nLoop\n" << int(Qt::Key_Pause) << int(Qt::ControlModifier)
+        << "frmLoop: VBScript runtime error on line 4: User interrupt occurred";
+    QTest::newRow("division by zero") << "Dim n\nn = 1 / 0\n" << 0 << 0
+                                      << "frmLoop: VBScript runtime error on line 2: Division by zero";
+}
+
+void TestAdoForm::scriptErrorsReachTheUser()
+{
+    QFETCH(QString, script);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, message);
+    // stored as another desk would have saved it (running it here would not end)
+    storeDesign(QStringLiteral("frmLoop"), [](TqvADOFormDes *) {});
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmLoop"));
+    QVERIFY(stored);
+    DesignData data;
+    QString error;
+    QVERIFY(DesignStream::read(stored->binary, &data, &error));
+    data.script = script;
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmLoop"),
+                                           DesignStream::write(data)));
+    m_messages->clear();
+
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(QStringLiteral("frmLoop"));
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    m_main->addChild(form)->show();
+    // once the script runs long: a close request and another key are dropped, the key stops it
+    if (key) {
+        QTimer::singleShot(ScriptEngine::BusyDelay + 100, form, [this, form, key, modifiers] {
+            QCoreApplication::postEvent(m_main.get(), new QCloseEvent);
+            QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+            QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers)));
+        });
+    }
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(m_messages->messages().constFirst().icon, MessageService::Exclamation);
+    QVERIFY(!form->scriptEngine()->isRunning());
+
+    // the window works again: its design was applied, its query opens
+    QVERIFY(m_main->isVisible());
+    QVERIFY(!form->parentWidget()->isMinimized());
+    form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+    QVERIFY(form->FQuery()->open());
 }
 
 void TestAdoForm::damagedDesign()

@@ -3,6 +3,7 @@
 #include "baritem.h"
 #include "barmanager.h"
 #include "designfile.h"
+#include "packagetrust.h"
 #include "adoconnection.h"
 #include "trainingdatabase.h"
 #include "exceptionhandler.h"
@@ -131,6 +132,8 @@ private slots:
     void importAppliesWindowBoundsAtOnce();
     void importTakesPackagesAndConnection_data();
     void importTakesPackagesAndConnection();
+    void importAsksBeforeTakingPackages_data();
+    void importAsksBeforeTakingPackages();
     void openDesignDamagedReportsError();
     void resetDesign_data();
     void resetDesign();
@@ -704,6 +707,7 @@ void TestDesignFile::importTakesPackagesAndConnection()
 {
     QFETCH(bool, connected);
     MessageRecorder recorder;
+    recorder.queueAnswer(MessageService::ResultYes); // the imported package list is wanted
     QTemporaryDir dir;
     const QString oldDb = dir.filePath(QStringLiteral("old.db"));
     const QString newDb = dir.filePath(QStringLiteral("new.db"));
@@ -734,7 +738,52 @@ void TestDesignFile::importTakesPackagesAndConnection()
     }
     QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")),
              QStringLiteral("new"));
-    QVERIFY(recorder.messages().isEmpty());
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().constFirst().buttons, MessageService::YesNoDefaultNo);
+}
+
+void TestDesignFile::importAsksBeforeTakingPackages_data()
+{
+    QTest::addColumn<MessageService::Result>("answer");
+    QTest::newRow("No, the default") << MessageService::ResultNo;
+    QTest::newRow("Yes") << MessageService::ResultYes;
+}
+
+// Open Design of a file with a package list asks first, naming each library
+// and its folder; only Yes takes the list and confirms its libraries on this
+// computer. The rest of the file is imported either way.
+void TestDesignFile::importAsksBeforeTakingPackages()
+{
+    QFETCH(MessageService::Result, answer);
+    MessageRecorder recorder;
+    recorder.queueAnswer(answer);
+    Registry::instance().deleteKey(Hive::CurrentUser, PackageTrust::confirmationKey());
+    Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gadgets.qvd"));
+    writeFile(file, QByteArray("[***Binary***frmGadget]\r\n0A0B") + QByteArray(1, '\0')
+                        + "\r\n[***String***Packages]\r\n/opt/gadgets/libgadget.so;/tmp/x/libother.so\r\n");
+    {
+        TqvMainForm form;
+        form.ImportDesign(file);
+        form.close();
+    }
+    QCOMPARE(recorder.messages().size(), 1);
+    const MessageService::Message question = recorder.messages().constFirst();
+    QCOMPARE(question.buttons, MessageService::YesNoDefaultNo);
+    QCOMPARE(question.icon, MessageService::Question);
+    for (const char *named : {"\"libgadget.so\" in the folder /opt/gadgets", "\"libother.so\" in the folder /tmp/x"})
+        QVERIFY2(question.text.contains(QLatin1String(named)), qPrintable(question.text));
+
+    const bool yes = answer == MessageService::ResultYes;
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")),
+             yes ? QStringLiteral("/opt/gadgets/libgadget.so;/tmp/x/libother.so") : QStringLiteral("old"));
+    QCOMPARE(Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("frmGadget"))->binary,
+             QByteArray("\x0a\x0b"));
+    QCOMPARE(PackageTrust::isConfirmed(QStringLiteral("/opt/gadgets/libgadget.so")), yes);
+    QCOMPARE(PackageTrust::isConfirmed(QStringLiteral("/tmp/x/libother.so")), yes);
+    // the confirmations never travel with an exported design
+    QVERIFY(!DesignFile::exportBytes(Hive::CurrentUser, Store).contains("Confirmed"));
 }
 
 void TestDesignFile::openDesignDamagedReportsError()

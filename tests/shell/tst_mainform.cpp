@@ -16,6 +16,7 @@
 #include "messageservice.h"
 #include "mousepointer.h"
 #include "packageloader.h"
+#include "packagetrust.h"
 #include "componentregistry.h"
 #include "registry.h"
 #include "scrollingpane.h"
@@ -100,6 +101,8 @@ private slots:
     void reportItemsAdded();
 
     void packagesLoadOncePerRun();
+    void packagesFromElsewhereNeedConfirmation_data();
+    void packagesFromElsewhereNeedConfirmation();
     void dataSettings_data();
     void dataSettings();
     void dataSettingsThroughDataLinkDialog();
@@ -367,6 +370,8 @@ void TestMainForm::packagesLoadOncePerRun()
     MessageRecorder recorder;
     const QString package = QFileInfo(QStringLiteral(TEST_PACKAGE_PATH)).canonicalFilePath();
     QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), package));
+    // a library outside the program's folder, confirmed on this computer
+    QVERIFY(PackageTrust::confirm(package));
     TqvMainForm form;
     QVERIFY(!form.packagesLoaded());
     QVERIFY(!PackageLoader::loadedPackages().contains(package));
@@ -382,6 +387,46 @@ void TestMainForm::packagesLoadOncePerRun()
     form.LoadPackages();
     QCOMPARE(PackageLoader::loadedPackages(), QStringList{package});
     QVERIFY(recorder.messages().isEmpty());
+}
+
+void TestMainForm::packagesFromElsewhereNeedConfirmation_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("message"); // what the user is told
+    const QString refused = QStringLiteral("The component package \"libgadget.so\" in the folder %1 was not loaded: "
+                                           "it is outside the program's folder and its use was not confirmed on this "
+                                           "computer.");
+    const QString programFolder = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    const QString parentFolder = QFileInfo(programFolder + QStringLiteral("/..")).canonicalFilePath();
+    QTest::newRow("elsewhere, not confirmed") << "/elsewhere/libgadget.so" << false << refused.arg("/elsewhere");
+    QTest::newRow("out of the program's folder by ..") << "../libgadget.so" << false << refused.arg(parentFolder);
+    // tried (and missing here): what loading says
+    QTest::newRow("elsewhere, confirmed")
+        << "/elsewhere/libgadget.so" << true << "The component package \"/elsewhere/libgadget.so\" could not be loaded";
+    QTest::newRow("in the program's folder")
+        << "libgadget.so" << false
+        << QStringLiteral("The component package \"%1/libgadget.so\" could not be loaded").arg(programFolder);
+}
+
+// A package list from a design file loads a library outside the program's
+// folder only when the user confirmed it on this computer; otherwise the user
+// is told why it was not loaded.
+void TestMainForm::packagesFromElsewhereNeedConfirmation()
+{
+    QFETCH(QString, listed);
+    QFETCH(bool, confirmed);
+    QFETCH(QString, message);
+    MessageRecorder recorder;
+    Registry::instance().deleteKey(Hive::CurrentUser, PackageTrust::confirmationKey());
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), listed));
+    if (confirmed)
+        QVERIFY(PackageTrust::confirm(listed));
+    TqvMainForm form;
+    form.LoadPackages();
+    QCOMPARE(recorder.texts().size(), 1);
+    QVERIFY2(recorder.texts().constFirst().startsWith(message), qPrintable(recorder.texts().constFirst()));
+    QCOMPARE(PackageTrust::isConfirmed(listed), confirmed);
 }
 
 void TestMainForm::dataSettings_data()

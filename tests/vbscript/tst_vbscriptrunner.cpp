@@ -4,7 +4,9 @@
 #include "scriptengine.h"
 #include "scriptrunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +45,9 @@ private slots:
     void compileErrorFailsTheRun();
     void stopWhilePending();
     void stopWhileRunning();
+    void userInterruptEndsEndlessCode_data();
+    void userInterruptEndsEndlessCode();
+    void shortRunNeverCallsTheBusyHandler();
 
 private:
     QString write(const QString &name, const QByteArray &data);
@@ -161,6 +166,69 @@ void TestVbscriptRunner::stopWhileRunning()
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(runner->error().number, int(ScriptErrors::Stopped));
     QCOMPARE(rec.ticks, 3);
+}
+
+void TestVbscriptRunner::userInterruptEndsEndlessCode_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("routine"); // empty: the module-level code
+    QTest::addColumn<int>("line");
+    QTest::newRow("Do : Loop at module level") << "Dim a\nDo : Loop\n" << QString() << 2;
+    QTest::newRow("On Error Resume Next does not hold it")
+        << "On Error Resume Next\nDim a\nDo\n  a = a + 1\nLoop\n" << QString() << 4;
+    QTest::newRow("While loop in a Sub") << "Sub Spin()\n  While True\n  Wend\nEnd Sub\n" << "Spin" << 2;
+    QTest::newRow("endless recursion-free For") << "Sub Spin()\n  Dim i\n  For i = 1 To 2\n    i = 1\n  Next\nEnd Sub\n"
+                                                << "Spin" << 4;
+}
+
+void TestVbscriptRunner::userInterruptEndsEndlessCode()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, routine);
+    QFETCH(int, line);
+    ScriptEngine engine;
+    QSignalSpy errors(&engine, &ScriptEngine::runtimeError);
+    QElapsedTimer clock;
+    int calls = 0;
+    qint64 firstCall = -1;
+    // the host's busy handler: the user asks to stop at the third call
+    const auto previous = ScriptEngine::setBusyHandler([&](ScriptEngine &running) {
+        QCOMPARE(&running, &engine);
+        if (calls++ == 0)
+            firstCall = clock.elapsed();
+        if (calls == 3)
+            running.interrupt();
+    });
+    const auto restore = qScopeGuard([&previous] { ScriptEngine::setBusyHandler(previous); });
+    QVERIFY(engine.loadScript(source));
+    clock.start();
+    if (routine.isEmpty())
+        QVERIFY(!engine.run());
+    else
+        QVERIFY(!engine.callRoutine(routine).isValid());
+    QCOMPARE(calls, 3);
+    QVERIFY2(firstCall >= ScriptEngine::BusyDelay, qPrintable(QString::number(firstCall)));
+    QVERIFY(!engine.isRunning());
+    QCOMPARE(engine.lastError().number, 18);
+    QCOMPARE(engine.lastError().description, QStringLiteral("User interrupt occurred"));
+    QCOMPARE(engine.lastError().line, line);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().value<ScriptError>().number, 18);
+    // the engine runs again afterwards, and a plain stop stays silent
+    QVERIFY(engine.loadScript(QStringLiteral("Dim b\nb = 1\n")));
+    QVERIFY(engine.run());
+    QCOMPARE(errors.count(), 1);
+}
+
+void TestVbscriptRunner::shortRunNeverCallsTheBusyHandler()
+{
+    ScriptEngine engine;
+    int calls = 0;
+    const auto previous = ScriptEngine::setBusyHandler([&calls](ScriptEngine &) { ++calls; });
+    const auto restore = qScopeGuard([&previous] { ScriptEngine::setBusyHandler(previous); });
+    QVERIFY(engine.loadScript(QStringLiteral("Dim i, a\nFor i = 1 To 20000\n  a = a + i\nNext\n")));
+    QVERIFY(engine.run());
+    QCOMPARE(calls, 0);
 }
 
 QTEST_GUILESS_MAIN(TestVbscriptRunner)
