@@ -224,8 +224,11 @@ bool ScriptEngine::enter()
 
 void ScriptEngine::leave()
 {
-    if (--m_active == 0 && m_interp)
+    if (--m_active > 0)
+        return;
+    if (m_interp)
         m_interp->clearStop();
+    emit finished();
 }
 
 void ScriptEngine::report(ScriptError error, QObject *sender)
