@@ -70,6 +70,7 @@ QList<DefaultDesigns::Form> DefaultDesigns::forms()
          {}, 2},
         {QStringLiteral("DefaultADODesignerForm"), DataForm, QStringLiteral("Custom ADO Form"), {}},
         {QStringLiteral("DefaultDesignerForm"), PlainForm, QStringLiteral("Custom Form"), {}},
+        {QStringLiteral("DefaultRegDesignerForm"), RegistrationForm, QStringLiteral("Custom Reg Form"), {}, 0},
     };
 }
 

@@ -12,16 +12,20 @@ void registerQuorvADOForm()
     if (!registry)
         return;
     const QString form = QStringLiteral("TqvADOFormDes");
+    // FormCreate and FFormDesignerLoadChanges are not offered: run again on a
+    // live window they would set it up or apply its design a second time.
     addSlots(form, {QStringLiteral("EndDesign"), QStringLiteral("BeginDesign")}, {});
-    addSlots(form, {QStringLiteral("FFormDesignerEditProperty")}, editPropertyHandler());
-    addSlots(form,
-             {QStringLiteral("FFormDesignerActiveChanged"), QStringLiteral("FormCreate"),
-              QStringLiteral("wwDBNavigator1RecordClick"), QStringLiteral("FDataSourceStateChange")},
+    addDesignedHostMethods(form);
+    addSlots(form, {QStringLiteral("wwDBNavigator1RecordClick"), QStringLiteral("FDataSourceStateChange")},
              senderOnly());
-    addSlots(form, {QStringLiteral("FFormDesignerActiveChanging"), QStringLiteral("FFormDesignerLoadChanges")},
-             senderAndFlag());
-    addSlots(form, {QStringLiteral("FormClose")}, closeHandler());
-    addSlots(form, {QStringLiteral("FQueryAfterOpen"), QStringLiteral("FQueryBeforePost")}, {param(Type::DataSet)});
+    addSlots(form, {QStringLiteral("FQueryAfterOpen")}, {param(Type::DataSet)});
+    registry->addMethod(form, QStringLiteral("FQueryBeforePost"), {param(Type::DataSet)}, QString(),
+                        [](QObject *self, QVariantList &args) {
+                            TqvADOFormDes *host = instance<TqvADOFormDes>(self);
+                            if (AdoDataSet *dataSet = objectArgument<AdoDataSet>(args.at(0)))
+                                host->FQueryBeforePost(*dataSet);
+                            return QVariant();
+                        });
     registry->addEventType(QStringLiteral("TFormLoadedEvent"), {param(Type::Text)});
     registry->addClass(form, &TqvADOFormDes::staticMetaObject);
 }

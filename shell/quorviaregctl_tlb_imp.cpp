@@ -13,7 +13,7 @@ void registerQuorviaRegCtlTlb()
         return;
 
     // the type library's classes need no palette registration
-    registry->addRoutine(QStringLiteral("Register"), {}, QString(), [](QVariantList &) { return QVariant(); });
+    addRegisterRoutine({}); // nothing of its own to register
     registry->addEventType(QStringLiteral("TRegistrationTreeCreateRegistrationEvent"),
                            {param(Type::Object), param(Type::Int16), param(Type::Int16)});
     for (const QString &name :

@@ -13,7 +13,7 @@ namespace {
 void openDesignedForm(const QString &LoaderName, const QString &FormName, bool withDataParts)
 {
     QPointer<TqvMainForm> main = qvMainForm;
-    if (!main || main->findComponent(FormName))
+    if (!main || FormName.isEmpty() || main->findComponent(FormName))
         return;
     const bool modal = LoaderName != main->objectName();
     const char *text = withDataParts ? (modal ? "Initialising Modal ADO Form." : "Initialising ADO Form.")
@@ -57,7 +57,7 @@ void ShowForm(const QString &LoaderName, const QString &FormName)
 void ShowRegForm(const QString &LoaderName, const QString &FormName, qint32 RegType)
 {
     QPointer<TqvMainForm> main = qvMainForm;
-    if (!main || main->findComponent(FormName))
+    if (!main || FormName.isEmpty() || main->findComponent(FormName))
         return;
     main->SetBusyCursor(QStringLiteral("Initialising Registration."), true);
     auto cleanUp = qScopeGuard([main] {

@@ -4,7 +4,6 @@
 #include "baritem.h"
 #include "quorvmdimain.h"
 #include "scripterror.h"
-#include "quorvmdimain.h"
 #include "tdatasource.h"
 #include "tqvdesignedhost.h"
 #include "tqvinforecordform.h"
@@ -14,6 +13,16 @@ namespace ScriptBindings {
 
 namespace {
 const QString MainForm = QStringLiteral("TqvMainForm");
+
+// The form name a script passes: an empty one is an invalid argument (a
+// window without a name could store no design).
+QString formName(const QVariant &value)
+{
+    const QString name = value.toString();
+    if (name.isEmpty())
+        throw ScriptError::runtime(ScriptErrors::InvalidProcedureCall);
+    return name;
+}
 
 // A menu command's handler: its Sender is the command's bar item; when the
 // script names none, the main window's item of the command is the Sender.
@@ -45,12 +54,17 @@ void registerQuorvMDIMain()
                          });
     registry->addRoutine(QStringLiteral("ShowADOForm"), {param(Type::Text), param(Type::Text)}, QString(),
                          [](QVariantList &args) {
-                             ShowADOForm(args.at(0).toString(), args.at(1).toString());
+                             ShowADOForm(args.at(0).toString(), formName(args.at(1)));
                              return QVariant();
                          });
     registry->addRoutine(QStringLiteral("ShowForm"), {param(Type::Text), param(Type::Text)}, QString(),
                          [](QVariantList &args) {
-                             ShowForm(args.at(0).toString(), args.at(1).toString());
+                             ShowForm(args.at(0).toString(), formName(args.at(1)));
+                             return QVariant();
+                         });
+    registry->addRoutine(QStringLiteral("ShowRegForm"), {param(Type::Text), param(Type::Text), param(Type::Int32)},
+                         QString(), [](QVariantList &args) {
+                             ShowRegForm(args.at(0).toString(), formName(args.at(1)), qint32(args.at(2).toInt()));
                              return QVariant();
                          });
     registry->addRoutine(QStringLiteral("ObtainChangesKey"), {readOnly(Type::Text), param(Type::Component)},
@@ -59,8 +73,9 @@ void registerQuorvMDIMain()
                          });
     registry->addClass(MainForm, &TqvMainForm::staticMetaObject);
 
-    registry->addMethod(MainForm, QStringLiteral("FormCreate"), senderOnly(), QString(),
-                        ScriptRegistry::slotCaller("FormCreate"));
+    // FormCreate (the window's creation steps) and excMDIMainException (the
+    // application's exception handler, which takes an exception object no
+    // script has) are not offered.
     const QStringList menuCommands = {
         QStringLiteral("mnuExitClick"), QStringLiteral("mnuTileHorzClick"), QStringLiteral("mnuTileVertClick"),
         QStringLiteral("mnuCascadeClick"), QStringLiteral("mnuArrangeClick"), QStringLiteral("mnuCloseAllClick"),
@@ -83,9 +98,6 @@ void registerQuorvMDIMain()
           QStringLiteral("mnuRunScriptClick"), QStringLiteral("mnuCustomReportsClick")})
         registry->addMethod(MainForm, name, senderOnly(), QString(), menuHandler(name));
 
-    registry->addMethod(MainForm, QStringLiteral("excMDIMainException"),
-                        {param(Type::Object), param(Type::Exception), byRef(Type::Boolean)}, QString(),
-                        ScriptRegistry::slotCaller("excMDIMainException"));
     registry->addMethod(MainForm, QStringLiteral("FormClose"), closeHandler(), QString(),
                         ScriptRegistry::slotCaller("FormClose"));
     registry->addMethod(MainForm, QStringLiteral("FHelpRouterHelp"),
@@ -112,22 +124,6 @@ void registerQuorvMDIMain()
         },
         {}, {}, false, QStringLiteral("TADOConnection"));
 
-    registry->addRoutine(QStringLiteral("ShowADOForm"), {param(Type::Text), param(Type::Text)}, QString(),
-                         [](QVariantList &args) {
-                             ShowADOForm(args.value(0).toString(), args.value(1).toString());
-                             return QVariant();
-                         });
-    registry->addRoutine(QStringLiteral("ShowForm"), {param(Type::Text), param(Type::Text)}, QString(),
-                         [](QVariantList &args) {
-                             ShowForm(args.value(0).toString(), args.value(1).toString());
-                             return QVariant();
-                         });
-    registry->addRoutine(QStringLiteral("ShowRegForm"), {param(Type::Text), param(Type::Text), param(Type::Int32)},
-                         QString(), [](QVariantList &args) {
-                             ShowRegForm(args.value(0).toString(), args.value(1).toString(),
-                                         qint32(args.value(2).toInt()));
-                             return QVariant();
-                         });
 
     addObjectGlobal(QStringLiteral("qvMainForm"), qvMainForm);
 }

@@ -14,14 +14,10 @@ void registerQuorvRegForm()
     const QString form = QStringLiteral("TqvRegFormDes");
     addSlots(form, {QStringLiteral("EndDesign"), QStringLiteral("BeginDesign")}, {});
     addSlots(form, {QStringLiteral("GetCurrentRegistrationID")}, {}, Type::Int32);
-    addSlots(form, {QStringLiteral("FFormDesignerEditProperty")}, editPropertyHandler());
-    addSlots(form,
-             {QStringLiteral("FFormDesignerActiveChanged"), QStringLiteral("FormCreate"),
-              QStringLiteral("qvRegTreeExitEvent")},
-             senderOnly());
-    addSlots(form, {QStringLiteral("FFormDesignerActiveChanging"), QStringLiteral("FFormDesignerLoadChanges")},
-             senderAndFlag());
-    addSlots(form, {QStringLiteral("FormClose")}, closeHandler());
+    // FormCreate and FFormDesignerLoadChanges are not offered: run again on a
+    // live window they would set it up or apply its design a second time.
+    addDesignedHostMethods(form);
+    addSlots(form, {QStringLiteral("qvRegTreeExitEvent")}, senderOnly());
     addSlots(form, {QStringLiteral("qvRegTreeTreeFindEvent")},
              {param(Type::Object), readOnly(Type::Text), byRef(Type::Int16)});
     addSlots(form, {QStringLiteral("qvRegTreeEditTableEvent")},

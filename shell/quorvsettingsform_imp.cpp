@@ -12,15 +12,17 @@ void registerQuorvSettingsForm()
     if (!registry)
         return;
     const QString form = QStringLiteral("TqvSettingsForm");
-    addSlots(form, {QStringLiteral("FFormDesignerEditProperty")}, editPropertyHandler());
-    addSlots(form,
-             {QStringLiteral("FFormDesignerActiveChanged"), QStringLiteral("FormCreate"), QStringLiteral("FormDestroy")},
-             senderOnly());
-    addSlots(form,
-             {QStringLiteral("FFormDesignerActiveChanging"), QStringLiteral("FFormDesignerLoadChanges"),
-              QStringLiteral("FFormDesignerSaveChanges")},
-             senderAndFlag());
-    addSlots(form, {QStringLiteral("FormClose")}, closeHandler());
+    // FormCreate, FormDestroy and FFormDesignerLoadChanges are not offered:
+    // run on the live window they would set it up again, free its store, or
+    // hide it in the middle of an edit.
+    addDesignedHostMethods(form);
+    registry->addMethod(form, QStringLiteral("FFormDesignerSaveChanges"), senderAndFlag(), QString(),
+                        [](QObject *self, QVariantList &args) {
+                            bool processed = args.at(1).toBool();
+                            instance<TqvSettingsForm>(self)->FFormDesignerSaveChanges(&processed);
+                            args[1] = processed;
+                            return QVariant();
+                        });
     addSlots(form, {QStringLiteral("EndDesign"), QStringLiteral("BeginDesign"), QStringLiteral("LoadSettings")}, {});
     registry->addClass(form, &TqvSettingsForm::staticMetaObject);
     addObjectGlobal(QStringLiteral("qvSettingsForm"), qvSettingsForm);

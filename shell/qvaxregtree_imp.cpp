@@ -14,10 +14,7 @@ void registerQvAXRegTree()
         return;
 
     registry->addClass(QStringLiteral("TAXRegistrationTree"), &TAXRegistrationTree::staticMetaObject);
-    registry->addRoutine(QStringLiteral("Register"), {}, QString(), [](QVariantList &) {
-        QuorviaReg::registerRegistrationTree();
-        return QVariant();
-    });
+    addRegisterRoutine([] { QuorviaReg::registerRegistrationTree(); });
     registry->addConstant(QStringLiteral("ParticipantSubEvent"), 0);
     registry->addConstant(QStringLiteral("ParticipantSuperEvent"), 1);
     registry->addConstant(QStringLiteral("SubEventSuperEvent"), 2);

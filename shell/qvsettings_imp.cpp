@@ -13,10 +13,7 @@ void registerQvSettings()
     if (!registry)
         return;
 
-    registry->addRoutine(QStringLiteral("Register"), {}, QString(), [](QVariantList &) {
-        TqvDesignerSettings::Register();
-        return QVariant();
-    });
+    addRegisterRoutine([] { TqvDesignerSettings::Register(); });
     registry->addClass(QStringLiteral("TqvDesignerSettings"), &TqvDesignerSettings::staticMetaObject);
     registry->addClass(QStringLiteral("TqvFieldControl"), &TqvFieldControl::staticMetaObject);
     registry->addClass(QStringLiteral("TqvFieldControls"), &TqvFieldControls::staticMetaObject);

@@ -1,6 +1,8 @@
 #include "scriptbindings.h"
 
+#include "formdesigner.h"
 #include "scripterror.h"
+#include "tqvdesignedhost.h"
 
 #include <QObject>
 
@@ -28,6 +30,50 @@ ScriptRegistry *startUnit(const QString &unit, bool *registered)
     ScriptRegistry *registry = ScriptRegistry::global();
     registry->setUnit(unit);
     return registry;
+}
+
+void addRegisterRoutine(std::function<void()> work)
+{
+    ScriptRegistry *registry = ScriptRegistry::global();
+    const ScriptRegistry::Entry *before = registry->routine(QStringLiteral("Register"));
+    ScriptRegistry::Function previous = before ? before->function : ScriptRegistry::Function();
+    registry->addRoutine(QStringLiteral("Register"), {}, QString(),
+                         [previous = std::move(previous), work = std::move(work)](QVariantList &args) {
+                             if (previous)
+                                 previous(args);
+                             if (work)
+                                 work();
+                             return QVariant();
+                         });
+}
+
+void addDesignedHostMethods(const QString &className)
+{
+    ScriptRegistry *registry = ScriptRegistry::global();
+    registry->addMethod(className, QStringLiteral("FFormDesignerEditProperty"), editPropertyHandler(), QString(),
+                        [](QObject *self, QVariantList &args) {
+                            bool allowEdit = args.at(3).toBool();
+                            instance<TqvDesignedHost>(self)->FFormDesignerEditProperty(
+                                args.at(1).value<QObject *>(), args.at(2).toString(), &allowEdit);
+                            args[3] = allowEdit;
+                            return QVariant();
+                        });
+    registry->addMethod(className, QStringLiteral("FFormDesignerActiveChanged"), senderOnly(), QString(),
+                        [](QObject *self, QVariantList &) {
+                            TqvDesignedHost *host = instance<TqvDesignedHost>(self);
+                            host->FFormDesignerActiveChanged(host->FFormDesigner()->isActive());
+                            return QVariant();
+                        });
+    registry->addMethod(className, QStringLiteral("FFormDesignerActiveChanging"), senderAndFlag(), QString(),
+                        [](QObject *self, QVariantList &args) {
+                            TqvDesignedHost *host = instance<TqvDesignedHost>(self);
+                            bool allow = args.at(1).toBool();
+                            host->FFormDesignerActiveChanging(!host->FFormDesigner()->isActive(), &allow);
+                            args[1] = allow;
+                            return QVariant();
+                        });
+    registry->addMethod(className, QStringLiteral("FormClose"), closeHandler(), QString(),
+                        ScriptRegistry::slotCaller("FormClose"));
 }
 
 void addSlots(const QString &className, const QStringList &names, const QList<ScriptParameter> &parameters,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the program's units offer to the scripts of designed forms: each
 // binding unit (<unit>_imp.cpp) puts its classes, routines, methods,
 // properties, event types, constants and global variables into the global
@@ -57,6 +59,19 @@ inline QList<ScriptParameter> editPropertyHandler()
 {
     return {param(Type::Object), param(Type::Object), readOnly(Type::Text), byRef(Type::Boolean)};
 }
+
+// "Register", a routine that several units offer (each registers its own
+// components on the designer's palette): a script's Register runs every
+// unit's, in the order the units were registered.
+void addRegisterRoutine(std::function<void()> work);
+
+// The handlers every designed window (data form, registration window,
+// settings window) offers to scripts: FFormDesignerEditProperty (Sender,
+// Instance, PropertyName, var AllowEdit), FFormDesignerActiveChanged (Sender)
+// and FFormDesignerActiveChanging (Sender, var Allow), answered as the
+// designer's events of its present state are, and FormClose (Sender, var
+// Action).
+void addDesignedHostMethods(const QString &className);
 
 // Methods of a class, each calling the object's slot or invokable method of
 // its own name (see ScriptRegistry::slotCaller).

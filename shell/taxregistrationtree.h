@@ -7,15 +7,16 @@
 // RegistrationType and ShowWhat.
 //
 // ConnectedYN and RegType are set by the program when it opens a window (the
-// connection state and the command's registration type); a window's stored
-// design never keeps them.
+// connection state and the command's registration type): the inspector does
+// not offer them and a window's stored design never keeps them. RegShowWhat,
+// the view of the trees, is part of the window's design.
 class TAXRegistrationTree : public TRegistrationTree
 {
     Q_OBJECT
-    Q_PROPERTY(bool ConnectedYN READ ConnectedYN WRITE setConnectedYN STORED false)
+    Q_PROPERTY(bool ConnectedYN READ ConnectedYN WRITE setConnectedYN STORED false DESIGNABLE false)
     Q_PROPERTY(bool ForceLoginYN READ ForceLoginYN WRITE setForceLoginYN)
-    Q_PROPERTY(qvRegistrationType RegType READ RegType WRITE setRegType STORED false)
-    Q_PROPERTY(qvShowWhat RegShowWhat READ RegShowWhat WRITE setRegShowWhat STORED false)
+    Q_PROPERTY(qvRegistrationType RegType READ RegType WRITE setRegType STORED false DESIGNABLE false)
+    Q_PROPERTY(qvShowWhat RegShowWhat READ RegShowWhat WRITE setRegShowWhat)
 
 public:
     enum qvRegistrationType { ParticipantSubEvent, ParticipantSuperEvent, SubEventSuperEvent };

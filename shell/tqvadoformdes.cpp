@@ -1,5 +1,6 @@
 #include "tqvadoformdes.h"
 
+#include "asciiupper.h"
 #include "datafield.h"
 #include "formdesigner.h"
 #include "formpanel.h"
@@ -26,16 +27,6 @@
 namespace {
 const char *const DesignErrorText =
     "There are errors in the form design. You may need to reset the design for this form.";
-
-// Upper case of the letters a to z only; every other character stays.
-QString asciiUpper(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
-    return out;
-}
 
 // Sets a Boolean field by a condition found in the SQL text, the two forms
 // tested in the order given; a field the data set does not have is skipped.
@@ -156,6 +147,11 @@ void TqvADOFormDes::SetupLimits()
                                                                    | DesignLimit::Resize | DesignLimit::Show);
 }
 
+QString TqvADOFormDes::defaultDesignName() const
+{
+    return m_query ? QStringLiteral("DefaultADODesignerForm") : QStringLiteral("DefaultDesignerForm");
+}
+
 bool TqvADOFormDes::AllowEditProperty(QObject *Instance, const QString &PropertyName)
 {
     if (PropertyName == QLatin1String("Name"))
@@ -180,13 +176,19 @@ void TqvADOFormDes::FFormDesignerLoadChanges(bool *Processed)
     QWidget *frame = frameWindow();
     frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
     QString error;
-    if (loadDesign(&error)) {
+    // The query the design opens gets its grid once the design's script is
+    // bound: a handler of the script counts as the data set's own.
+    m_loadingDesign = true;
+    const bool loaded = loadDesign(&error);
+    m_loadingDesign = false;
+    if (loaded) {
         frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
     } else {
         MessageService::show(QCoreApplication::applicationName(), QString::fromLatin1(DesignErrorText),
                              MessageService::Stop, MessageService::Ok);
     }
     *Processed = true;
+    CustomiseGrid();
 
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
@@ -229,7 +231,8 @@ void TqvADOFormDes::CustomiseGrid()
 
 void TqvADOFormDes::FQueryAfterOpen()
 {
-    CustomiseGrid();
+    if (!m_loadingDesign)
+        CustomiseGrid();
 }
 
 void TqvADOFormDes::FQueryBeforePost(AdoDataSet &DataSet)
@@ -272,10 +275,8 @@ void TqvADOFormDes::releaseDataParts()
     alignPanels();
 }
 
-void TqvADOFormDes::closeEvent(QCloseEvent *event)
+void TqvADOFormDes::closeHandling()
 {
-    // The window is not released inside its own close handling.
-    event->ignore();
     if (m_closing)
         return;
     m_closing = true;

@@ -47,6 +47,10 @@ public:
     // Design mode off, then the grid over the query opened while designing.
     void EndDesign() override;
 
+    // Save-time stamping of a row of the query (before every post): the kind
+    // flags that the query's SQL filters on, and the last-update stamp.
+    void FQueryBeforePost(AdoDataSet &DataSet);
+
 signals:
     // The design is loaded; LoaderName: the window that opened the form.
     void OnFormLoaded(const QString &LoaderName);
@@ -55,9 +59,13 @@ signals:
 
 protected:
     void SetupLimits() override;
+    // "DefaultADODesignerForm", without data parts "DefaultDesignerForm".
+    QString defaultDesignName() const override;
     bool AllowEditProperty(QObject *Instance, const QString &PropertyName) override;
     void FFormDesignerLoadChanges(bool *Processed) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Raises OnFormUnloaded, then withdraws the form from the other forms'
+    // scripts and releases it after the close handling (once only).
+    void closeHandling() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -65,8 +73,6 @@ private:
     void alignPanels();
     void CustomiseGrid();
     Q_INVOKABLE void FQueryAfterOpen();
-    // Save-time stamping of the query's row (before every post).
-    void FQueryBeforePost(AdoDataSet &DataSet);
     Q_INVOKABLE void FDataSourceStateChange();
     Q_INVOKABLE void wwDBNavigator1RecordClick();
     // The window that shows the form: its workspace frame, else the form.
@@ -80,4 +86,5 @@ private:
     QPointer<TADOQuery> m_query;
     bool m_useCustomInfoPowerGrid = true;
     bool m_closing = false;
+    bool m_loadingDesign = false;
 };

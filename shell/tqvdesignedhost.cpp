@@ -15,6 +15,7 @@
 #include "tqvmainform.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,36 @@ void TqvDesignedHost::removeScriptObject(const QString &name)
     scriptEngine()->removeObject(name);
 }
 
+void TqvDesignedHost::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    closeHandling();
+}
+
+void TqvDesignedHost::FormClose(QObject *, int &Action)
+{
+    Action = 0; // caNone
+    closeHandling();
+}
+
+void TqvDesignedHost::releaseWhenIdle()
+{
+    ScriptEngine *engine = scriptEngine();
+    if (!engine || !engine->isRunning()) {
+        deleteLater();
+        return;
+    }
+    if (m_releasePending)
+        return;
+    m_releasePending = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->hide();
+    else if (isWindow())
+        hide();
+    // Deferred once more: the slot runs while the engine is still unwinding.
+    connect(engine, &ScriptEngine::finished, this, &QObject::deleteLater, Qt::SingleShotConnection);
+}
+
 QString TqvDesignedHost::designsDir()
 {
     const QString dir = qEnvironmentVariable("QUORVIA_DESIGNS_DIR");
@@ -197,13 +228,24 @@ bool TqvDesignedHost::loadDesign(QString *error)
             bytes = stored->binary;
     }
     bool ok = true;
+    bool kindDefault = false;
     if (bytes.isEmpty())
         ok = shippedDesign(objectName(), &bytes, error);
+    if (ok && bytes.isEmpty() && !objectName().isEmpty()) {
+        const QString fallback = defaultDesignName();
+        if (!fallback.isEmpty() && fallback.compare(objectName(), Qt::CaseInsensitive) != 0) {
+            ok = shippedDesign(fallback, &bytes, error);
+            kindDefault = !bytes.isEmpty();
+        }
+    }
     DesignData data;
     if (ok && !bytes.isEmpty()) {
         ok = DesignStream::read(bytes, &data, error) && m_designer->applyDesign(data, error);
-        if (ok)
+        if (ok) {
+            if (kindDefault)
+                setWindowTitle(QString(objectName()).replace(QLatin1Char('_'), QLatin1Char(' ')));
             return true;
+        }
     }
     // Nothing applied: the window as it stands, its components its script objects.
     DesignData current;
@@ -345,5 +387,5 @@ void TqvDesignedHost::ReleaseAfterClose()
     if (qvMainForm)
         qvMainForm->RemoveFromScripts(this, objectName());
     else
-        deleteLater();
+        releaseWhenIdle();
 }

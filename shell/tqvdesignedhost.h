@@ -50,12 +50,23 @@ public:
     void addScriptObject(const QString &name, QObject *object);
     void removeScriptObject(const QString &name);
 
+    // Releases the closed window once its close handling has finished and no
+    // code of its own script runs any more: a script still running (one that
+    // waits for a modal form it opened, say) comes back to a live window. A
+    // release held for the script hides the window at once.
+    void releaseWhenIdle();
+    // Closed, with the release held until its script has finished.
+    bool releasePending() const { return m_releasePending; }
+
     // Applies the stored design of this window (the value named by
     // ObtainChangesKey). When the store holds none, the design shipped for the
     // form name applies: the binary value of that name in the design file
-    // designsDir()/<form name>.qvd. No stored and no shipped design: nothing
-    // changes and the result is true. A design that cannot be read or applied
-    // gives false with *error; the window keeps what was applied before.
+    // designsDir()/<form name>.qvd. A form name with no design shipped of its
+    // own (a Custom command's form, named after its caption) starts from the
+    // default design of its kind (defaultDesignName), titled after the form
+    // name with a blank for each "_". No design at all: nothing changes and
+    // the result is true. A design that cannot be read or applied gives false
+    // with *error; the window keeps what was applied before.
     bool loadDesign(QString *error);
 
     // Where the shipped designs are: QUORVIA_DESIGNS_DIR, else the "designs"
@@ -65,6 +76,16 @@ public:
     // *error when the design file exists but cannot be read.
     static bool shippedDesign(const QString &formName, QByteArray *design, QString *error);
 
+    // The designer's events, common to every host (scripts may call them too).
+    void FFormDesignerActiveChanging(bool Active, bool *Allow);
+    void FFormDesignerActiveChanged(bool Active);
+    void FFormDesignerEditProperty(QObject *Instance, const QString &PropertyName, bool *AllowEdit);
+
+    // The close handler, for scripts: Action comes back "none" (0), as the
+    // window is never released inside its own close handling; then the
+    // window's close handling runs (closeHandling), as for a close.
+    Q_INVOKABLE void FormClose(QObject *Sender, int &Action);
+
     // The designer's tools in the main window while designing (palette above
     // the workspace, inspector on the right, code editor on the left, with
     // the design layout), and floating again afterwards (run-time layout).
@@ -72,6 +93,11 @@ public:
     void UndockDesignTools();
 
 protected:
+    // A close is refused (the window is never released inside its own close
+    // handling); closeHandling() does what closing the window means, by
+    // default ReleaseAfterClose().
+    void closeEvent(QCloseEvent *event) override;
+    virtual void closeHandling() { ReleaseAfterClose(); }
     // Packages once per run, the limit list, then the script objects.
     void SetupDesigner();
     // At the end of the window's close handling: withdrawn from the other
@@ -85,17 +111,15 @@ protected:
     void limitWindowByName();
     // The designer's limit list of this kind of window.
     virtual void SetupLimits() {}
+    // The shipped design that a window of this kind starts from when its form
+    // name has none of its own (empty: none).
+    virtual QString defaultDesignName() const { return {}; }
     // Whether the inspector may change a property of a component (Instance is
     // the live component, this window for the window itself).
     virtual bool AllowEditProperty(QObject *Instance, const QString &PropertyName);
     // Loads the design once the message loop runs (the window's name is set
     // by then); sets *Processed. The default applies loadDesign().
     virtual void FFormDesignerLoadChanges(bool *Processed);
-
-    // The designer's events, common to every host.
-    void FFormDesignerActiveChanging(bool Active, bool *Allow);
-    void FFormDesignerActiveChanged(bool Active);
-    void FFormDesignerEditProperty(QObject *Instance, const QString &PropertyName, bool *AllowEdit);
 
     // A compile or run-time error of the window's script, with its line.
     void ShowScriptError(const ScriptError &error);
@@ -108,4 +132,5 @@ private:
     FormDesigner *m_designer = nullptr;
     QString m_loaderFormName;
     QString m_limitedName;
+    bool m_releasePending = false;
 };

@@ -49,7 +49,7 @@ void TqvInfoGridForm::CustomiseInfoPwrGrid(TDataSource *DataSource)
     const FieldCustomiser::Layout layout = FieldCustomiser::apply(*dataSet, m_rules, FieldCustomiser::Grid, m_editors);
     m_grid->setControlType(layout.controlTypes);
     m_grid->setSelected(layout.selected);
-    if (!dataSet->hasEvent(AdoDataSet::AfterInsert)) {
+    if (!dataSet->handlesEvent(AdoDataSet::AfterInsert)) {
         dataSet->setAfterInsert([this](AdoDataSet &d) { SetDefaultValues(d); });
         m_defaultsOn = dataSet;
         FDefaultsInstalled = true;

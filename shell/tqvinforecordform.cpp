@@ -1,10 +1,12 @@
 #include "tqvinforecordform.h"
 
 #include "adodataset.h"
+#include "asciiupper.h"
 #include "dispatch.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
 #include "tqvmainform.h"
+#include "tqvregformdes.h"
 #include "twwrecordviewdialog.h"
 
 #include <QDialog>
@@ -35,8 +37,9 @@ QObject *activeRegistrationTree()
     if (!qvMainForm || !qvMainForm->mdiArea())
         return nullptr;
     QMdiSubWindow *active = qvMainForm->mdiArea()->currentSubWindow();
-    QWidget *child = active ? active->widget() : nullptr;
-    return child ? child->findChild<QObject *>(QStringLiteral("RegTree")) : nullptr;
+    // a registration window, not any window with a component of that name
+    auto *window = qobject_cast<TqvRegFormDes *>(active ? active->widget() : nullptr);
+    return window ? window->RegTree() : nullptr;
 }
 
 QString propertyText(QObject *control, const char *property)
@@ -107,7 +110,7 @@ bool TqvInfoRecordForm::ShowRecordViewDialog(TDataSource *DataSource, bool IsReg
         }
     }
 
-    if (!dataSet->hasEvent(AdoDataSet::AfterInsert)) {
+    if (!dataSet->handlesEvent(AdoDataSet::AfterInsert)) {
         dataSet->setAfterInsert([this](AdoDataSet &d) { SetDefaultValues(d); });
         defaultsInstalled = true;
     }
@@ -120,7 +123,7 @@ void TqvInfoRecordForm::openLookups(QObject *tree)
     m_query1->setConnection(shared);
     m_query2->setConnection(shared);
     const QString findSubEvent = propertyText(tree, "FindSubEventSQL");
-    const qsizetype where = findSubEvent.toUpper().indexOf(QLatin1String("WHERE"));
+    const qsizetype where = asciiUpper(findSubEvent).indexOf(QLatin1String("WHERE"));
     m_query1->setSqlText(where < 0 ? QString() : findSubEvent.left(where));
     m_query2->setSqlText(propertyText(tree, "FindParticipantSQL"));
     m_eventTitleField = propertyText(tree, "EventTitleField");

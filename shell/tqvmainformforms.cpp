@@ -25,7 +25,9 @@ QString TqvMainForm::GetFormName(QObject *Sender) const
             if (button->name().compare(QLatin1String(custom), Qt::CaseInsensitive) == 0) {
                 QString name = button->clickedCaption().isEmpty() ? button->caption() : button->clickedCaption();
                 name.replace(QLatin1Char(' '), QLatin1Char('_'));
-                return name;
+                // a link without a caption keeps the default name: a form
+                // name is never empty, so one window stands for it
+                return name.isEmpty() ? QStringLiteral("DefaultADODesignerForm") : name;
             }
         }
     }
@@ -93,9 +95,14 @@ void TqvMainForm::RemoveFromScripts(QObject *Form, const QString &Name)
         if (host && host->objectName() != Name)
             host->removeScriptObject(Name);
     }
-    // Released once the close handling that asked for it has finished; the
-    // settings window lives for the whole run.
-    if (Form && Form->objectName() != QLatin1String("qvSettingsForm"))
+    // Released once the close handling that asked for it has finished (a
+    // designed window also once its own script has finished); the settings
+    // window lives for the whole run.
+    if (!Form || Form->objectName() == QLatin1String("qvSettingsForm"))
+        return;
+    if (auto *host = qobject_cast<TqvDesignedHost *>(Form))
+        host->releaseWhenIdle();
+    else
         Form->deleteLater();
 }
 
@@ -140,7 +147,9 @@ void TqvMainForm::OpenPlainForm(QObject *Sender)
 
 void TqvMainForm::OpenRegForm(QObject *Sender, qint32 RegType)
 {
-    const QString name = GetFormName(Sender);
+    QString name = GetFormName(Sender);
+    if (name == QLatin1String("DefaultADODesignerForm"))
+        name = QStringLiteral("DefaultRegDesignerForm");
     if (!raiseComponent(name))
         ShowRegForm(objectName(), name, RegType);
 }

@@ -117,6 +117,11 @@ void TqvRegFormDes::SetupLimits()
         FFormDesigner()->setLimits(component->objectName(), allButDelete);
 }
 
+QString TqvRegFormDes::defaultDesignName() const
+{
+    return QStringLiteral("DefaultRegDesignerForm");
+}
+
 bool TqvRegFormDes::AllowEditProperty(QObject *Instance, const QString &PropertyName)
 {
     if (PropertyName == QLatin1String("Name"))
@@ -174,8 +179,15 @@ void TqvRegFormDes::qvRegTreeExitEvent(QObject *)
     close();
 }
 
+bool TqvRegFormDes::answersRequests() const
+{
+    return !m_closing && m_regTree && m_findQuery && m_regTable && m_regSource && m_locateDialog;
+}
+
 void TqvRegFormDes::qvRegTreeTreeFindEvent(QObject *, const QString &searchSQL, qint16 &foundRecord)
 {
+    if (!answersRequests())
+        return;
     if (m_findQuery->isActive())
         m_findQuery->close();
     m_regSource->setDataSet(m_findQuery);
@@ -239,6 +251,8 @@ void TqvRegFormDes::postRegistrationRow()
 
 void TqvRegFormDes::qvRegTreeEditTableEvent(QObject *, const QString &TableName, qint16 RecordNo)
 {
+    if (!answersRequests())
+        return;
     const TAXRegistrationTree::qvRegistrationType type = m_regTree->RegType();
     if (type != TAXRegistrationTree::ParticipantSubEvent && type != TAXRegistrationTree::ParticipantSuperEvent)
         return;
@@ -264,6 +278,8 @@ void TqvRegFormDes::StampCurrentCheck(AdoDataSet &DataSet)
 
 void TqvRegFormDes::qvRegTreeCreateRegistrationEvent(QObject *, qint16 NewParticipantID, qint16 NewEventID)
 {
+    if (!answersRequests())
+        return;
     if (!openRegTable(m_regTree->RegTable()))
         return;
     const auto cleanUp = qScopeGuard([this] { closeRegTable(); });
@@ -291,10 +307,8 @@ void TqvRegFormDes::qvRegTreeCreateRegistrationEvent(QObject *, qint16 NewPartic
         std::rethrow_exception(dialogFailure);
 }
 
-void TqvRegFormDes::closeEvent(QCloseEvent *event)
+void TqvRegFormDes::closeHandling()
 {
-    // The window is released after its close handling, never inside it.
-    event->ignore();
     if (m_closing)
         return;
     m_closing = true;

@@ -61,9 +61,14 @@ signals:
 
 protected:
     void SetupLimits() override;
+    // "DefaultRegDesignerForm".
+    QString defaultDesignName() const override;
     bool AllowEditProperty(QObject *Instance, const QString &PropertyName) override;
     void FFormDesignerLoadChanges(bool *Processed) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Raises OnRegFormUnloaded, releases the find query, the registration
+    // table and their data source, then withdraws the window from the other
+    // forms' scripts and releases it after the close handling (once only).
+    void closeHandling() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -76,6 +81,9 @@ private:
     Q_INVOKABLE void qvRegTreeEditTableEvent(QObject *Sender, const QString &TableName, qint16 RecordNo);
     Q_INVOKABLE void qvRegTreeCreateRegistrationEvent(QObject *Sender, qint16 NewParticipantID, qint16 NewEventID);
 
+    // Open and not closed: a closed window (its data parts released with the
+    // close) answers no request of the control, also not one a script makes.
+    bool answersRequests() const;
     // Opens FRegTable on a table of the control's database, table-direct,
     // with FRegSource on it; false (nothing open) when it cannot be opened.
     bool openRegTable(const QString &tableName);

@@ -183,15 +183,9 @@ void TqvSettingsForm::makeNormalForm()
     hide();
 }
 
-void TqvSettingsForm::closeEvent(QCloseEvent *event)
+void TqvSettingsForm::closeHandling()
 {
     // the settings window lives for the whole run: a close is refused
-    event->ignore();
-    FormClose();
-}
-
-void TqvSettingsForm::FormClose()
-{
     // out of the other designed windows' scripts; the main window's removal
     // leaves the settings window itself alive
     if (qvMainForm)

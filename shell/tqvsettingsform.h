@@ -35,8 +35,12 @@ public:
     Q_INVOKABLE void BeginDesign() override;
     Q_INVOKABLE void EndDesign() override;
 
+    // Stores the edited settings (the designer's save event).
+    void FFormDesignerSaveChanges(bool *Processed);
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    // A close is refused: the window only leaves the other forms' scripts.
+    void closeHandling() override;
     void AddScriptObjects() override;
     void SetupLimits() override;
     bool AllowEditProperty(QObject *Instance, const QString &PropertyName) override;
@@ -44,8 +48,6 @@ protected:
 
 private:
     void FormCreate();
-    void FFormDesignerSaveChanges(bool *Processed);
-    void FormClose();
     // Back to a hidden window of its own, out of the workspace.
     void makeNormalForm();
 

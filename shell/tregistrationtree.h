@@ -60,7 +60,7 @@ class TRegistrationTree : public QWidget
     Q_PROPERTY(QString MainParticipantTreeSQL READ MainParticipantTreeSQL WRITE setMainParticipantTreeSQL)
     Q_PROPERTY(QString MainSubEventTreeSQL READ MainSubEventTreeSQL WRITE setMainSubEventTreeSQL)
     Q_PROPERTY(QString MainSuperEventTreeSQL READ MainSuperEventTreeSQL WRITE setMainSuperEventTreeSQL)
-    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString STORED false)
+    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString STORED false DESIGNABLE false)
     Q_PROPERTY(QString SubEvent READ SubEvent WRITE setSubEvent)
     Q_PROPERTY(QString SuperEvent READ SuperEvent WRITE setSuperEvent)
     Q_PROPERTY(QString SubParticipant READ SubParticipant WRITE setSubParticipant)

@@ -1,5 +1,7 @@
 #include "adodataset.h"
 
+#include <QMetaMethod>
+
 #include "adoconnection.h"
 #include "adorecordset.h"
 #include "dbmessage.h"
@@ -276,6 +278,30 @@ void AdoDataSet::setState(State state)
 void AdoDataSet::setEvent(EventKind kind, Event handler)
 {
     m_events[kind] = std::move(handler);
+}
+
+bool AdoDataSet::handlesEvent(EventKind kind) const
+{
+    if (hasEvent(kind))
+        return true;
+    QMetaMethod signal;
+    switch (kind) {
+    case BeforePost:
+        signal = QMetaMethod::fromSignal(&AdoDataSet::beforePostEvent);
+        break;
+    case AfterOpen:
+        signal = QMetaMethod::fromSignal(&AdoDataSet::afterOpenEvent);
+        break;
+    case AfterInsert:
+        signal = QMetaMethod::fromSignal(&AdoDataSet::afterInsertEvent);
+        break;
+    case AfterScroll:
+        signal = QMetaMethod::fromSignal(&AdoDataSet::afterScrollEvent);
+        break;
+    case EventKindCount:
+        return false;
+    }
+    return isSignalConnected(signal);
 }
 
 void AdoDataSet::fire(EventKind kind)

@@ -155,6 +155,9 @@ public:
     void setEvent(EventKind kind, Event handler);
     const Event &event(EventKind kind) const { return m_events[kind]; }
     bool hasEvent(EventKind kind) const { return bool(m_events[kind]); }
+    // Whether anything answers the event: a handler set above, or a receiver
+    // of the event's signal (a designed form's script handles it that way).
+    bool handlesEvent(EventKind kind) const;
     void setBeforePost(Event handler) { setEvent(BeforePost, std::move(handler)); }
     void setAfterOpen(Event handler) { setEvent(AfterOpen, std::move(handler)); }
     void setAfterInsert(Event handler) { setEvent(AfterInsert, std::move(handler)); }

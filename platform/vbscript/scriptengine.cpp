@@ -251,10 +251,12 @@ bool ScriptEngine::enter()
 
 void ScriptEngine::leave()
 {
-    if (--m_active == 0 && m_interp) {
+    if (--m_active > 0)
+        return;
+    if (m_interp)
         m_interp->clearStop();
-        m_interrupted = false;
-    }
+    m_interrupted = false;
+    emit finished();
 }
 
 void ScriptEngine::pulse()

@@ -110,6 +110,11 @@ public:
 
 signals:
     void runtimeError(const ScriptError &error);
+    // The outermost run of the engine's code (run, callRoutine or an event
+    // handler) has ended, so nothing of the engine is on the stack any more
+    // once control leaves the slot. A slot must not destroy the engine
+    // itself synchronously; deleteLater is fine.
+    void finished();
 
 private:
     friend class ScriptEventSink;

@@ -7,6 +7,7 @@
 #include "tdatasource.h"
 #include "tqvmainform.h"
 #include "qvsettings.h"
+#include "scriptengine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -125,4 +126,21 @@ void defineFields(TqvDesignerSettings &settings, const DefSpecs &specs)
         item->setDefaultValue(spec.defaultValue);
         item->setIsTimeField(spec.isTimeField);
     }
+}
+
+InsertCountingScript::InsertCountingScript(TADOQuery *query)
+    : m_engine(std::make_unique<ScriptEngine>())
+{
+    m_engine->addObject(QStringLiteral("FQuery"), query);
+    m_engine->addObject(QStringLiteral("Counter"), this);
+    m_engine->loadScript(QStringLiteral("Sub FQuery_AfterInsertEvent()\n"
+                                        "    Counter.Count = Counter.Count + 1\n"
+                                        "End Sub\n"));
+}
+
+InsertCountingScript::~InsertCountingScript() = default;
+
+bool InsertCountingScript::loaded() const
+{
+    return m_engine->isLoaded();
 }

@@ -11,6 +11,7 @@
 
 class MessageRecorder;
 class QWidget;
+class ScriptEngine;
 class TADOQuery;
 class TDataSource;
 class TqvDesignerSettings;
@@ -71,6 +72,25 @@ public:
     QString EventTitleField = QStringLiteral("Title");
     QString ParticipantFirstNameField = QStringLiteral("GivenName");
     QString ParticipantSurnameField = QStringLiteral("FamilyName");
+};
+
+// A designed form's script that handles the after-insert event of its query
+// (named FQuery in the script), counting the inserts: the data set's own
+// after-insert handler as a design has it.
+class InsertCountingScript : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Count MEMBER Count)
+
+public:
+    explicit InsertCountingScript(TADOQuery *query);
+    ~InsertCountingScript() override;
+    bool loaded() const;
+
+    int Count = 0;
+
+private:
+    std::unique_ptr<ScriptEngine> m_engine;
 };
 
 // A field definition of the settings, as a test case gives it.

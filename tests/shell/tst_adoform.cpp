@@ -73,6 +73,8 @@ private slots:
     void recordButtonShowsCurrentRow();
     void customisedGrid_data();
     void customisedGrid();
+    void designsScriptHandlesNewRows_data();
+    void designsScriptHandlesNewRows();
     void formOpensWithItsDesignedQuery();
     void designedQueryOnlyReads_data();
     void designedQueryOnlyReads();
@@ -518,6 +520,43 @@ void TestAdoForm::customisedGrid()
     QCOMPARE(form->pnlMain()->findChildren<TqvInfoGridForm *>().size(), 1);
     // the grid is no part of the form's design
     QVERIFY(!form->FFormDesigner()->design().ui.contains(QLatin1String("qvDBGrid")));
+}
+
+void TestAdoForm::designsScriptHandlesNewRows_data()
+{
+    QTest::addColumn<bool>("scripted");
+    QTest::newRow("no handler: the settings' default value") << false;
+    QTest::newRow("the design's script handles new rows") << true;
+}
+
+// A design whose script handles its query's after-insert event: that handler
+// is the data set's own, so the settings' default values stay out of new rows.
+void TestAdoForm::designsScriptHandlesNewRows()
+{
+    QFETCH(bool, scripted);
+    TqvFieldControls *definitions = TqvDesignerSettings::current()->FieldDefinitions();
+    auto restore = qScopeGuard([definitions] { definitions->clear(); });
+    TqvFieldControl *title = definitions->add();
+    title->setFieldName(QStringLiteral("Title"));
+    title->setDefaultValue(QStringLiteral("New class"));
+    storeDesign(QStringLiteral("frmScriptedRows"), [scripted](TqvADOFormDes *form) {
+        form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Event ORDER BY EventID"));
+        form->FQuery()->setActive(true);
+        if (scripted)
+            form->FFormDesigner()->setScript(QStringLiteral("Sub FQuery_AfterInsertEvent()\n"
+                                                            "    frmScriptedRows.windowTitle = \"inserted\"\n"
+                                                            "End Sub\n"));
+    });
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmScriptedRows"));
+    QVERIFY(form->FQuery()->isActive());
+    QVERIFY(qobject_cast<TqvInfoGridForm *>(FormPanel::form(form->pnlMain())));
+    form->wwDBNavigator1()->buttonClicked(TwwNavButton::nbsInsert);
+    QCOMPARE(form->FQuery()->state(), AdoDataSet::Insert);
+    QCOMPARE(form->FQuery()->findField(QStringLiteral("Title"))->text(),
+             scripted ? QString() : QStringLiteral("New class"));
+    QCOMPARE(form->windowTitle() == QLatin1String("inserted"), scripted);
+    QVERIFY(form->FQuery()->cancel());
+    QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
 }
 
 void TestAdoForm::formOpensWithItsDesignedQuery()

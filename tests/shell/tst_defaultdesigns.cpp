@@ -3,6 +3,7 @@
 // captions, saves new rows as the right kind, comes back after Reset Design,
 // and is what the design tool makes of the real window.
 #include "adoformtesting.h"
+#include "baritem.h"
 #include "datafield.h"
 #include "taxregistrationtree.h"
 #include "tqvregformdes.h"
@@ -16,11 +17,13 @@
 #include "sampleoptions.h"
 #include "tadoquery.h"
 #include "tqvadoformdes.h"
+#include "tqvdesignedhost.h"
 #include "tqvmainform.h"
 #include "trainingdatabase.h"
 #include "builtservers.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTreeView>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -86,6 +89,8 @@ private slots:
     void newRowsSavedAsTheirKind();
     void registrationWindowsShowTheirTrees_data();
     void registrationWindowsShowTheirTrees();
+    void customCommandsOpenTheDefaultOfTheirKind_data();
+    void customCommandsOpenTheDefaultOfTheirKind();
     void resetDesignBringsTheShippedOneBack();
     void designsAreWhatTheToolMakes();
 
@@ -132,7 +137,7 @@ void TestDefaultDesigns::everyCommandHasADesign()
 {
     const QStringList names{"frmmnuParticipant", "frmmnuSuperParticipant", "frmmnuEvent", "frmmnuSuperEvent",
                             "frmmnuRegSubEvent", "frmmnuRegSuperEvent", "frmmnuRegSubSuperEvent",
-                            "DefaultADODesignerForm", "DefaultDesignerForm"};
+                            "DefaultADODesignerForm", "DefaultDesignerForm", "DefaultRegDesignerForm"};
     for (const QString &name : names) {
         const QString file = QDir(QString::fromLocal8Bit(SHIPPED_DESIGNS_DIR)).filePath(name + QStringLiteral(".qvd"));
         const auto design = designOf(file);
@@ -279,6 +284,54 @@ void TestDefaultDesigns::registrationWindowsShowTheirTrees()
     QCOMPARE(views.size(), 2);
     for (QTreeView *view : views)
         QTRY_VERIFY(view->model() && view->model()->rowCount() > 0);
+}
+
+void TestDefaultDesigns::customCommandsOpenTheDefaultOfTheirKind_data()
+{
+    QTest::addColumn<QString>("itemName");
+    QTest::addColumn<QString>("linkCaption");
+    QTest::addColumn<QString>("formName");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("custom ADO form") << "mnuCustomADOForm" << "" << "Custom_ADO_Form" << "TqvADOFormDes"
+                                     << "Custom ADO Form";
+    QTest::newRow("custom ADO form, own caption") << "mnuCustomADOForm" << "Course Rooms" << "Course_Rooms"
+                                                  << "TqvADOFormDes" << "Course Rooms";
+    QTest::newRow("custom form") << "mnuCustomForm" << "" << "Custom_Form" << "TqvADOFormDes" << "Custom Form";
+    QTest::newRow("custom reg form") << "mnuCustomRegForm" << "" << "Custom_Reg_Form" << "TqvRegFormDes"
+                                     << "Custom Reg Form";
+}
+
+// A Custom command's form has no design shipped for its name: it starts
+// from the default design of its kind, titled after the command, and keeps
+// the design the user makes of it under its own name.
+void TestDefaultDesigns::customCommandsOpenTheDefaultOfTheirKind()
+{
+    QFETCH(QString, itemName);
+    QFETCH(QString, linkCaption);
+    QFETCH(QString, formName);
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    for (int opening = 0; opening < 2; ++opening) {
+        m_main->item(itemName)->click(linkCaption);
+        QTRY_COMPARE(m_main->mdiChildren().size(), 1);
+        QPointer<TqvDesignedHost> window = qobject_cast<TqvDesignedHost *>(m_main->mdiChildren().constFirst());
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), formName);
+        QCOMPARE(QString::fromLatin1(window->metaObject()->className()), className);
+        QTRY_COMPARE(window->windowTitle(), caption);
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('\n'))));
+        if (opening == 0) {
+            // the design made of it is its own from now on
+            window->BeginDesign();
+            window->EndDesign();
+            QVERIFY(Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), formName));
+        }
+        window->close();
+        QTRY_VERIFY(!window);
+        QTRY_VERIFY(m_main->mdiChildren().isEmpty());
+    }
 }
 
 void TestDefaultDesigns::resetDesignBringsTheShippedOneBack()

@@ -138,6 +138,10 @@ void TestFormCommands::formName_data()
                                                           << " Two  Blanks " << true << "_Two__Blanks_";
     QTest::newRow("custom reg form") << "mnuCustomRegForm" << "Custom Reg Form" << "Room Bookings" << true
                                      << "Room_Bookings";
+    QTest::newRow("custom ADO form, no caption at all") << "mnuCustomADOForm" << "" << "" << true
+                                                        << "DefaultADODesignerForm";
+    QTest::newRow("custom reg form, no caption at all") << "mnuCustomRegForm" << "" << "" << true
+                                                        << "DefaultADODesignerForm";
     QTest::newRow("participant") << "mnuParticipant" << "Participant" << "" << true << "frmmnuParticipant";
     QTest::newRow("participant, link caption ignored") << "mnuParticipant" << "Participant" << "People"
                                                        << true << "frmmnuParticipant";

@@ -17,6 +17,7 @@
 #include "scripterror.h"
 #include "scrollingpane.h"
 #include "tqvadoformdes.h"
+#include "tqvdesignedhost.h"
 #include "tqvmainform.h"
 #include "tqvmodalform.h"
 #include "tadoconnection.h"
@@ -104,6 +105,8 @@ private slots:
     void settingsCommandDesignsTheSettings();
     void registrationCommandOpensWindow_data();
     void registrationCommandOpensWindow();
+    void commandWithoutCaptionOpensOneWindow_data();
+    void commandWithoutCaptionOpensOneWindow();
     void scriptObjectsFollowStackingOrder();
     void closingWithdrawsScriptObject();
     void settingsWindowOutlivesRemoval();
@@ -396,6 +399,42 @@ void TestFormCommandsOpen::settingsCommandDesignsTheSettings()
     QCOMPARE(m_main->marqueeText(), Welcome);
     QTRY_COMPARE(m_main->MDIChildCount(), 0);
     QCOMPARE(m_main->findComponent(QStringLiteral("qvSettingsForm")), settings);
+}
+
+// A Custom command whose link and item have no caption opens the form of
+// the default name of its kind: one window, however often it is clicked, and
+// its design is stored under that name.
+void TestFormCommandsOpen::commandWithoutCaptionOpensOneWindow_data()
+{
+    QTest::addColumn<QString>("itemName");
+    QTest::addColumn<QString>("formName");
+    QTest::newRow("custom ADO form") << "mnuCustomADOForm" << "DefaultADODesignerForm";
+    QTest::newRow("custom form") << "mnuCustomForm" << "DefaultDesignerForm";
+    QTest::newRow("custom reg form") << "mnuCustomRegForm" << "DefaultRegDesignerForm";
+}
+
+void TestFormCommandsOpen::commandWithoutCaptionOpensOneWindow()
+{
+    QFETCH(QString, itemName);
+    QFETCH(QString, formName);
+    BarItem *command = m_main->item(itemName);
+    command->setCaption(QString());
+    for (int click = 0; click < 3; ++click) {
+        command->click();
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(m_main->mdiChildren().size(), 1);
+    auto *window = qobject_cast<TqvDesignedHost *>(m_main->mdiChildren().constFirst());
+    QVERIFY(window);
+    QCOMPARE(window->objectName(), formName);
+    QTRY_VERIFY(window->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_main->mdiChildren().size(), 1);
+    window->BeginDesign();
+    window->EndDesign();
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), formName);
+    QVERIFY(stored && !stored->binary.isEmpty());
+    QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
 }
 
 void TestFormCommandsOpen::registrationCommandOpensWindow_data()

@@ -143,12 +143,14 @@ void TestInfoGrid::defaultsHandlerOnlyWhenNone()
     QFETCH(bool, ownHandler);
     QFETCH(bool, closeFirst);
     TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code FROM Booking"));
-    int own = 0;
-    if (ownHandler)
-        q->setAfterInsert([&](AdoDataSet &) { ++own; });
+    std::unique_ptr<InsertCountingScript> script;
+    if (ownHandler) {
+        script = std::make_unique<InsertCountingScript>(q);
+        QVERIFY(script->loaded());
+    }
     m_form->CustomiseInfoPwrGrid(m_source);
     QCOMPARE(m_form->defaultsInstalled(), !ownHandler);
-    QVERIFY(q->hasEvent(AdoDataSet::AfterInsert));
+    QVERIFY(q->handlesEvent(AdoDataSet::AfterInsert));
     if (closeFirst) {
         QVERIFY(m_form->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -160,9 +162,10 @@ void TestInfoGrid::defaultsHandlerOnlyWhenNone()
         m_host.reset();
         QVERIFY(m_form.isNull());
     }
-    QCOMPARE(q->hasEvent(AdoDataSet::AfterInsert), ownHandler);
+    QCOMPARE(q->handlesEvent(AdoDataSet::AfterInsert), ownHandler);
+    QVERIFY(!q->hasEvent(AdoDataSet::AfterInsert));
     QVERIFY(q->insert());
-    QCOMPARE(own, ownHandler ? 1 : 0);
+    QCOMPARE(script ? script->Count : 0, ownHandler ? 1 : 0);
     QVERIFY(q->cancel());
     if (!closeFirst)
         delete q;

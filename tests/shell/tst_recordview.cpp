@@ -1,6 +1,7 @@
 // The record-view dialog of a data set's current row as the field
 // definitions of the settings shape it, in the status bar of the main
 // window, for a designed form's row and for a registration window's row.
+#include "builtservers.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "qvsettings.h"
@@ -8,7 +9,9 @@
 #include "tadoquery.h"
 #include "tdatasource.h"
 #include "tqvinforecordform.h"
+#include "taxregistrationtree.h"
 #include "tqvmainform.h"
+#include "tqvregformdes.h"
 #include "twwrecordviewdialog.h"
 #include "twwcheckbox.h"
 #include "twwdbcombobox.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -104,7 +108,12 @@ private slots:
 
 private:
     TADOQuery *query(const QString &sql);
-    QWidget *openRegistrationWindow(int regType, const QString &findSubEventSql, const QString &findParticipantSql);
+    // The registration window of the program, with its control's search texts.
+    TqvRegFormDes *openRegistrationWindow(int regType, const QString &findSubEventSql,
+                                          const QString &findParticipantSql);
+    // A child window that is no registration window but has a component
+    // named RegTree with the control's properties.
+    QWidget *openStandIn(int regType, const QString &findSubEventSql, const QString &findParticipantSql);
 
     RecordViewSession m_session;
     TqvMainForm *m_main = nullptr;
@@ -116,6 +125,8 @@ private:
 
 void TestRecordView::initTestCase()
 {
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
     QString error;
     QVERIFY2(m_session.start(&error), qPrintable(error));
     m_main = m_session.mainForm();
@@ -142,6 +153,7 @@ void TestRecordView::cleanup()
     ModalRunner::setHook({});
     m_main->mdiArea()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     m_owner.reset();
     m_settings.reset();
 }
@@ -151,8 +163,33 @@ TADOQuery *TestRecordView::query(const QString &sql)
     return m_session.query(m_owner.get(), m_source, sql);
 }
 
-QWidget *TestRecordView::openRegistrationWindow(int regType, const QString &findSubEventSql,
-                                                const QString &findParticipantSql)
+TqvRegFormDes *TestRecordView::openRegistrationWindow(int regType, const QString &findSubEventSql,
+                                                      const QString &findParticipantSql)
+{
+    // as the command opens it, its control left unconnected: the record view
+    // reads only the control's properties
+    auto *window = new TqvRegFormDes;
+    window->setLoaderFormName(m_main->objectName());
+    window->hide();
+    window->setObjectName(QStringLiteral("frmmnuRegistration"));
+    QSignalSpy loaded(window, &TqvRegFormDes::OnRegFormLoaded);
+    if (!loaded.wait(5000))
+        return nullptr;
+    TAXRegistrationTree *tree = window->RegTree();
+    tree->setRegistrationType(regType);
+    tree->setFindSubEventSQL(findSubEventSql);
+    tree->setFindParticipantSQL(findParticipantSql);
+    tree->setEventTitleField(QStringLiteral("Title"));
+    tree->setParticipantFirstNameField(QStringLiteral("GivenName"));
+    tree->setParticipantSurnameField(QStringLiteral("FamilyName"));
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!frame)
+        return nullptr;
+    m_main->mdiArea()->setActiveSubWindow(frame);
+    return window;
+}
+
+QWidget *TestRecordView::openStandIn(int regType, const QString &findSubEventSql, const QString &findParticipantSql)
 {
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("frmmnuRegistration"));
@@ -193,7 +230,7 @@ void TestRecordView::registrationRow_data()
     const QString subEvents = RegTreeFixture().FindSubEventSQL;
     const QString participants = RegTreeFixture().FindParticipantSQL;
     QTest::addColumn<bool>("isRegistration");
-    QTest::addColumn<bool>("registrationWindow");
+    QTest::addColumn<QString>("window"); // the active child window
     QTest::addColumn<int>("regType");
     QTest::addColumn<QString>("findSubEventSql");
     QTest::addColumn<QString>("findParticipantSql");
@@ -204,24 +241,31 @@ void TestRecordView::registrationRow_data()
     const QString first = QStringLiteral("Editing: Ann Smith & First aid");
     const QString second = QStringLiteral("Editing: Bob Jones & Fire safety");
     const QString plain = QStringLiteral("Editing Record.");
-    QTest::newRow("participant to sub event") << true << true << 0 << subEvents << participants << false << first << second;
-    QTest::newRow("participant to super event") << true << true << 1 << subEvents << participants << false << first << second;
-    QTest::newRow("where in lower case") << true << true << 0
+    QTest::newRow("participant to sub event") << true << "registration" << 0 << subEvents << participants << false << first << second;
+    QTest::newRow("participant to super event") << true << "registration" << 1 << subEvents << participants << false << first << second;
+    QTest::newRow("where in lower case") << true << "registration" << 0
                                          << QStringLiteral("select EventID, Title from Event where SubEventYN = True")
                                          << participants << false << first << second;
-    QTest::newRow("sub event to super event") << true << true << 2 << subEvents << participants << false << plain << plain;
-    QTest::newRow("search text without WHERE") << true << true << 0 << QStringLiteral("SELECT EventID, Title FROM Event")
+    QTest::newRow("sub event to super event") << true << "registration" << 2 << subEvents << participants << false << plain << plain;
+    QTest::newRow("search text without WHERE") << true << "registration" << 0 << QStringLiteral("SELECT EventID, Title FROM Event")
                                                << participants << false << plain << plain;
-    QTest::newRow("participant search fails") << true << true << 0 << subEvents
+    QTest::newRow("participant search fails") << true << "registration" << 0 << subEvents
                                               << QStringLiteral("SELECT Nothing FROM Nowhere") << false << plain << plain;
-    QTest::newRow("not asked as registration") << false << true << 0 << subEvents << participants << true << plain << plain;
-    QTest::newRow("no registration window") << true << false << 0 << subEvents << participants << true << plain << plain;
+    QTest::newRow("not asked as registration") << false << "registration" << 0 << subEvents << participants << true << plain << plain;
+    QTest::newRow("no registration window") << true << "none" << 0 << subEvents << participants << true << plain << plain;
+    QTest::newRow("another window with a RegTree") << true << "stand-in" << 0 << subEvents << participants << true
+                                                    << plain << plain;
+    // Letters whose upper case is longer ("ß" is "SS") do not move the cut.
+    QTest::newRow("non-ASCII text before WHERE")
+        << true << "registration" << 0
+        << QStringLiteral("SELECT EventID, Title, 'Stra\u00DFe \u00DF\u00DF\u00DF\u00DF' AS Street FROM Event WHERE SubEventYN = True")
+        << participants << false << first << second;
 }
 
 void TestRecordView::registrationRow()
 {
     QFETCH(bool, isRegistration);
-    QFETCH(bool, registrationWindow);
+    QFETCH(QString, window);
     QFETCH(int, regType);
     QFETCH(QString, findSubEventSql);
     QFETCH(QString, findParticipantSql);
@@ -229,8 +273,10 @@ void TestRecordView::registrationRow()
     QFETCH(QString, firstRow);
     QFETCH(QString, secondRow);
 
-    if (registrationWindow)
-        openRegistrationWindow(regType, findSubEventSql, findParticipantSql);
+    if (window == QLatin1String("registration"))
+        QVERIFY(openRegistrationWindow(regType, findSubEventSql, findParticipantSql));
+    else if (window == QLatin1String("stand-in"))
+        openStandIn(regType, findSubEventSql, findParticipantSql);
     TADOQuery *q = query(QStringLiteral("SELECT RegistrationID, ParticipantNumber, EventID FROM Registration"));
     Seen seen;
     QString afterNext;
@@ -270,9 +316,11 @@ void TestRecordView::formFreedAndStatusRestored()
     QFETCH(QString, howClosed);
     QFETCH(bool, ownAfterInsert);
     TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code FROM Booking"));
-    int ownInserts = 0;
-    if (ownAfterInsert)
-        q->setAfterInsert([&](AdoDataSet &) { ++ownInserts; });
+    std::unique_ptr<InsertCountingScript> script;
+    if (ownAfterInsert) {
+        script = std::make_unique<InsertCountingScript>(q);
+        QVERIFY(script->loaded());
+    }
     // A handler the host set: the dialog clears it too.
     q->setAfterScroll([](AdoDataSet &) {});
     QPointer<TqvInfoRecordForm> form;
@@ -280,7 +328,7 @@ void TestRecordView::formFreedAndStatusRestored()
     ModalRunner::setHook([&](QDialog *d) {
         form = qvInfoRecordForm;
         QVERIFY(form && !form->isVisible());
-        handlerDuringDialog = q->hasEvent(AdoDataSet::AfterInsert);
+        handlerDuringDialog = q->handlesEvent(AdoDataSet::AfterInsert);
         if (howClosed == QLatin1String("throw"))
             throw std::runtime_error("failed");
         if (howClosed == QLatin1String("ok"))
@@ -301,11 +349,12 @@ void TestRecordView::formFreedAndStatusRestored()
     QVERIFY(!qvInfoRecordForm);
     QCOMPARE(m_main->marqueeText(), welcome());
     QVERIFY(m_main->marqueeScrolling());
-    QCOMPARE(q->hasEvent(AdoDataSet::AfterInsert), ownAfterInsert);
+    QCOMPARE(q->handlesEvent(AdoDataSet::AfterInsert), ownAfterInsert);
+    QVERIFY(!q->hasEvent(AdoDataSet::AfterInsert));
     QCOMPARE(q->hasEvent(AdoDataSet::AfterScroll), noSource);
-    // The host's own handler stays and is the one that runs.
+    // The script's own handler stays and is the one that runs.
     QVERIFY(q->insert());
-    QCOMPARE(ownInserts, ownAfterInsert ? 1 : 0);
+    QCOMPARE(script ? script->Count : 0, ownAfterInsert ? 1 : 0);
     QVERIFY(q->cancel());
 }
 
@@ -422,7 +471,7 @@ void TestRecordView::defaultValuesOnInsertOnly_data()
     QTest::addColumn<QString>("paid");
     QTest::newRow("insert") << false << true << "ZZ" << "7" << "True";
     QTest::newRow("edit") << false << false << "AB" << "12" << "True";
-    QTest::newRow("insert, own handler") << true << true << "" << "" << "";
+    QTest::newRow("insert, the form's script handles it") << true << true << "" << "" << "";
 }
 
 void TestRecordView::defaultValuesOnInsertOnly()
@@ -438,9 +487,11 @@ void TestRecordView::defaultValuesOnInsertOnly()
                                def("PAID").byDefault("True"),
                                def("Note")});
     TADOQuery *q = query(QStringLiteral("SELECT BookingID, Code, Seats, Paid, Note FROM Booking"));
-    int own = 0;
-    if (ownHandler)
-        q->setAfterInsert([&](AdoDataSet &) { ++own; });
+    std::unique_ptr<InsertCountingScript> script;
+    if (ownHandler) {
+        script = std::make_unique<InsertCountingScript>(q);
+        QVERIFY(script->loaded());
+    }
     QStringList shown;
     Seen seen;
     ModalRunner::setHook([&](QDialog *d) {
@@ -456,7 +507,7 @@ void TestRecordView::defaultValuesOnInsertOnly()
     ExecuteRecordViewDialog(m_source, false);
     QCOMPARE(seen.labels.value(1), QStringLiteral("Code"));
     QCOMPARE(shown, (QStringList{code, seats, paid}));
-    QCOMPARE(own, ownHandler && insert ? 1 : 0);
+    QCOMPARE(script ? script->Count : 0, ownHandler && insert ? 1 : 0);
     // Cancelled: nothing written.
     QCOMPARE(q->recordCount(), 2);
 }

@@ -1,4 +1,5 @@
 #include "datafield.h"
+#include "designcore.h"
 #include "exceptionhandler.h"
 #include "formdesigner.h"
 #include "logindialog.h"
@@ -15,10 +16,15 @@
 #include "tdatasource.h"
 #include "tqvmainform.h"
 #include "tqvregformdes.h"
+#include "taxregistrationtree.h"
 #include "twwlocatedialog.h"
 #include "builtservers.h"
 
 #include <QAbstractItemView>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDesignerPropertySheetExtension>
+#include <QExtensionManager>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -62,6 +68,7 @@ private slots:
     void designLimits();
     void designLoad();
     void designKeepsTheControlsSettings();
+    void inspectorOffersWhatTheDesignKeeps();
     void designedInPlace();
     void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
@@ -570,6 +577,12 @@ void TestRegForm::designLoad()
     for (const QString &name :
          {QStringLiteral("frmNoDesign"), QStringLiteral("frmBroken"), QStringLiteral("frmmnuRegSuperEvent")}) {
         m_recorder->clear();
+        // the designs shipped with the program, for the form name that has one
+        const bool shipped = name == QLatin1String("frmmnuRegSuperEvent");
+        const QByteArray designs = qgetenv("QUORVIA_DESIGNS_DIR");
+        if (shipped)
+            qputenv("QUORVIA_DESIGNS_DIR", SHIPPED_DESIGNS_DIR);
+        const auto restoreDesigns = qScopeGuard([&] { qputenv("QUORVIA_DESIGNS_DIR", designs); });
         auto form = std::make_unique<TqvRegFormDes>();
         form->setLoaderFormName(QStringLiteral("qvMainForm"));
         form->setObjectName(name);
@@ -578,8 +591,10 @@ void TestRegForm::designLoad()
         const int width = form->width();
         QTRY_COMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().first().toString(), QStringLiteral("qvMainForm"));
-        if (name != QLatin1String("frmmnuRegSuperEvent"))
+        if (!shipped)
             QCOMPARE(form->width(), width + 1);
+        // the shipped design applied: its caption and its control's own nouns
+        QCOMPARE(form->windowTitle(), shipped ? QStringLiteral("Register By SuperEvent") : QString());
         QVERIFY(form->isVisible());
         // Whatever the design, the control fills its panel.
         QCOMPARE(form->RegTree()->geometry(), form->pnlMain()->rect());
@@ -592,16 +607,18 @@ void TestRegForm::designLoad()
 }
 
 // A window's design keeps the control's own settings (its nouns, table and
-// field names, SQL texts), never the ones the program sets when it opens a
-// window: the connection, the registration type and the view.
+// field names, SQL texts) and the view of its trees (RegShowWhat), never the
+// ones the program sets when it opens a window: the connection and the
+// registration type.
 void TestRegForm::designKeepsTheControlsSettings()
 {
     std::unique_ptr<TqvRegFormDes> designed = openForm(1);
     designed->RegTree()->setSubEvent(QStringLiteral("Session"));
     designed->RegTree()->setRegTable(QStringLiteral("Enrolment"));
-    designed->RegTree()->setShowWhat(1);
+    designed->RegTree()->setRegShowWhat(TAXRegistrationTree::ShowCurrent);
     const DesignData design = designed->FFormDesigner()->design();
     QVERIFY(design.ui.contains(QStringLiteral("Session")));
+    QVERIFY(design.ui.contains(QStringLiteral("name=\"RegShowWhat\"")));
     for (const char *name : {"ConnectionString", "Connected", "ConnectedYN", "RegistrationType", "RegType", "ShowWhat",
                              "ForceLogin", "ControlInterface", "DefaultInterface"})
         QVERIFY2(!design.ui.contains(QStringLiteral("name=\"%1\"").arg(QLatin1String(name))), name);
@@ -614,7 +631,37 @@ void TestRegForm::designKeepsTheControlsSettings()
     QCOMPARE(opened->RegTree()->RegTable(), QStringLiteral("Enrolment"));
     QCOMPARE(opened->RegTree()->ConnectionString(), m_fixture.connectionString());
     QCOMPARE(opened->RegTree()->RegistrationType(), 0);
-    QCOMPARE(opened->RegTree()->ShowWhat(), 0);
+    QCOMPARE(opened->RegTree()->RegShowWhat(), TAXRegistrationTree::ShowCurrent);
+    QCOMPARE(opened->RegTree()->ShowWhat(), 1);
+}
+
+// The inspector offers the control's settings that the design keeps, and
+// none of those the program sets at each opening.
+void TestRegForm::inspectorOffersWhatTheDesignKeeps()
+{
+    TqvMainForm main;
+    main.resize(1000, 800);
+    QPointer<TqvRegFormDes> form = new TqvRegFormDes;
+    form->setObjectName(QStringLiteral("frmInspected"));
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    form->BeginDesign();
+    QVERIFY(form->FFormDesigner()->isActive());
+    auto endDesign = qScopeGuard([&] {
+        if (form)
+            form->EndDesign();
+    });
+    QWidget *tree = form->FFormDesigner()->formWindow()->mainContainer()->findChild<QWidget *>(QStringLiteral("RegTree"));
+    QVERIFY(tree);
+    auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(DesignCore::instance()->core()->extensionManager(), tree);
+    QVERIFY(sheet);
+    for (const char *name : {"RegShowWhat", "ForceLoginYN", "SubEvent", "RegTable", "FindSubEventSQL"})
+        QVERIFY2(sheet->indexOf(QLatin1String(name)) >= 0 && sheet->isVisible(sheet->indexOf(QLatin1String(name))),
+                 name);
+    for (const char *name : {"ConnectionString", "ConnectedYN", "RegType", "Connected", "RegistrationType", "ShowWhat",
+                             "ForceLogin"})
+        QVERIFY2(sheet->indexOf(QLatin1String(name)) < 0 || !sheet->isVisible(sheet->indexOf(QLatin1String(name))),
+                 name);
 }
 
 // Designed in place and stored, the window keeps its control and answers its

@@ -2,31 +2,42 @@
 // entry of every binding unit with its kind, parameters and types, and
 // scripts reaching them.
 #include "adoformtesting.h"
+#include "builtservers.h"
+#include "componentregistry.h"
+#include "filedialog.h"
+#include "formdesigner.h"
 #include "messageservice.h"
+#include "modalrunner.h"
+#include "quorviareg.h"
+#include "quorvmdimain.h"
 #include "qvsettings.h"
 #include "registry.h"
+#include "sampleoptions.h"
 #include "scriptbindings.h"
 #include "scriptengine.h"
 #include "scriptregistry.h"
 #include "tadoconnection.h"
-#include "formdesigner.h"
-#include "quorviareg.h"
 #include "tadoquery.h"
+#include "taxregistrationtree.h"
+#include "tdatasource.h"
 #include "tqvadoformdes.h"
 #include "tqvinfogridform.h"
+#include "tqvinforecordform.h"
 #include "tqvmainform.h"
+#include "tqvpreviewform.h"
 #include "tqvregformdes.h"
-#include "taxregistrationtree.h"
-#include "sampleoptions.h"
+#include "tqvsettingsform.h"
 #include "trainingdatabase.h"
 #include "twwnavbutton.h"
-#include "builtservers.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QSignalSpy>
+#include <algorithm>
 #include <memory>
 
 #include <QtTest>
@@ -135,21 +146,39 @@ private slots:
     void unitEntries_data();
     void unitEntries();
     void registeringAgainAddsNothing();
+    void registerFromAScriptRunsEveryUnit();
     void scriptsReachTheEntries_data();
     void scriptsReachTheEntries();
     void designedFormScripts_data();
     void designedFormScripts();
     void formScriptOpensAnotherFormModally();
+    void formClosedWhileItsScriptWaitsIsReleasedAfterward();
     void formScriptDrivesARegistrationWindow();
+    void closedRegistrationWindowAnswersNoRequest();
+    void everyListedMethodReachesItsTarget();
 
 private:
     QStringList m_entriesBefore;
+    QStringList m_registeredByScript;
 };
 
 void TestScriptBindings::initTestCase()
 {
-    QuorviaReg::Register();
     ScriptBindings::registerAll();
+    // Before anything else registers them: the components a script's
+    // Register puts on the palette.
+    ScriptEngine engine;
+    QVERIFY(engine.loadScript(QStringLiteral("Register")));
+    QVERIFY2(engine.run(), qPrintable(engine.lastError().description));
+    m_registeredByScript = ComponentRegistry::instance().components(QStringLiteral("Quorvia"));
+    QuorviaReg::Register();
+}
+
+void TestScriptBindings::registerFromAScriptRunsEveryUnit()
+{
+    // the registration tree's unit and the settings' unit each register their own
+    QCOMPARE(m_registeredByScript, (QStringList{QStringLiteral("TAXRegistrationTree"),
+                                                QStringLiteral("TqvDesignerSettings")}));
 }
 
 void TestScriptBindings::unitEntries_data()
@@ -218,7 +247,7 @@ void TestScriptBindings::unitEntries_data()
         << QStringList{QStringLiteral("routine ExecuteRecordViewDialog(TDataSource, Boolean) : Boolean"),
                        QStringLiteral("routine ShowADOForm(text, text)"), QStringLiteral("routine ShowForm(text, text)"),
                        QStringLiteral("routine ObtainChangesKey(const text, TComponent) : text"),
-                       QStringLiteral("class TqvMainForm bound"), QStringLiteral("method TqvMainForm.FormCreate(TObject)")}
+                       QStringLiteral("class TqvMainForm bound")}
                + each(QStringLiteral("method TqvMainForm.%1") + Sender,
                       {QStringLiteral("mnuExitClick"), QStringLiteral("mnuTileHorzClick"),
                        QStringLiteral("mnuTileVertClick"), QStringLiteral("mnuCascadeClick"),
@@ -237,7 +266,6 @@ void TestScriptBindings::unitEntries_data()
                        QStringLiteral("mnuCustomFormClick"), QStringLiteral("mnuObjectInspectorClick"),
                        QStringLiteral("mnuRunScriptClick"), QStringLiteral("mnuCustomReportsClick")})
                + QStringList{
-                   QStringLiteral("method TqvMainForm.excMDIMainException(TObject, Exception, var Boolean)"),
                    QStringLiteral("method TqvMainForm.FormClose") + Close,
                    QStringLiteral("method TqvMainForm.FHelpRouterHelp(unsigned 16-bit integer, 32-bit integer, "
                                   "var Boolean) : Boolean"),
@@ -250,8 +278,6 @@ void TestScriptBindings::unitEntries_data()
                    QStringLiteral("method TqvMainForm.RemoveFromScripts(TObject, text)"),
                    QStringLiteral("method TqvMainForm.AddFormToScripts(TObject, text)"),
                    QStringLiteral("property TqvMainForm.ADOConnection : TADOConnection read-only"),
-                   QStringLiteral("routine ShowADOForm(text, text)"),
-                   QStringLiteral("routine ShowForm(text, text)"),
                    QStringLiteral("routine ShowRegForm(text, text, 32-bit integer)"),
                    QStringLiteral("global qvMainForm read-write"),
                };
@@ -261,11 +287,9 @@ void TestScriptBindings::unitEntries_data()
         QStringLiteral("method TqvADOFormDes.BeginDesign()"),
         QStringLiteral("method TqvADOFormDes.FFormDesignerEditProperty(TObject, TObject, const text, var Boolean)"),
         QStringLiteral("method TqvADOFormDes.FFormDesignerActiveChanged") + Sender,
-        QStringLiteral("method TqvADOFormDes.FormCreate") + Sender,
         QStringLiteral("method TqvADOFormDes.wwDBNavigator1RecordClick") + Sender,
         QStringLiteral("method TqvADOFormDes.FDataSourceStateChange") + Sender,
         QStringLiteral("method TqvADOFormDes.FFormDesignerActiveChanging(TObject, var Boolean)"),
-        QStringLiteral("method TqvADOFormDes.FFormDesignerLoadChanges(TObject, var Boolean)"),
         QStringLiteral("method TqvADOFormDes.FormClose") + Close,
         QStringLiteral("method TqvADOFormDes.FQueryAfterOpen(TDataSet)"),
         QStringLiteral("method TqvADOFormDes.FQueryBeforePost(TDataSet)"),
@@ -279,10 +303,8 @@ void TestScriptBindings::unitEntries_data()
         QStringLiteral("method TqvRegFormDes.GetCurrentRegistrationID() : 32-bit integer"),
         QStringLiteral("method TqvRegFormDes.FFormDesignerEditProperty(TObject, TObject, const text, var Boolean)"),
         QStringLiteral("method TqvRegFormDes.FFormDesignerActiveChanged") + Sender,
-        QStringLiteral("method TqvRegFormDes.FormCreate") + Sender,
         QStringLiteral("method TqvRegFormDes.qvRegTreeExitEvent") + Sender,
         QStringLiteral("method TqvRegFormDes.FFormDesignerActiveChanging(TObject, var Boolean)"),
-        QStringLiteral("method TqvRegFormDes.FFormDesignerLoadChanges(TObject, var Boolean)"),
         QStringLiteral("method TqvRegFormDes.FormClose") + Close,
         QStringLiteral("method TqvRegFormDes.qvRegTreeTreeFindEvent(TObject, const text, var 16-bit integer)"),
         QStringLiteral("method TqvRegFormDes.qvRegTreeEditTableEvent(TObject, const text, 16-bit integer)"),
@@ -294,10 +316,7 @@ void TestScriptBindings::unitEntries_data()
     QTest::newRow("QuorvSettingsForm") << QStringList{
         QStringLiteral("method TqvSettingsForm.FFormDesignerEditProperty(TObject, TObject, const text, var Boolean)"),
         QStringLiteral("method TqvSettingsForm.FFormDesignerActiveChanged") + Sender,
-        QStringLiteral("method TqvSettingsForm.FormCreate") + Sender,
-        QStringLiteral("method TqvSettingsForm.FormDestroy") + Sender,
         QStringLiteral("method TqvSettingsForm.FFormDesignerActiveChanging(TObject, var Boolean)"),
-        QStringLiteral("method TqvSettingsForm.FFormDesignerLoadChanges(TObject, var Boolean)"),
         QStringLiteral("method TqvSettingsForm.FFormDesignerSaveChanges(TObject, var Boolean)"),
         QStringLiteral("method TqvSettingsForm.FormClose") + Close,
         QStringLiteral("method TqvSettingsForm.EndDesign()"),
@@ -478,6 +497,54 @@ void TestScriptBindings::formScriptOpensAnotherFormModally()
     QCOMPARE(main.mdiChildren().size(), 1);
 }
 
+void TestScriptBindings::formClosedWhileItsScriptWaitsIsReleasedAfterward()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    MessageRecorder recorder;
+    TqvMainForm main;
+    main.show();
+    QPointer<TqvADOFormDes> loader = openForm(main, QStringLiteral("frmA"));
+    Probe probe;
+    loader->addScriptObject(QStringLiteral("Probe"), &probe);
+
+    // While frmA's script waits for the modal frmB, frmB's script closes frmA;
+    // the modal loop runs on for a while before frmB is closed.
+    bool closedByScript = false;
+    bool aliveInModalLoop = false;
+    bool hiddenInModalLoop = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&]() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        watch.stop();
+        auto *other = window->findChild<TqvADOFormDes *>(QStringLiteral("frmB"));
+        if (!other)
+            return;
+        ScriptEngine *otherEngine = other->scriptEngine();
+        closedByScript = otherEngine->loadScript(QStringLiteral("frmA.Close")) && otherEngine->run();
+        QTimer::singleShot(100, window, [&, window]() {
+            aliveInModalLoop = !loader.isNull();
+            hiddenInModalLoop = loader && !loader->parentWidget()->isVisible();
+            window->close();
+        });
+    });
+    watch.start();
+    ScriptEngine *engine = loader->scriptEngine();
+    QVERIFY(engine->loadScript(QStringLiteral("ShowADOForm \"frmA\", \"frmB\"\n"
+                                              "Probe.Text = \"back/\" & FQuery.objectName")));
+    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    QVERIFY(closedByScript);
+    QVERIFY(aliveInModalLoop);
+    QVERIFY(hiddenInModalLoop);
+    QCOMPARE(probe.text, QStringLiteral("back/FQuery"));
+    // released once its script has finished
+    QTRY_VERIFY(loader.isNull());
+    QTRY_COMPARE(main.mdiChildren().size(), 0);
+    QCOMPARE(recorder.texts(), QStringList());
+}
+
 void TestScriptBindings::formScriptDrivesARegistrationWindow()
 {
     Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
@@ -514,6 +581,132 @@ void TestScriptBindings::formScriptDrivesARegistrationWindow()
     QTRY_VERIFY((window = main.findChild<TqvRegFormDes *>(QStringLiteral("frmRegByScript"))) != nullptr);
     QCOMPARE(window->RegTree()->property("ShowWhat").toInt(), 1);
     QCOMPARE(recorder.texts(), QStringList());
+}
+
+void TestScriptBindings::closedRegistrationWindowAnswersNoRequest()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
+    MessageRecorder recorder;
+    TqvMainForm main;
+    main.show();
+    TqvADOFormDes *loader = openForm(main, QStringLiteral("frmLoader"));
+    Probe probe;
+    loader->addScriptObject(QStringLiteral("Probe"), &probe);
+    ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), 0);
+    QTRY_VERIFY(main.findChild<TqvRegFormDes *>(QStringLiteral("frmmnuRegSubEvent")) != nullptr);
+
+    // the window's handlers, called by a script after it closed the window
+    ScriptEngine *engine = loader->scriptEngine();
+    QVERIFY(engine->loadScript(QStringLiteral(
+        "Set f = frmmnuRegSubEvent\n"
+        "f.Close\n"
+        "n = 7\n"
+        "f.qvRegTreeTreeFindEvent f, \"SELECT ParticipantNumber FROM Participant\", n\n"
+        "f.qvRegTreeEditTableEvent f, \"Registration\", 1\n"
+        "f.qvRegTreeCreateRegistrationEvent f, 1, 2\n"
+        "Probe.Text = n & \"/\" & f.GetCurrentRegistrationID()")));
+    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    QCOMPARE(probe.text, QStringLiteral("7/-1"));
+    QTRY_VERIFY(main.findChild<TqvRegFormDes *>(QStringLiteral("frmmnuRegSubEvent")) == nullptr);
+    QCOMPARE(recorder.texts(), QStringList());
+}
+
+// Every method the bindings list, called on a live object of its class as a
+// script calls it, reaches program code: none answers "Object doesn't support
+// this property or method" (438). Arguments: Nothing for objects other than a
+// data set or data source, False, 0, and a file name in a scratch folder for
+// texts; dialogs are answered at once. The calls that close a window come
+// last, and a window that begins its design ends it again at once.
+void TestScriptBindings::everyListedMethodReachesItsTarget()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    QString registerError;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &registerError), qPrintable(registerError));
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("walk.qvd"));
+    MessageRecorder recorder;
+    const auto noFile = FileDialog::setHook([](const FileDialog &) { return QString(); });
+    const auto noConnection = TqvMainForm::setConnectionEditor([](AdoConnection &, const QString &) { return false; });
+    ModalRunner::setHook([](QDialog *) {});
+    auto restore = qScopeGuard([&] {
+        FileDialog::setHook(noFile);
+        TqvMainForm::setConnectionEditor(noConnection);
+        ModalRunner::setHook({});
+    });
+    QTimer answerDialogs;
+    connect(&answerDialogs, &QTimer::timeout, this, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    answerDialogs.start(50);
+
+    TqvMainForm main;
+    main.show();
+    QPointer<TqvSettingsForm> settings = new TqvSettingsForm(&main);
+    qvSettingsForm = settings;
+    auto forgetSettings = qScopeGuard([] { qvSettingsForm = nullptr; });
+    QPointer<TqvADOFormDes> form = openForm(main, QStringLiteral("frmWalk"));
+    ShowRegForm(main.objectName(), QStringLiteral("frmWalkReg"), 0);
+    QPointer<TqvRegFormDes> registration;
+    QTRY_VERIFY((registration = main.findChild<TqvRegFormDes *>(QStringLiteral("frmWalkReg"))) != nullptr);
+    QTRY_VERIFY(registration->isVisible());
+    TqvInfoGridForm grid;
+    TqvInfoRecordForm record;
+    TqvPreviewForm preview(nullptr);
+    TADOQuery dataSet;
+    TDataSource dataSource;
+    dataSource.setDataSet(&dataSet);
+
+    const QHash<QString, QPointer<QObject>> instances{
+        {QStringLiteral("TqvMainForm"), &main},         {QStringLiteral("TqvADOFormDes"), form.data()},
+        {QStringLiteral("TqvRegFormDes"), registration.data()}, {QStringLiteral("TqvSettingsForm"), settings.data()},
+        {QStringLiteral("TqvInfoGridForm"), &grid},     {QStringLiteral("TqvInfoRecordForm"), &record},
+        {QStringLiteral("TqvPreviewForm"), &preview},
+    };
+    const QStringList closing{QStringLiteral("FormClose"), QStringLiteral("qvRegTreeExitEvent"),
+                              QStringLiteral("mnuCloseAllClick"), QStringLiteral("mnuExitClick")};
+    QList<const ScriptRegistry::Entry *> methods;
+    for (const ScriptRegistry::Entry *e : ScriptRegistry::global()->entries())
+        if (e->kind == ScriptRegistry::Kind::Method)
+            methods.append(e);
+    std::stable_partition(methods.begin(), methods.end(),
+                          [&](const ScriptRegistry::Entry *e) { return !closing.contains(e->name); });
+
+    QStringList unsupported;
+    for (const ScriptRegistry::Entry *e : std::as_const(methods)) {
+        const QString member = e->className + QLatin1Char('.') + e->name;
+        QVERIFY2(instances.contains(e->className), qPrintable(member + QStringLiteral(": no object of the class")));
+        QObject *self = instances.value(e->className);
+        QVERIFY2(self, qPrintable(member + QStringLiteral(": its object is gone")));
+        QVariantList args;
+        for (const ScriptParameter &p : e->parameters) {
+            if (p.typeName == ScriptBindings::Type::DataSet)
+                args.append(QVariant::fromValue(static_cast<QObject *>(&dataSet)));
+            else if (p.typeName == ScriptBindings::Type::DataSource)
+                args.append(QVariant::fromValue(static_cast<QObject *>(&dataSource)));
+            else if (p.typeName == ScriptBindings::Type::Text)
+                args.append(file);
+            else if (p.typeName == ScriptBindings::Type::Boolean)
+                args.append(false);
+            else if (p.typeName.contains(QLatin1String("integer")) || p.typeName == ScriptBindings::Type::CloseAction)
+                args.append(0);
+            else
+                args.append(QVariant::fromValue(static_cast<QObject *>(nullptr)));
+        }
+        try {
+            e->method(self, args);
+        } catch (const ScriptError &error) {
+            if (error.number == ScriptErrors::ObjectDoesNotSupport)
+                unsupported.append(member);
+        } catch (...) {
+            // program code ran and failed: the call reached it
+        }
+        if (e->name == QLatin1String("BeginDesign"))
+            QMetaObject::invokeMethod(self, "EndDesign");
+    }
+    QCOMPARE(unsupported, QStringList());
 }
 
 QTEST_MAIN(TestScriptBindings)
