@@ -36,7 +36,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QDesignerObjectInspectorInterface>
 
 #include <unistd.h>
 
@@ -284,6 +288,13 @@ void TestDesignInput::eventsFollowClicks()
     QVERIFY2(m_dropped, "nothing was dropped");
     QDesignerFormWindowInterface *fw = formWindow();
     QWidget *form = fw->mainContainer();
+    // the inspector's Events page is open while the clicks go to the form
+    QTreeWidget *events = DesignTools::instance()->eventList();
+    auto *tabs = qobject_cast<QTabWidget *>(events->parentWidget()->parentWidget());
+    QVERIFY(tabs);
+    const int eventsPage = tabs->indexOf(events);
+    QVERIFY(click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(eventsPage).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(events->isVisible(), 10000);
     // what lies under the form's upper right corner, then the component again
     QVERIFY(click(form->mapToGlobal(QPoint(form->width() - 12, 12))));
     QTRY_VERIFY_WITH_TIMEOUT(!fw->cursor()->isWidgetSelected(m_dropped), 10000);
@@ -296,6 +307,23 @@ void TestDesignInput::eventsFollowClicks()
     QTRY_VERIFY_WITH_TIMEOUT(fw->cursor()->isWidgetSelected(m_dropped), 10000);
     QTRY_COMPARE(shownEvents(), m_droppedName);
     QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), m_dropped.data());
+    // the component chosen in the inspector's object tree
+    auto *objects = DesignCore::instance()->objectInspector()->findChild<QTreeView *>();
+    QVERIFY(objects);
+    const QModelIndexList rows = objects->model()->match(objects->model()->index(0, 0), Qt::DisplayRole, otherName, 1,
+                                                         Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!rows.isEmpty());
+    objects->scrollTo(rows.first());
+    QTRY_VERIFY(objects->viewport()->rect().contains(objects->visualRect(rows.first()).center()));
+    QVERIFY(click(objects->viewport()->mapToGlobal(objects->visualRect(rows.first()).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(!fw->cursor()->isWidgetSelected(m_dropped), 10000);
+    QTRY_COMPARE(shownEvents(), otherName);
+    // the component again, for what follows
+    QVERIFY(click(centre(m_dropped)));
+    QTRY_VERIFY_WITH_TIMEOUT(fw->cursor()->isWidgetSelected(m_dropped), 10000);
+    QTRY_COMPARE(shownEvents(), m_droppedName);
+    QVERIFY(click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(0).center())));
+    QTRY_VERIFY(!events->isVisible());
 }
 
 void TestDesignInput::moveAndResize()
