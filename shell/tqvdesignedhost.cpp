@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QLayout>
 #include <QMdiArea>
@@ -35,6 +36,8 @@ bool isForm(const QObject *object)
 
 // The palette is a list of pages: a strip lower than this shows hardly one entry.
 constexpr int PaletteDockHeight = 170;
+// Low enough for the palette's strip: its tabs and one row of buttons.
+constexpr int PaletteStripHeight = 60;
 const char *const UndockedHeightProperty = "_qv_undockedHeight";
 
 // Puts a tool window into an area of the main window, filling it.
@@ -357,9 +360,14 @@ void TqvDesignedHost::DockDesignTools()
     qvMainForm->HideRunTimeTools();
     DesignTools *tools = DesignTools::instance();
     QWidget *top = qvMainForm->toolWindowTop();
-    if (!top->property(UndockedHeightProperty).isValid() && top->height() < PaletteDockHeight) {
+    if (!top->property(UndockedHeightProperty).isValid()) {
+        // The user sizes the palette at the splitter below it: low, it shows
+        // its strip of pages, taller its list of entries with their filter.
         top->setProperty(UndockedHeightProperty, top->height());
-        top->setFixedHeight(PaletteDockHeight);
+        top->setMinimumHeight(qMin(top->height(), PaletteStripHeight));
+        top->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (auto *dock = qobject_cast<QDockWidget *>(top->parentWidget()))
+            qvMainForm->resizeDocks({dock}, {qMax(top->height(), PaletteDockHeight)}, Qt::Vertical);
     }
     dockInto(tools->paletteWindow(), top);
     dockInto(tools->inspectorWindow(), qvMainForm->sizerRight()->clientArea());

@@ -19,6 +19,8 @@ TqvSettingsForm *qvSettingsForm = nullptr;
 namespace {
 constexpr QSize ClientSize(192, 73);
 constexpr QRect DesignGeometry(0, 0, 200, 100);
+// The caption of the settings window while it is edited: the command's.
+constexpr const char *SettingsCaption = "Settings";
 const Qt::WindowFlags NormalFlags = Qt::Window | Qt::FramelessWindowHint;
 
 QString messageTitle()
@@ -140,6 +142,8 @@ void TqvSettingsForm::BeginDesign()
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         QMdiSubWindow *window = qvMainForm->addChild(this);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        // the frame is named after the command (the form itself has no caption)
+        window->setWindowTitle(QString::fromLatin1(SettingsCaption));
         show();
         window->show();
         window->setGeometry(DesignGeometry); // the child's outer bounds

@@ -14,6 +14,7 @@
 #include <QMetaProperty>
 #include <QDesignerFormWindowInterface>
 #include <QTimer>
+#include <QWidget>
 #include <QtPlugin>
 
 #include <QtDesigner/private/qdesigner_propertysheet_p.h>
@@ -89,6 +90,13 @@ DesignCore::DesignCore()
         if (fw && w && fw->mainContainer() && (w == fw->mainContainer() || fw->mainContainer()->isAncestorOf(w)))
             fw->setDirty(true);
     });
+}
+
+void DesignCore::setActiveDesigner(FormDesigner *designer)
+{
+    m_active = designer;
+    QWidget *host = designer ? designer->host() : nullptr;
+    m_core->setTopLevel(host ? host->window() : nullptr);
 }
 
 void DesignCore::refreshPalette()

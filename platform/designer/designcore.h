@@ -27,9 +27,12 @@ public:
     QDesignerObjectInspectorInterface *objectInspector() const { return m_objectInspector; }
     QDesignerPropertyEditorInterface *propertyEditor() const { return m_propertyEditor; }
 
-    // The designer whose form is being designed (one at a time).
+    // The designer whose form is being designed (one at a time). Its host's
+    // window is the designer's top level: the source of every drag from the
+    // palette or the form (a drag without a source never starts) and the
+    // parent of the designer's own dialogs.
     FormDesigner *activeDesigner() const { return m_active; }
-    void setActiveDesigner(FormDesigner *designer) { m_active = designer; }
+    void setActiveDesigner(FormDesigner *designer);
 
     // Fills the palette with the registered pages (before Qt's own).
     void addRegisteredPages();

@@ -29,6 +29,7 @@
 #include <QMetaMethod>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -169,6 +170,22 @@ void DesignTools::attach(FormDesigner *designer)
             connect(model, &QAbstractItemModel::rowsInserted, this, &DesignTools::showComponentClasses);
             connect(model, &QAbstractItemModel::dataChanged, this, &DesignTools::showComponentClasses);
         }
+    }
+    // long property names are shown whole (the values keep the larger part)
+    for (QTreeView *view : DesignCore::instance()->propertyEditor()->findChildren<QTreeView *>()) {
+        QAbstractItemModel *model = view->model();
+        if (!model || model->property("_qv_fitNames").toBool())
+            continue;
+        model->setProperty("_qv_fitNames", true);
+        const auto fit = [this] {
+            if (!m_fitPending) {
+                m_fitPending = true;
+                QTimer::singleShot(0, this, &DesignTools::fitPropertyNames);
+            }
+        };
+        connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+        connect(model, &QAbstractItemModel::modelReset, this, fit);
+        view->viewport()->installEventFilter(this);
     }
     if (!m_classCaption) {
         // Qt Designer's caption line above the properties: a plain widget with a 3,2,3,2 margin
@@ -424,6 +441,11 @@ bool DesignTools::hint(QWidget *widget, QEvent *event)
 
 bool DesignTools::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && !m_fitPending && qobject_cast<QTreeView *>(watched->parent())
+        && DesignCore::instance()->propertyEditor()->isAncestorOf(static_cast<QWidget *>(watched))) {
+        m_fitPending = true;
+        QTimer::singleShot(0, this, &DesignTools::fitPropertyNames);
+    }
     if (watched == m_palette && event->type() == QEvent::Resize && m_paletteViews) {
         const bool strip = static_cast<QResizeEvent *>(event)->size().height() <= PaletteBar::MaximumHeight;
         showPaletteView(strip ? 1 : 0);
@@ -498,6 +520,25 @@ bool DesignTools::editOnDoubleClick(QWidget *widget)
             designer->runComponentEditor(target, 0, inspectorWindow());
     });
     return true;
+}
+
+namespace {
+// What the values keep of the property editor's width when the names are widened.
+constexpr int MinimumValueWidth = 64;
+} // namespace
+
+void DesignTools::fitPropertyNames()
+{
+    m_fitPending = false;
+    for (QTreeView *view : DesignCore::instance()->propertyEditor()->findChildren<QTreeView *>()) {
+        if (!view->isVisible() || view->header()->sectionResizeMode(0) != QHeaderView::Interactive)
+            continue;
+        const int most = view->viewport()->width() - MinimumValueWidth;
+        const int names = static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(0);
+        const int wanted = qMin(names + view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view), most);
+        if (wanted > view->columnWidth(0))
+            view->setColumnWidth(0, wanted);
+    }
 }
 
 void DesignTools::showPaletteView(int index)

@@ -66,6 +66,9 @@ private:
     bool paintClassCaption(QWidget *label);
     bool editOnDoubleClick(QWidget *widget);
     void showPaletteView(int index);
+    // Widens the property editor's name column to its longest name (the
+    // values keep a narrow column).
+    void fitPropertyNames();
 
     QPointer<FormDesigner> m_designer;
     QPointer<QWidget> m_palette;
@@ -79,5 +82,6 @@ private:
     QPointer<AlignPalette> m_align;
     QPointer<QWidget> m_editorBar;
     bool m_fixingClasses = false;
+    bool m_fitPending = false;
     QPointer<QWidget> m_classCaption; // the property editor's "name : class" line
 };

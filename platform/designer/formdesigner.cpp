@@ -407,15 +407,30 @@ bool FormDesigner::beginDesign()
     fw->clearSelection(false);
     fw->setDirty(false);
 
+    // A component that makes parts of its own (a navigator its buttons) gets
+    // them from the design as well: the design's, which the form manages,
+    // stand for them, its own step aside.
+    if (QWidget *main = fw->mainContainer()) {
+        for (QWidget *w : main->findChildren<QWidget *>()) {
+            if (!fw->isManaged(w) || !w->parentWidget() || w->objectName().isEmpty())
+                continue;
+            for (QWidget *own : w->parentWidget()->findChildren<QWidget *>(w->objectName(), Qt::FindDirectChildrenOnly))
+                if (own != w && !fw->isManaged(own) && own->metaObject() == w->metaObject())
+                    own->hide();
+        }
+    }
     // components whose limits hide them
     if (QWidget *main = fw->mainContainer()) {
         for (QWidget *w : main->findChildren<QWidget *>())
             if (fw->isManaged(w) && !limits(w->objectName()).testFlag(DesignLimit::Show))
                 w->hide();
     }
-    if (QWidget *main = fw->mainContainer())
+    if (QWidget *main = fw->mainContainer()) {
         for (auto *icon : main->findChildren<ComponentIcon *>())
             tidyInspectorProperties(icon);
+        // the window's caption follows the form's as it is typed
+        main->installEventFilter(this);
+    }
     connect(fw, &QDesignerFormWindowInterface::widgetManaged, this,
             [this](QWidget *w) { tidyInspectorProperties(w); });
     m_snapshot = snapshot();
@@ -469,6 +484,8 @@ bool FormDesigner::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize && m_formWindow)
         m_formWindow->setGeometry(m_host->rect());
+    if (event->type() == QEvent::WindowTitleChange && m_formWindow && m_host && watched == m_formWindow->mainContainer())
+        m_host->setWindowTitle(m_formWindow->mainContainer()->windowTitle());
     return QObject::eventFilter(watched, event);
 }
 

@@ -39,6 +39,7 @@ private slots:
     void init();
     void paletteRegistration();
     void designInPlace();
+    void captionFollowsAsTyped();
     void limitsHoldOnEveryPath_data();
     void limitsHoldOnEveryPath();
     void otherLimits_data();
@@ -230,6 +231,24 @@ void TestFormDesigner::designInPlace()
     QCOMPARE(again.window->findChild<TTestLabel *>(QStringLiteral("TestLabel"))->geometry(), moved);
     again.button->click();
     QCOMPARE(again.query->sql(), QStringLiteral("clicked"));
+}
+
+void TestFormDesigner::captionFollowsAsTyped()
+{
+    Host h = makeHost();
+    h.window->setWindowTitle(QStringLiteral("Before"));
+    QVERIFY(h.designer->setActive(true));
+    QDesignerFormWindowInterface *fw = h.designer->formWindow();
+    QWidget *form = fw->mainContainer();
+    // the window shows the caption while it is designed, and an undo takes it back
+    fw->cursor()->setWidgetProperty(form, QStringLiteral("windowTitle"), QStringLiteral("Typed"));
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("Typed"));
+    fw->commandHistory()->undo();
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("Before"));
+    fw->commandHistory()->redo();
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("Typed"));
+    QVERIFY(h.designer->setActive(false));
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("Typed"));
 }
 
 void TestFormDesigner::limitsHoldOnEveryPath_data()

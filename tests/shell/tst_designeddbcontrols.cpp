@@ -9,6 +9,7 @@
 #include "twwdbgrid.h"
 #include "twwdbnavigator.h"
 
+#include <QDesignerFormWindowInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void initTestCase() { QuorviaReg::Register(); }
     void componentsAndLinksRoundTrip();
     void enumerationPropertiesRoundTrip();
+    void navigatorShowsOneBarWhileDesigned();
 };
 
 void TestDesignedDbControls::componentsAndLinksRoundTrip()
@@ -92,6 +94,41 @@ void TestDesignedDbControls::enumerationPropertiesRoundTrip()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(window.findChild<TwwDBNavigator *>(QStringLiteral("wwDBNavigator1"))->autosizeStyle(),
              TwwDBNavigator::asNone);
+}
+
+void TestDesignedDbControls::navigatorShowsOneBarWhileDesigned()
+{
+    MessageRecorder messages;
+    Registry::instance().deleteKey(Hive::CurrentUser, FormDesigner::baseKey());
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmNavigatorBar"));
+    window.resize(500, 200);
+    auto *navigator = new TwwDBNavigator(&window);
+    navigator->setObjectName(QStringLiteral("wwDBNavigator1"));
+    navigator->setGeometry(8, 100, 420, 25);
+    const int buttons = navigator->buttons().size();
+    auto *designer = new FormDesigner(&window);
+    window.show();
+    QVERIFY(designer->setActive(true));
+    QDesignerFormWindowInterface *fw = designer->formWindow();
+    TwwDBNavigator *designed = nullptr;
+    for (auto *n : fw->mainContainer()->findChildren<TwwDBNavigator *>(QStringLiteral("wwDBNavigator1")))
+        if (fw->isManaged(n))
+            designed = n;
+    QVERIFY(designed);
+    // each button once, all on one line
+    QStringList shown;
+    QSet<int> rows;
+    for (auto *b : designed->findChildren<TwwNavButton *>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(designed)) {
+            shown << b->objectName();
+            rows.insert(b->geometry().top());
+        }
+    QCOMPARE(shown.size(), buttons);
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), buttons);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(designer->setActive(false));
+    QCOMPARE(navigator->buttons().size(), buttons);
 }
 
 QTEST_MAIN(TestDesignedDbControls)

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -266,6 +267,27 @@ void TestSettingsForm::settingsCommandAndDesignMode()
     QVERIFY(m_settings->designing());
     QCOMPARE(m_main->marqueeText(), QStringLiteral("Editing Settings"));
     QVERIFY(m_main->item(QStringLiteral("mnuDesignMode"))->isChecked());
+    // the window being edited is titled; the inspector shows whole property names
+    auto *frame = qobject_cast<QMdiSubWindow *>(m_settings->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Settings"));
+    QTreeView *properties = nullptr;
+    for (QTreeView *view : DesignCore::instance()->propertyEditor()->findChildren<QTreeView *>())
+        if (view->isVisible())
+            properties = view;
+    QVERIFY(properties);
+    for (const char *name : {"CurrentCheckField", "UseCustomInfoPowerGrid", "RDesignerMaxGroupRecords"}) {
+        const auto row = [&] {
+            const QModelIndexList found = properties->model()->match(properties->model()->index(0, 0), Qt::DisplayRole,
+                                                                     QLatin1String(name), 1,
+                                                                     Qt::MatchExactly | Qt::MatchRecursive);
+            return found.value(0);
+        };
+        QTRY_VERIFY2(row().isValid(), name);
+        QTRY_VERIFY2(properties->visualRect(row()).width() >= properties->fontMetrics().horizontalAdvance(QLatin1String(name)),
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(QLatin1String(name)).arg(properties->visualRect(row()).width())
+                                    .arg(properties->fontMetrics().horizontalAdvance(QLatin1String(name)))));
+    }
     QWidget *icon = designed(Value);
     QVERIFY(icon);
     QVERIFY(m_settings->FFormDesigner()->setCollectionText(icon, QStringLiteral("FieldDefinitions"), twoDefinitions()));

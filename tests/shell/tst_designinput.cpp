@@ -1,0 +1,454 @@
+// Design mode as a user works it: the main window under an X server (Xvfb,
+// started through xvfb-run) and real X input from xdotool, so that every
+// press, move and release takes the way a person's does (the X server, Qt's
+// platform plugin, drag and drop between the palette and the form).
+//
+// Run by ctest like every test: the program starts itself again under
+// xvfb-run; without xvfb-run, Xvfb or xdotool it skips, naming what is missing.
+#include "baritem.h"
+#include "barmanager.h"
+#include "designcore.h"
+#include "designstream.h"
+#include "designtools.h"
+#include "formdesigner.h"
+#include "messageservice.h"
+#include "palettebar.h"
+#include "quorviaapplication.h"
+#include "quorviareg.h"
+#include "registry.h"
+#include "scriptbindings.h"
+#include "tqvadoformdes.h"
+#include "tqvmainform.h"
+
+#include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDesignerPropertyEditorInterface>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QDesignerObjectInspectorInterface>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char *const UnderXvfb = "QUORVIA_TEST_UNDER_XVFB";
+
+// What is missing for real X input (empty: nothing).
+QString missingTools()
+{
+    QStringList missing;
+    for (const char *tool : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            missing << QLatin1String(tool);
+    return missing.join(QLatin1String(", "));
+}
+
+// Runs xdotool with `args` and lets the program handle its events meanwhile
+// (a drag runs its own loop while the buttons are held).
+bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000))
+        return false;
+    QDeadlineTimer deadline(20000);
+    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QStringList at(const QPoint &global)
+{
+    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+}
+
+// A click of the left button at a point of the screen.
+bool click(const QPoint &global)
+{
+    return xdotool(at(global) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
+                                            QStringLiteral("1")});
+}
+
+// The left button held from `from` to `to`, moved the way a hand does (a few
+// steps, short pauses), then let go.
+bool drag(const QPoint &from, const QPoint &to)
+{
+    QStringList args = at(from) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
+                                              QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+    for (int step = 1; step <= 6; ++step) {
+        args += at(from + (to - from) * step / 6);
+        args += {QStringLiteral("sleep"), QStringLiteral("0.1")};
+    }
+    args += {QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mouseup"), QStringLiteral("1")};
+    return xdotool(args);
+}
+
+QPoint centre(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+} // namespace
+
+class TestDesignInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void dropFromPalette();
+    void eventsFollowClicks();
+    void moveAndResize();
+    void keptAfterDesign();
+    void paletteStrip();
+
+private:
+    // A command of the main menu chosen with the mouse: the menu, then its item.
+    void choose(const QString &menu, const QString &item);
+    TqvADOFormDes *participant() const;
+    QDesignerFormWindowInterface *formWindow() const;
+    QRect inspectedGeometry() const;
+    QString shownEvents() const;
+
+    TqvMainForm *m_main = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QPointer<QWidget> m_dropped;
+    QString m_droppedName;
+    QRect m_placed; // where the component stood when design ended
+};
+
+void TestDesignInput::choose(const QString &menuName, const QString &itemName)
+{
+    BarManager *bars = m_main->barManager();
+    QMenu *menu = bars->menu(menuName);
+    QVERIFY2(menu, qPrintable(menuName));
+    QAction *menuAction = menu->menuAction();
+    QMenuBar *bar = bars->menuBar();
+    QTRY_VERIFY(bar->isVisible() && bar->actionGeometry(menuAction).isValid());
+    QVERIFY(click(bar->mapToGlobal(bar->actionGeometry(menuAction).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 10000);
+    QAction *action = nullptr;
+    for (QAction *a : bars->linkActions(menuName))
+        if (a->objectName() == itemName)
+            action = a;
+    QVERIFY2(action, qPrintable(itemName));
+    QTRY_VERIFY(menu->actionGeometry(action).isValid());
+    QVERIFY(click(menu->mapToGlobal(menu->actionGeometry(action).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
+}
+
+TqvADOFormDes *TestDesignInput::participant() const
+{
+    for (QWidget *w : m_main->childFormsInStackingOrder())
+        if (w->objectName() == QLatin1String("frmmnuParticipant"))
+            return qobject_cast<TqvADOFormDes *>(w);
+    return nullptr;
+}
+
+QDesignerFormWindowInterface *TestDesignInput::formWindow() const
+{
+    TqvADOFormDes *form = participant();
+    return form && form->FFormDesigner() ? form->FFormDesigner()->formWindow() : nullptr;
+}
+
+void TestDesignInput::initTestCase()
+{
+    if (!qEnvironmentVariableIsSet(UnderXvfb))
+        QSKIP(qPrintable(QStringLiteral("real X input needs %1, which is not installed").arg(missingTools())));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_messages = new MessageRecorder;
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
+    // the start-up of the program
+    QuorviaReg::Register();
+    ScriptBindings::registerAll();
+    m_main = new TqvMainForm;
+    m_main->move(0, 0);
+    m_main->resize(1400, 900);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    m_main->activateWindow();
+
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuParticipant"));
+    QTRY_VERIFY_WITH_TIMEOUT(participant(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(participant()->isVisible(), 10000);
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(formWindow() && formWindow()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(DesignTools::instance()->paletteWindow()->isVisible(), 10000);
+}
+
+void TestDesignInput::cleanupTestCase()
+{
+    delete m_main;
+    delete m_messages;
+}
+
+QRect TestDesignInput::inspectedGeometry() const
+{
+    QObject *shown = DesignCore::instance()->propertyEditor()->object();
+    return shown ? shown->property("geometry").toRect() : QRect();
+}
+
+void TestDesignInput::dropFromPalette()
+{
+    QDesignerFormWindowInterface *fw = formWindow();
+    QVERIFY(fw);
+    QWidget *form = fw->mainContainer();
+    QVERIFY(form);
+    const QList<QPushButton *> before = form->findChildren<QPushButton *>();
+
+    // the palette's filter finds the entry
+    QWidget *palette = DesignTools::instance()->paletteWindow();
+    auto *filter = palette->findChild<QLineEdit *>();
+    QVERIFY(filter);
+    QTRY_VERIFY(filter->isVisible());
+    QVERIFY(click(centre(filter)));
+    QTRY_VERIFY_WITH_TIMEOUT(filter->hasFocus(), 10000);
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Push Button")}));
+    QTRY_COMPARE_WITH_TIMEOUT(filter->text(), QStringLiteral("Push Button"), 10000);
+
+    QListView *view = nullptr;
+    QModelIndex entry;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QListView *v : palette->findChildren<QListView *>()) {
+                if (!v->isVisible())
+                    continue;
+                for (int row = 0; row < v->model()->rowCount(); ++row) {
+                    const QModelIndex i = v->model()->index(row, 0);
+                    if (!v->isRowHidden(row) && i.data().toString() == QLatin1String("Push Button")
+                        && v->visualRect(i).isValid() && v->viewport()->rect().contains(v->visualRect(i).center())) {
+                        view = v;
+                        entry = i;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }(),
+        10000);
+
+    const QPoint from = view->viewport()->mapToGlobal(view->visualRect(entry).center());
+    const QPoint to = form->mapToGlobal(QPoint(form->width() / 3, form->height() / 3));
+    QVERIFY(drag(from, to));
+
+    QTRY_VERIFY_WITH_TIMEOUT(form->findChildren<QPushButton *>().size() == before.size() + 1, 10000);
+    for (QPushButton *b : form->findChildren<QPushButton *>())
+        if (!before.contains(b))
+            m_dropped = b;
+    QVERIFY(m_dropped);
+    QVERIFY(fw->isManaged(m_dropped));
+    m_droppedName = m_dropped->objectName();
+    QVERIFY(!m_droppedName.isEmpty());
+    // where it was let go, selected and shown in the inspector
+    QVERIFY2(m_dropped->geometry().adjusted(-16, -16, 16, 16).contains(form->mapFromGlobal(to)),
+             qPrintable(QStringLiteral("dropped at %1,%2, placed at %3,%4")
+                            .arg(form->mapFromGlobal(to).x())
+                            .arg(form->mapFromGlobal(to).y())
+                            .arg(m_dropped->x())
+                            .arg(m_dropped->y())));
+    QTRY_VERIFY(fw->cursor()->isWidgetSelected(m_dropped));
+    QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), m_dropped.data());
+    QTRY_COMPARE(shownEvents(), m_droppedName);
+}
+
+QString TestDesignInput::shownEvents() const
+{
+    // the component whose events the inspector lists
+    QTreeWidget *events = DesignTools::instance()->eventList();
+    return events->topLevelItemCount() > 0 ? events->topLevelItem(0)->data(0, Qt::UserRole).toString() : QString();
+}
+
+void TestDesignInput::eventsFollowClicks()
+{
+    QVERIFY2(m_dropped, "nothing was dropped");
+    QDesignerFormWindowInterface *fw = formWindow();
+    QWidget *form = fw->mainContainer();
+    // the inspector's Events page is open while the clicks go to the form
+    QTreeWidget *events = DesignTools::instance()->eventList();
+    auto *tabs = qobject_cast<QTabWidget *>(events->parentWidget()->parentWidget());
+    QVERIFY(tabs);
+    const int eventsPage = tabs->indexOf(events);
+    QVERIFY(click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(eventsPage).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(events->isVisible(), 10000);
+    // what lies under the form's upper right corner, then the component again
+    QVERIFY(click(form->mapToGlobal(QPoint(form->width() - 12, 12))));
+    QTRY_VERIFY_WITH_TIMEOUT(!fw->cursor()->isWidgetSelected(m_dropped), 10000);
+    QWidget *other = fw->cursor()->current();
+    QVERIFY(other);
+    const QString otherName = other == form ? QStringLiteral("frmmnuParticipant") : other->objectName();
+    QTRY_COMPARE(shownEvents(), otherName);
+    QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), other);
+    QVERIFY(click(centre(m_dropped)));
+    QTRY_VERIFY_WITH_TIMEOUT(fw->cursor()->isWidgetSelected(m_dropped), 10000);
+    QTRY_COMPARE(shownEvents(), m_droppedName);
+    QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), m_dropped.data());
+    // the component chosen in the inspector's object tree
+    auto *objects = DesignCore::instance()->objectInspector()->findChild<QTreeView *>();
+    QVERIFY(objects);
+    const QModelIndexList rows = objects->model()->match(objects->model()->index(0, 0), Qt::DisplayRole, otherName, 1,
+                                                         Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY(!rows.isEmpty());
+    objects->scrollTo(rows.first());
+    QTRY_VERIFY(objects->viewport()->rect().contains(objects->visualRect(rows.first()).center()));
+    QVERIFY(click(objects->viewport()->mapToGlobal(objects->visualRect(rows.first()).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(!fw->cursor()->isWidgetSelected(m_dropped), 10000);
+    QTRY_COMPARE(shownEvents(), otherName);
+    // the component again, for what follows
+    QVERIFY(click(centre(m_dropped)));
+    QTRY_VERIFY_WITH_TIMEOUT(fw->cursor()->isWidgetSelected(m_dropped), 10000);
+    QTRY_COMPARE(shownEvents(), m_droppedName);
+    QVERIFY(click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(0).center())));
+    QTRY_VERIFY(!events->isVisible());
+}
+
+void TestDesignInput::moveAndResize()
+{
+    QVERIFY2(m_dropped, "nothing was dropped");
+    QDesignerFormWindowInterface *fw = formWindow();
+    const QRect start = m_dropped->geometry();
+
+    // moved by its body
+    QVERIFY(drag(centre(m_dropped), centre(m_dropped) + QPoint(96, 64)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_dropped && m_dropped->pos() != start.topLeft(), 10000);
+    QVERIFY(qAbs(m_dropped->x() - start.x() - 96) <= 8);
+    QVERIFY(qAbs(m_dropped->y() - start.y() - 64) <= 8);
+    QCOMPARE(m_dropped->size(), start.size());
+    QTRY_VERIFY(fw->cursor()->isWidgetSelected(m_dropped));
+
+    // made larger by its lower right handle
+    const QRect moved = m_dropped->geometry();
+    const QPoint corner = m_dropped->parentWidget()->mapToGlobal(moved.bottomRight() + QPoint(1, 1));
+    QVERIFY(drag(corner, corner + QPoint(80, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_dropped->size() != moved.size(), 10000);
+    QCOMPARE(m_dropped->pos(), moved.topLeft());
+    QVERIFY(qAbs(m_dropped->width() - moved.width() - 80) <= 8);
+    QVERIFY(qAbs(m_dropped->height() - moved.height() - 40) <= 8);
+    // the inspector follows
+    QTRY_COMPARE(inspectedGeometry(), m_dropped->geometry());
+}
+
+void TestDesignInput::keptAfterDesign()
+{
+    QVERIFY2(m_dropped, "nothing was dropped");
+    m_placed = m_dropped->geometry();
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+    QVERIFY(!participant()->FFormDesigner()->isActive());
+
+    // the window shows it at once, and the design store holds it
+    auto *live = participant()->findChild<QPushButton *>(m_droppedName);
+    QVERIFY(live);
+    QTRY_VERIFY(live->isVisible());
+    QCOMPARE(live->geometry(), m_placed);
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmmnuParticipant"));
+    QVERIFY(stored && stored->type == RegValue::Binary);
+    DesignData design;
+    QString error;
+    QVERIFY2(DesignStream::read(stored->binary, &design, &error), qPrintable(error));
+    QVERIFY(design.ui.contains(QStringLiteral("name=\"%1\"").arg(m_droppedName)));
+
+    // closed and opened again: there it is
+    QMdiSubWindow *sub = nullptr;
+    for (QMdiSubWindow *s : m_main->mdiArea()->subWindowList())
+        if (s->widget() == participant())
+            sub = s;
+    QVERIFY(sub);
+    sub->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!participant(), 10000);
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuParticipant"));
+    QTRY_VERIFY_WITH_TIMEOUT(participant() && participant()->findChild<QPushButton *>(m_droppedName), 10000);
+    auto *again = participant()->findChild<QPushButton *>(m_droppedName);
+    QTRY_VERIFY(again->isVisible());
+    QCOMPARE(again->geometry(), m_placed);
+}
+
+void TestDesignInput::paletteStrip()
+{
+    // docked along the top the palette can be made low enough for its strip
+    QVERIFY(participant());
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(formWindow() && formWindow()->isVisible(), 10000);
+    QWidget *palette = DesignTools::instance()->paletteWindow();
+    QTRY_VERIFY(palette->isVisible());
+    PaletteBar *strip = DesignTools::instance()->paletteBar();
+    QVERIFY(!strip->isVisible());
+    auto *dock = m_main->findChild<QDockWidget *>(QStringLiteral("dckMDITop"));
+    QVERIFY(dock);
+    // the splitter between the dock and the workspace, just below the dock
+    const QPoint edge = m_main->mapToGlobal(QPoint(dock->geometry().center().x(), dock->geometry().bottom() + 2));
+    const int lower = palette->height() - PaletteBar::MaximumHeight + 20;
+    QVERIFY(drag(edge, edge - QPoint(0, lower)));
+    QTRY_VERIFY_WITH_TIMEOUT(palette->height() <= PaletteBar::MaximumHeight, 10000);
+    QTRY_VERIFY(strip->isVisible());
+
+    // a button of the strip dragged onto the form makes that component there
+    QWidget *form = formWindow()->mainContainer();
+    const int buttons = form->findChildren<QPushButton *>().size();
+    int page = -1;
+    for (int i = 0; i < strip->count() && page < 0; ++i)
+        if (strip->widget(i)->findChild<QToolButton *>(QStringLiteral("Push Button")))
+            page = i;
+    QVERIFY(page >= 0);
+    QVERIFY(click(strip->tabBar()->mapToGlobal(strip->tabBar()->tabRect(page).center())));
+    QTRY_COMPARE(strip->currentIndex(), page);
+    QToolButton *button = strip->button(QStringLiteral("Push Button"));
+    QTRY_VERIFY(button && button->isVisible());
+    QVERIFY(drag(centre(button), form->mapToGlobal(QPoint(form->width() / 2, form->height() * 2 / 3))));
+    QTRY_COMPARE_WITH_TIMEOUT(form->findChildren<QPushButton *>().size(), buttons + 1, 10000);
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+}
+
+int main(int argc, char *argv[])
+{
+    // Again under an X server of its own, with Qt's X11 platform plugin.
+    if (!qEnvironmentVariableIsSet(UnderXvfb) && missingTools().isEmpty()) {
+        setenv(UnderXvfb, "1", 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // a free display, looked for from one that other runs are unlikely to take
+        static char serverNum[32];
+        std::snprintf(serverNum, sizeof serverNum, "--server-num=%d", 200 + int(getpid() % 5000));
+        std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), serverNum,
+                                 const_cast<char *>("-s"), const_cast<char *>("-screen 0 1600x1000x24")};
+        // this very program, wherever it was started from
+        static char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        self[length > 0 ? length : 0] = 0;
+        args.push_back(length > 0 ? self : argv[0]);
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+        return 127; // not reached unless xvfb-run cannot be started
+    }
+    QuorviaApplication app(argc, argv);
+    TestDesignInput test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_designinput.moc"
