@@ -34,6 +34,8 @@ private slots:
     void failedPostKeepsRowAndDatabase_data();
     void failedPostKeepsRowAndDatabase();
     void handlersSetAndCleared();
+    void twoDesksPostOneRow_data();
+    void twoDesksPostOneRow();
     void readOnlyQueryRefusesEdit();
     void locate_data();
     void locate();
@@ -340,6 +342,54 @@ void TestAdoDataSet::handlersSetAndCleared()
     QVERIFY(q->edit());
     QVERIFY(q->post());
     QCOMPARE(db("SELECT Seen FROM Person WHERE ID = 3"), QStringLiteral("2026-01-02 03:04:05"));
+}
+
+// Two desks on connections of their own edit one row, each stamping it
+// before the post as a host does. The later post of a field the other desk
+// changed is refused and keeps the typed value; Refresh shows the other
+// desk's value. Changes to different fields both stay.
+void TestAdoDataSet::twoDesksPostOneRow_data()
+{
+    QTest::addColumn<QString>("fieldB");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same field") << "Name" << true;
+    QTest::newRow("different fields") << "Age" << false;
+}
+
+void TestAdoDataSet::twoDesksPostOneRow()
+{
+    QFETCH(QString, fieldB);
+    QFETCH(bool, refused);
+    TADOConnection otherConn;
+    otherConn.setConnectionString(DbFixture::connectionString(m_file));
+    auto deskA = query();
+    auto deskB = query();
+    deskB->setConnection(&otherConn);
+    int stamps = 0;
+    const auto stamp = [&stamps](AdoDataSet &d) {
+        d.findField(QStringLiteral("Seen"))->setValue(QDateTime(QDate(2026, 12, 15), QTime(9, 0, ++stamps)));
+    };
+    deskA->setBeforePost(stamp);
+    deskB->setBeforePost(stamp);
+    QVERIFY(deskA->open() && deskB->open());
+    QVERIFY(deskA->edit() && deskA->findField(QStringLiteral("Name"))->setText(QStringLiteral("Smyth")));
+    QVERIFY2(deskA->post(), qPrintable(deskA->errorText()));
+    const QString typed = fieldB == QLatin1String("Name") ? QStringLiteral("Smithson") : QStringLiteral("41");
+    QVERIFY(deskB->edit() && deskB->findField(fieldB)->setText(typed));
+    if (!refused) {
+        QVERIFY2(deskB->post(), qPrintable(deskB->errorText()));
+        QCOMPARE(db("SELECT Name || ' ' || Age FROM Person WHERE ID = 1"), QStringLiteral("Smyth 41"));
+        return;
+    }
+    QVERIFY(!deskB->post());
+    QCOMPARE(deskB->errorText(), QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                "changed since it was last read."));
+    QCOMPARE(deskB->state(), AdoDataSet::Edit);
+    QCOMPARE(deskB->findField(fieldB)->text(), typed);
+    QCOMPARE(db("SELECT Name FROM Person WHERE ID = 1"), QStringLiteral("Smyth"));
+    QVERIFY(deskB->cancel());
+    QVERIFY(deskB->refresh());
+    QCOMPARE(deskB->findField(QStringLiteral("Name"))->text(), QStringLiteral("Smyth"));
 }
 
 void TestAdoDataSet::readOnlyQueryRefusesEdit()
