@@ -10,6 +10,7 @@
 #include "trdsconnection.h"
 #include "twwqbe.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ private slots:
     void failedPostKeepsRowAndDatabase();
     void handlersSetAndCleared();
     void twoDesksPostOneRow_data();
+    void typedTextsOfFields_data();
+    void typedTextsOfFields();
     void twoDesksPostOneRow();
     void readOnlyQueryRefusesEdit();
     void locate_data();
@@ -390,6 +393,76 @@ void TestAdoDataSet::twoDesksPostOneRow()
     QVERIFY(deskB->cancel());
     QVERIFY(deskB->refresh());
     QCOMPARE(deskB->findField(QStringLiteral("Name"))->text(), QStringLiteral("Smyth"));
+}
+
+// Texts typed into fields: dates in the form shown, as ISO dates and in the
+// numeric short form of the user's locale; numbers and dates that the
+// database cannot keep are refused with the field's message.
+void TestAdoDataSet::typedTextsOfFields_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");  // invalid: refused
+    const QVariant refused;
+    const QDate day(2027, 2, 28);
+    const QDateTime moment(day, QTime(14, 30, 5));
+    const int date = DataField::Date;
+    const int dateTime = DataField::DateTime;
+    const int number = DataField::Float;
+    QTest::newRow("en_GB numeric date") << "en_GB" << date << "28/02/2027" << QVariant(day);
+    QTest::newRow("en_US numeric date") << "en_US" << date << "02/28/2027" << QVariant(day);
+    QTest::newRow("en_US one-digit month") << "en_US" << date << "2/28/2027" << QVariant(day);
+    QTest::newRow("ISO date") << "en_GB" << date << "2027-02-28" << QVariant(day);
+    QTest::newRow("C form shown") << "C" << date << "28 Feb 2027" << QVariant(day);
+    QTest::newRow("C numeric date") << "C" << date << "28/02/2027" << QVariant(day);
+    QTest::newRow("no such day") << "en_GB" << date << "31/02/2027" << refused;
+    QTest::newRow("negative year") << "C" << date << "1 Jan -0005" << refused;
+    QTest::newRow("year 50") << "en_GB" << date << "01/01/0050" << refused;
+    QTest::newRow("en_GB date and time") << "en_GB" << dateTime << "28/02/2027 14:30:05" << QVariant(moment);
+    QTest::newRow("en_US date and time") << "en_US" << dateTime << "02/28/2027 14:30" << QVariant(QDateTime(day, QTime(14, 30)));
+    QTest::newRow("C date and time shown") << "C" << dateTime << "28 Feb 2027 14:30:05" << QVariant(moment);
+    QTest::newRow("ISO date and time") << "en_GB" << dateTime << "2027-02-28 14:30:05" << QVariant(moment);
+    QTest::newRow("date alone at midnight") << "en_GB" << dateTime << "28/02/2027" << QVariant(QDateTime(day, QTime(0, 0)));
+    QTest::newRow("date-time of year 0") << "en_GB" << dateTime << "0000-01-01 10:00:00" << refused;
+    QTest::newRow("number") << "C" << number << "6.5" << QVariant(6.5);
+    QTest::newRow("nan") << "C" << number << "nan" << refused;
+    QTest::newRow("inf") << "C" << number << "inf" << refused;
+    QTest::newRow("-inf") << "C" << number << "-inf" << refused;
+}
+
+void TestAdoDataSet::typedTextsOfFields()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    auto q = query();
+    DataField *f = q->addField(QStringLiteral("Typed"), DataField::DataType(type));
+    QVERIFY(f);
+    bool ok = false;
+    const QVariant v = f->fromText(text, &ok);
+    QCOMPARE(ok, expected.isValid());
+    if (!ok) {
+        const QString why = f->invalidText(text);
+        QVERIFY2(why.startsWith(QStringLiteral("'%1' is not a valid value for the field 'Typed'.").arg(text)), qPrintable(why));
+        if (type != DataField::Float) {
+            // The form expected, with an example in it.
+            const QString form = DataField::numericDateForm().toUpper();
+            QVERIFY2(why.contains(form) && why.contains(QLocale().toString(QDate(2027, 2, 28), DataField::numericDateForm())),
+                     qPrintable(why));
+        }
+        return;
+    }
+    QCOMPARE(v, expected);
+    // Shown in one form, in a grid and in an editor, and taken back as it is shown.
+    QCOMPARE(f->displayTextOf(v), f->editText(v));
+    bool again = false;
+    QCOMPARE(f->fromText(f->editText(v), &again), v);
+    QVERIFY(again);
 }
 
 void TestAdoDataSet::readOnlyQueryRefusesEdit()
