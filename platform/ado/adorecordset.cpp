@@ -26,6 +26,9 @@
 namespace {
 
 enum class Kind { Plain, Bool, Date, DateTime };
+// What a plain column holds, so that values given to it are checked before
+// they reach the database.
+enum class Numeric { None, Integer, Real };
 
 struct Column
 {
@@ -33,6 +36,7 @@ struct Column
     QString table;       // the table it comes from (empty for expressions)
     QString origin;      // its name in that table
     Kind kind = Kind::Plain;
+    Numeric numeric = Numeric::None;
     bool writable = false;
 };
 
@@ -92,6 +96,9 @@ struct Row
 {
     QVariantList original;  // values as read, kept once the row changes
     Status status = Status::Unchanged;
+    // Changed columns that a write does not compare with the values read
+    // (values the program fills in itself, such as a last-updated stamp).
+    QList<int> uncompared;
 };
 
 Kind kindOfDeclaredType(const QString &declared)
@@ -107,6 +114,27 @@ Kind kindOfDeclaredType(const QString &declared)
     if (t.startsWith(QLatin1String("DATETIME")) || t.startsWith(QLatin1String("TIMESTAMP")))
         return Kind::DateTime;
     return Kind::Plain;
+}
+
+// Numbers by the declared type, as SQLite gives a column its affinity:
+// "INT" anywhere makes an integer column; "REAL", "FLOA", "DOUB", "NUMERIC",
+// "DECIMAL" and the money types a real one.
+Numeric numericOfDeclaredType(const QString &declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return Numeric::Integer;
+    static const char *const reals[] = {"REAL", "FLOA", "DOUB", "NUMERIC", "DECIMAL", "MONEY", "CURRENCY"};
+    for (const char *r : reals)
+        if (t.contains(QLatin1String(r)))
+            return Numeric::Real;
+    return Numeric::None;
+}
+
+// The years a date of the database may have: those of an automation date.
+bool dateInRange(const QDate &d)
+{
+    return d.isValid() && d.year() >= 100 && d.year() <= 9999;
 }
 
 
@@ -192,9 +220,9 @@ QVariant typed(const QVariant &v, Kind kind)
     return v;
 }
 
-// A value given by the caller, converted to the column's kind; nullopt when
-// it cannot be.
-std::optional<QVariant> converted(const QVariant &v, Kind kind)
+// A value given by the caller, converted to the kind of a Boolean or date
+// column; nullopt when it cannot be.
+std::optional<QVariant> convertedKind(const QVariant &v, Kind kind)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
@@ -257,6 +285,60 @@ std::optional<QVariant> converted(const QVariant &v, Kind kind)
     }
     }
     return v;
+}
+
+// A value given by the caller for a number column: a finite number (not NaN
+// or infinite), an integer where the column takes integers; nullopt when it
+// is none. Text is read as a number in the C locale.
+std::optional<QVariant> convertedNumber(const QVariant &v, Numeric numeric)
+{
+    const int id = v.metaType().id();
+    if (id == QMetaType::Bool)
+        return v;
+    const bool integral = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
+                          || id == QMetaType::Short || id == QMetaType::UShort || id == QMetaType::Char
+                          || id == QMetaType::SChar || id == QMetaType::UChar;
+    if (integral)
+        return v;
+    bool ok = false;
+    double d = 0;
+    if (id == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (numeric == Numeric::Integer) {
+            const qlonglong n = s.toLongLong(&ok);
+            if (ok)
+                return QVariant(n);
+        }
+        d = s.toDouble(&ok);
+    } else {
+        d = v.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    if (numeric == Numeric::Integer) {
+        if (d != std::trunc(d) || std::fabs(d) > 9.2e18)
+            return std::nullopt;
+        return QVariant(qlonglong(d));
+    }
+    return QVariant(d);
+}
+
+// A value given by the caller, converted for the column; nullopt when it
+// cannot be.
+std::optional<QVariant> converted(const QVariant &v, const Column &c)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    if (c.kind == Kind::Plain)
+        return c.numeric == Numeric::None ? std::optional<QVariant>(v) : convertedNumber(v, c.numeric);
+    const auto out = convertedKind(v, c.kind);
+    if (!out)
+        return out;
+    if (out->metaType().id() == QMetaType::QDate && !dateInRange(out->toDate()))
+        return std::nullopt;
+    if (out->metaType().id() == QMetaType::QDateTime && !dateInRange(out->toDateTime().date()))
+        return std::nullopt;
+    return out;
 }
 
 // The value as bound to a statement of the engine.
@@ -755,6 +837,8 @@ bool AdoRecordset::load(bool withRows)
             const char *table = sqlite3_column_table_name(stmt, i);
             const char *origin = sqlite3_column_origin_name(stmt, i);
             c.kind = kindOfDeclaredType(decl ? QString::fromUtf8(decl) : QString());
+            if (c.kind == Kind::Plain)
+                c.numeric = numericOfDeclaredType(decl ? QString::fromUtf8(decl) : QString());
             c.table = table ? QString::fromUtf8(table) : QString();
             c.origin = origin ? QString::fromUtf8(origin) : QString();
         } else {
@@ -764,6 +848,11 @@ bool AdoRecordset::load(bool withRows)
                      : id == QMetaType::QDate ? Kind::Date
                      : id == QMetaType::QDateTime ? Kind::DateTime
                                                   : Kind::Plain;
+            c.numeric = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
+                            || id == QMetaType::ULongLong
+                        ? Numeric::Integer
+                        : id == QMetaType::Double || id == QMetaType::Float ? Numeric::Real
+                                                                           : Numeric::None;
         }
         columns.append(c);
     }
@@ -1382,7 +1471,7 @@ bool AdoRecordset::moveToBookmark(int bookmark)
     return true;
 }
 
-bool AdoRecordset::setValue(int index, const QVariant &value)
+bool AdoRecordset::setValue(int index, const QVariant &value, bool compared)
 {
     if (!m_d->hasCurrent())
         fetchDeferred();
@@ -1396,7 +1485,7 @@ bool AdoRecordset::setValue(int index, const QVariant &value)
         return fail(AdoError::NotSupported,
                     QStringLiteral("The field '%1' cannot be updated: it is not a column of the table '%2'.")
                         .arg(c.name, m_d->baseTable));
-    const auto v = converted(value, c.kind);
+    const auto v = converted(value, c);
     if (!v)
         return fail(AdoError::TypeMismatch,
                     QStringLiteral("Type mismatch: '%1' is not a value for the field '%2'.").arg(value.toString(), c.name));
@@ -1406,12 +1495,22 @@ bool AdoRecordset::setValue(int index, const QVariant &value)
         r.original = m_d->rowCopy(row);
         r.status = Status::Modified;
     }
+    if (r.status == Status::Modified) {
+        // A column the caller changed before stays compared.
+        const QVariant &was = r.original.at(index);
+        const QVariant &now = m_d->cellAt(row, index);
+        const bool unchanged = now == was && now.isNull() == was.isNull();
+        if (compared)
+            r.uncompared.removeAll(index);
+        else if (unchanged && !r.uncompared.contains(index))
+            r.uncompared.append(index);
+    }
     m_d->cell(row, index) = *v;
     m_d->editing = true;
     return true;
 }
 
-bool AdoRecordset::setValue(const QString &name, const QVariant &value)
+bool AdoRecordset::setValue(const QString &name, const QVariant &value, bool compared)
 {
     const int index = fieldIndex(name);
     if (index < 0) {
@@ -1420,7 +1519,7 @@ bool AdoRecordset::setValue(const QString &name, const QVariant &value)
         return fail(AdoError::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to "
                                                            "the requested name or ordinal ('%1').").arg(name));
     }
-    return setValue(index, value);
+    return setValue(index, value, compared);
 }
 
 bool AdoRecordset::addNew(int position)
@@ -1461,11 +1560,59 @@ bool AdoRecordset::update()
         return true;
     }
     if (m_lockType != LockBatchOptimistic) {
-        if (!writeRow(m_d->rowAt(m_d->current)))
+        if (!writeCurrent())
             return false;
     }
     m_d->editing = false;
     return true;
+}
+
+bool AdoRecordset::writeCurrent()
+{
+    const int index = m_d->rowAt(m_d->current);
+    // A connection whose server went away tries again at the next write.
+    if (m_conn && !m_conn->isOpen() && m_conn->lostServer() && !m_conn->reconnect())
+        return fail(AdoError::Unspecified,
+                    serverUnreachableText(m_conn->lastError().description,
+                                          QStringLiteral("The changes were not written; they are kept.")));
+    if (!m_conn || !m_conn->isOpen())
+        return fail(AdoError::ConnectionInvalid, QStringLiteral("The connection cannot be used to perform this "
+                                                                "operation. It is either closed or invalid in this context."));
+    for (int attempt = 0;; ++attempt) {
+        const Row savedRow = m_d->rows.at(index);
+        const QVariantList savedValues = m_d->rowCopy(index);
+        QSqlDatabase db = m_conn->database();
+        // In a transaction, so that a session lost before the end has
+        // written nothing and the write can be made again.
+        const bool transaction = !m_d->sqlite && db.transaction();
+        bool ok = writeRow(index);
+        if (ok && transaction && !db.commit()) {
+            m_error.clear();
+            ok = fail(AdoError::ChangeRefused, driverText(db.lastError()));
+        }
+        if (ok)
+            return true;
+        const AdoError error = m_error;
+        if (transaction)
+            db.rollback();
+        m_d->rows[index] = savedRow;
+        m_d->setRow(index, savedValues);
+        db = QSqlDatabase();
+        const bool lost = !m_d->sqlite && (m_conn->serverLost() || !transaction);
+        if (!lost) {
+            m_error = error;
+            if (m_conn)
+                m_conn->setError(error.number, error.description);
+            return false;
+        }
+        // The server went away since the last statement (restarted, or the
+        // session ended): one new session, then this write once more.
+        if (attempt > 0 || !m_conn->reconnect())
+            return fail(AdoError::Unspecified,
+                        serverUnreachableText(m_conn->lastError().description.isEmpty() ? error.description
+                                                                                        : m_conn->lastError().description,
+                                              QStringLiteral("The changes were not written; they are kept.")));
+    }
 }
 
 bool AdoRecordset::cancelUpdate()
@@ -1488,6 +1635,7 @@ bool AdoRecordset::cancelUpdate()
     } else if (r.status == Status::Modified) {
         m_d->setRow(index, r.original);
         r.original.clear();
+        r.uncompared.clear();
         r.status = Status::Unchanged;
     }
     m_d->editing = false;
@@ -1548,7 +1696,7 @@ bool AdoRecordset::writeRow(int index)
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyName));
         q.addBindValue(stored(r.original.at(m_d->keyIndex), sqlite));
         if (!q.exec())
-            return fail(AdoError::ChangeRefused, driverText(q.lastError()));
+            return fail(AdoError::ChangeRefused, refusalText(q.lastError(), index));
         if (q.numRowsAffected() != 1)
             return fail(AdoError::RowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                               "have been changed since it was last read."));
@@ -1577,7 +1725,7 @@ bool AdoRecordset::writeRow(int index)
         for (const QVariant &v : std::as_const(values))
             q.addBindValue(v);
         if (!q.exec())
-            return fail(AdoError::ChangeRefused, driverText(q.lastError()));
+            return fail(AdoError::ChangeRefused, refusalText(q.lastError(), index));
         QVariant key;
         if (!sqlite && q.next())
             key = q.value(0);
@@ -1590,9 +1738,14 @@ bool AdoRecordset::writeRow(int index)
         return true;
     }
 
-    // Modified.
+    // Modified: the row is written only where the columns it changes still
+    // hold the values that were read (and the key), so that a change another
+    // user wrote meanwhile is never overwritten.
     QStringList sets;
     QVariantList values;
+    QStringList checks;
+    QVariantList checkValues;
+    QList<int> written;
     for (int i = 0; i < m_d->columns.size(); ++i) {
         if (!m_d->columns.at(i).writable)
             continue;
@@ -1602,21 +1755,241 @@ bool AdoRecordset::writeRow(int index)
             continue;
         sets.append(columnName(i) + QStringLiteral(" = ?"));
         values.append(stored(now, sqlite));
+        written.append(i);
+        if (r.uncompared.contains(i) || i == m_d->keyIndex)
+            continue;
+        const QString name = columnName(i);
+        const Kind kind = m_d->columns.at(i).kind;
+        if (was.isNull()) {
+            checks.append(name + QStringLiteral(" IS NULL"));
+        } else if (sqlite) {
+            // Dates compared as dates, whatever text form they were stored in.
+            if (kind == Kind::Date)
+                checks.append(QStringLiteral("date(%1) IS date(?)").arg(name));
+            else if (kind == Kind::DateTime)
+                checks.append(QStringLiteral("datetime(%1) IS datetime(?)").arg(name));
+            else
+                checks.append(name + QStringLiteral(" IS ?"));
+            checkValues.append(stored(was, sqlite));
+        } else if (kind == Kind::DateTime && was.metaType().id() == QMetaType::QDateTime) {
+            // The clock time as read, whatever the zones of client and server.
+            checks.append(QStringLiteral("%1 = CAST(? AS TIMESTAMP)").arg(name));
+            checkValues.append(was.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        } else {
+            checks.append(name + QStringLiteral(" = ?"));
+            checkValues.append(was);
+        }
     }
     if (!sets.isEmpty()) {
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QLatin1String(", ")), keyName));
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QLatin1String(", ")), keyName);
+        for (const QString &check : std::as_const(checks))
+            sql += QStringLiteral(" AND ") + check;
+        // The server may store a value otherwise than it was given (times
+        // rounded to its precision): the row keeps what was stored, which a
+        // later change then compares with.
+        if (!sqlite) {
+            QStringList names;
+            for (int i : std::as_const(written))
+                names.append(columnName(i));
+            sql += QStringLiteral(" RETURNING ") + names.join(QLatin1String(", "));
+        }
+        q.prepare(sql);
         for (const QVariant &v : std::as_const(values))
             q.addBindValue(v);
         q.addBindValue(stored(r.original.at(m_d->keyIndex), sqlite));
+        for (const QVariant &v : std::as_const(checkValues))
+            q.addBindValue(v);
         if (!q.exec())
-            return fail(AdoError::ChangeRefused, driverText(q.lastError()));
-        if (q.numRowsAffected() != 1)
+            return fail(AdoError::ChangeRefused, refusalText(q.lastError(), index));
+        const int affected = sqlite ? q.numRowsAffected() : q.size();
+        if (affected != 1)
             return fail(AdoError::RowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                               "have been changed since it was last read."));
+        if (!sqlite && q.next()) {
+            for (int k = 0; k < written.size(); ++k) {
+                const int i = written.at(k);
+                m_d->cell(index, i) = typed(q.value(k), m_d->columns.at(i).kind);
+            }
+        }
     }
     r.status = Status::Unchanged;
     r.original.clear();
+    r.uncompared.clear();
     return true;
+}
+
+namespace {
+
+// A name the server gives in lower case, spelled as the training database's
+// schema spells it.
+QString schemaSpelling(const QString &name)
+{
+    static const QHash<QString, QString> words = [] {
+        QHash<QString, QString> out;
+        static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        const QString text = TrainingDatabase::schemaStatements(QStringLiteral("postgresql")).join(QLatin1Char(' '));
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString w = it.next().captured(0);
+            out.insert(w.toLower(), w);
+        }
+        return out;
+    }();
+    return words.value(name.toLower(), name);
+}
+
+// The first name between double quotes after `before` in a server's message.
+QString quotedAfter(const QString &text, const QString &before)
+{
+    const QRegularExpression re(QRegularExpression::escape(before) + QStringLiteral("\\s*\"([^\"]+)\""));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+QString AdoRecordset::relatedTable(bool deleting, int row, const QString &serverText)
+{
+    if (!m_d->sqlite) {
+        // "... on table "registration"" (a row that still refers to this
+        // one), or "... is not present in table "event"" (the row it needs).
+        QString name;
+        if (deleting) {
+            // "... violates foreign key constraint "x" on table "registration"".
+            const int on = int(serverText.lastIndexOf(QLatin1String("on table")));
+            name = on < 0 ? QString() : quotedAfter(serverText.mid(on), QStringLiteral("on table"));
+        } else {
+            name = quotedAfter(serverText, QStringLiteral("is not present in table"));
+        }
+        return name.isEmpty() ? QString() : schemaSpelling(name);
+    }
+    // SQLite does not say which relation failed: the catalogue and the rows tell.
+    QSqlDatabase db = m_conn->database();
+    const Row &r = m_d->rows.at(row);
+    auto valueOf = [&](const QString &column, bool original) -> QVariant {
+        const int i = fieldIndex(column);
+        if (i < 0)
+            return {};
+        return original && !r.original.isEmpty() ? r.original.at(i) : m_d->cellAt(row, i);
+    };
+    auto exists = [&db](const QString &table, const QString &column, const QVariant &value) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quotedFor(table, true), quotedFor(column, true)));
+        q.addBindValue(stored(value, true));
+        return q.exec() && q.next();
+    };
+    if (deleting) {
+        QSqlQuery tables(db);
+        if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            return {};
+        QStringList names;
+        while (tables.next())
+            names.append(tables.value(0).toString());
+        for (const QString &child : std::as_const(names)) {
+            QSqlQuery fk(db);
+            if (!fk.exec(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quotedFor(child, true))))
+                continue;
+            while (fk.next()) {
+                if (fk.value(2).toString().compare(m_d->baseTable, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QString to = fk.value(4).isNull() ? m_d->keyName : fk.value(4).toString();
+                const QVariant v = valueOf(to, true);
+                if (!v.isNull() && exists(child, fk.value(3).toString(), v))
+                    return child;
+            }
+        }
+        return {};
+    }
+    QSqlQuery fk(db);
+    if (!fk.exec(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quotedFor(m_d->baseTable, true))))
+        return {};
+    while (fk.next()) {
+        const QString parent = fk.value(2).toString();
+        const QVariant v = valueOf(fk.value(3).toString(), false);
+        if (v.isNull())
+            continue;
+        QString to = fk.value(4).toString();
+        if (fk.value(4).isNull()) {
+            QSqlQuery info(db);
+            if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedFor(parent, true))))
+                while (info.next())
+                    if (info.value(5).toInt() > 0)
+                        to = info.value(1).toString();
+        }
+        if (!to.isEmpty() && !exists(parent, to, v))
+            return parent;
+    }
+    return {};
+}
+
+QString AdoRecordset::refusalText(const QSqlError &e, int row)
+{
+    const QString engine = driverText(e);
+    if (engine.startsWith(QLatin1String("The changes you requested")))
+        return engine;  // a duplicate, already in these words
+    const QString code = e.nativeErrorCode();
+    const QString text = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+    const bool sqlite = m_d->sqlite;
+    // A column of the base table under the name the recordset gives it.
+    auto fieldNamed = [this, sqlite](const QString &column) {
+        for (const Column &c : std::as_const(m_d->columns))
+            if (c.writable && c.origin.compare(column, Qt::CaseInsensitive) == 0)
+                return c.name;
+        return sqlite ? column : schemaSpelling(column);
+    };
+    const Row &r = m_d->rows.at(row);
+
+    // A required field left empty.
+    static const QRegularExpression sqliteNotNull(QStringLiteral("NOT NULL constraint failed: (?:[^.\\s]+\\.)?(\\S+)"));
+    QString column;
+    if (sqlite) {
+        const auto m = sqliteNotNull.match(text);
+        if (m.hasMatch())
+            column = m.captured(1);
+    } else if (code == QLatin1String("23502")) {
+        column = quotedAfter(text, QStringLiteral("column"));
+    }
+    if (!column.isEmpty() || code == QLatin1String("23502"))
+        return QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this field "
+                              "is set to True. Enter a value in this field. (%2)").arg(fieldNamed(column), engine);
+
+    // A relation between tables.
+    if ((sqlite && text.contains(QLatin1String("FOREIGN KEY constraint failed"))) || code == QLatin1String("23503")) {
+        const bool deleting = r.status == Status::Deleted
+                              || (!sqlite && text.startsWith(QLatin1String("update or delete")));
+        const QString table = relatedTable(deleting, row, text);
+        if (deleting)
+            return QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records. (%2)")
+                .arg(table.isEmpty() ? QStringLiteral("another table") : table, engine);
+        return QStringLiteral("You cannot add or change a record because a related record is required in table '%1'. (%2)")
+            .arg(table.isEmpty() ? QStringLiteral("another table") : table, engine);
+    }
+
+    // A validation rule of the table.
+    if ((sqlite && text.contains(QLatin1String("CHECK constraint failed"))) || code == QLatin1String("23514"))
+        return QStringLiteral("One or more values are prohibited by the validation rule set for the table '%1'. Enter a "
+                              "value that the expression for this field can accept. (%2)").arg(m_d->baseTable, engine);
+
+    // A value that does not fit its field (type, size or range): the fields
+    // this write gave values to.
+    if ((sqlite && (text.contains(QLatin1String("datatype mismatch")) || text.contains(QLatin1String("too big"))))
+        || code.startsWith(QLatin1String("22"))) {
+        QStringList fields;
+        for (int i = 0; i < m_d->columns.size(); ++i) {
+            if (!m_d->columns.at(i).writable)
+                continue;
+            const QVariant &now = m_d->cellAt(row, i);
+            if (r.status == Status::New ? !now.isNull()
+                                        : (!r.original.isEmpty() && (now != r.original.at(i) || now.isNull() != r.original.at(i).isNull())))
+                fields.append(m_d->columns.at(i).name);
+        }
+        if (fields.size() == 1)
+            return QStringLiteral("The value of the field '%1' does not fit the field's type or size. (%2)")
+                .arg(fields.first(), engine);
+        return QStringLiteral("A value does not fit the type or size of its field; the fields given values: %1. (%2)")
+            .arg(fields.isEmpty() ? QStringLiteral("none") : QLatin1Char('\'') + fields.join(QLatin1String("', '")) + QLatin1Char('\''),
+                 engine);
+    }
+    return engine;
 }
 
 bool AdoRecordset::updateBatch(int affectRecords)
@@ -1669,9 +2042,15 @@ bool AdoRecordset::updateBatch(int affectRecords)
             m_d->setRow(s.index, s.values);
         }
     };
-    const bool transaction = db.transaction();
-    for (int i : std::as_const(pending)) {
-        if (!writeRow(i)) {
+    for (int attempt = 0;; ++attempt) {
+        if (!db.isValid())
+            db = m_conn->database();
+        const bool transaction = db.transaction();
+        bool written = true;
+        for (int i : std::as_const(pending)) {
+            if (writeRow(i))
+                continue;
+            written = false;
             const AdoError error = m_error;
             if (transaction)
                 db.rollback();
@@ -1680,9 +2059,11 @@ bool AdoRecordset::updateBatch(int affectRecords)
             db = QSqlDatabase();
             // The server went away before the changes were committed: none
             // of them was written and they stay pending; a new session is
-            // tried at once, or at the next action.
+            // tried at once and the changes written once more.
             if (!m_d->sqlite && (m_conn->serverLost() || (!m_conn->isOpen() && m_conn->lostServer()))) {
-                if (m_conn->reconnect())
+                if (attempt == 0 && m_conn->reconnect())
+                    break;
+                if (m_conn->isOpen())
                     return fail(AdoError::Unspecified,
                                 QStringLiteral("The connection to the database server was lost while writing. Nothing of "
                                                "these changes was written; they are kept. Try again."));
@@ -1692,14 +2073,16 @@ bool AdoRecordset::updateBatch(int affectRecords)
             }
             return false;
         }
+        if (!written)
+            continue;
+        if (transaction && !db.commit()) {
+            const QString text = driverText(db.lastError());
+            db.rollback();
+            restore();
+            return fail(AdoError::ChangeRefused, text);
+        }
+        return true;
     }
-    if (transaction && !db.commit()) {
-        const QString text = driverText(db.lastError());
-        db.rollback();
-        restore();
-        return fail(AdoError::ChangeRefused, text);
-    }
-    return true;
 }
 
 bool AdoRecordset::cancelBatch()
@@ -1715,6 +2098,7 @@ bool AdoRecordset::cancelBatch()
         } else if (r.status == Status::Modified || (r.status == Status::Deleted && !r.original.isEmpty())) {
             m_d->setRow(i, r.original);
             r.original.clear();
+            r.uncompared.clear();
             r.status = Status::Unchanged;
         }
     }

@@ -14,6 +14,7 @@
 
 class AdoConnection;
 class AdoCriteria;
+class QSqlError;
 
 // A recordset with the behaviour of an ADO recordset. Every cursor is a
 // client-side snapshot of the rows taken when the recordset opens (and again
@@ -21,7 +22,10 @@ class AdoCriteria;
 // table by update() (immediate locking) or updateBatch() (batch locking).
 //
 // Writing is possible for a table source, "SELECT * FROM table" and a query
-// over one table whose key column is in its select list.
+// over one table whose key column is in its select list. A changed row is
+// written only where its changed columns still hold the values read
+// (optimistic concurrency); otherwise the write is refused with "Row cannot
+// be located for updating..." and the changes stay pending.
 class AdoRecordset
 {
 public:
@@ -100,8 +104,14 @@ public:
     int fieldIndex(const QString &name) const;
     QVariant value(int index) const;
     QVariant value(const QString &name) const;
-    bool setValue(int index, const QVariant &value);
-    bool setValue(const QString &name, const QVariant &value);
+    // A change is written only where the changed columns still hold the
+    // values read; `compared` false leaves out a column that was not changed
+    // before (a value the program fills in itself, such as a last-updated
+    // stamp), so that changes of other users to other columns stay.
+    // Values that do not fit the column (no number, NaN or infinite for a
+    // number, a date outside the years 100 to 9999) are refused.
+    bool setValue(int index, const QVariant &value, bool compared = true);
+    bool setValue(const QString &name, const QVariant &value, bool compared = true);
 
     // Editing.
     // A new row at the end of the visible rows, or, with a 1-based
@@ -154,6 +164,16 @@ private:
     // Reads the rows of a recordset whose reading was put off.
     bool fetchDeferred();
     bool writeRow(int row);
+    // The database refused writing the row: why, in the same words on every
+    // engine, naming the field or the related table where the engine's text
+    // lets that be told, with the engine's own text after it.
+    QString refusalText(const QSqlError &error, int row);
+    // The table (as the query spells it) named in a server's message, or
+    // found from the catalogue on SQLite; empty when it cannot be told.
+    QString relatedTable(bool deleting, int row, const QString &serverText);
+    // Writes the current row now, in a transaction; once more on a new
+    // session when the server went away before anything was written.
+    bool writeCurrent();
     void rebuildView(bool keepCurrent);
 
     std::shared_ptr<AdoConnection> m_conn;

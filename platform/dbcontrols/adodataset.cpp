@@ -8,6 +8,8 @@
 #include "rowquery.h"
 #include "tadoconnection.h"
 
+#include <QScopeGuard>
+
 AdoDataSet::AdoDataSet(QObject *parent)
     : QObject(parent)
 {
@@ -479,7 +481,14 @@ bool AdoDataSet::post()
         return fail(QStringLiteral("%1: Cannot perform this operation on a closed dataset.").arg(objectName()));
     if (!isEditing())
         return true;
-    fire(BeforePost);
+    // What the handler fills in (a last-updated stamp) is the program's own:
+    // a write does not compare it with the value read, so that another
+    // user's change to other fields of the row does not refuse this one.
+    {
+        m_inBeforePost = true;
+        const auto done = qScopeGuard([this] { m_inBeforePost = false; });
+        fire(BeforePost);
+    }
     if (!isEditing())  // the handler closed or cancelled
         return true;
     if (!m_rs->update())
@@ -725,7 +734,7 @@ bool AdoDataSet::setFieldValue(const DataField *field, const QVariant &value)
         return fail(QStringLiteral("%1: Dataset not in edit or insert mode.").arg(objectName()));
     if (field->isReadOnly())
         return fail(QStringLiteral("Field '%1' cannot be modified.").arg(field->fieldName()));
-    if (!m_rs->setValue(field->column(), value))
+    if (!m_rs->setValue(field->column(), value, !m_inBeforePost))
         return fail(m_rs->lastError().description);
     emit fieldChanged(const_cast<DataField *>(field));
     emit currentChanged();

@@ -28,7 +28,10 @@ class AdoRecordset;
 // Operations return false on failure with errorText() set and
 // errorOccurred() emitted; the data set then stays as it was. A post writes
 // one row or nothing; a failed post keeps the row in its edit or insert
-// state with the values entered and the database's message.
+// state with the values entered and the database's message. A post of a
+// changed row is refused when another user changed one of the fields it
+// changes since the row was read ("Row cannot be located for updating...");
+// Refresh then shows the other user's values.
 class AdoDataSet : public QObject
 {
     Q_OBJECT
@@ -212,6 +215,7 @@ private:
     int m_beforeInsert = -1;  // the row current before an insert (recordset bookmark)
     State m_state = Inactive;
     bool m_filtered = false;
+    bool m_inBeforePost = false;  // the before-post handler runs
     bool m_bof = true;
     bool m_eof = true;
 };

@@ -4,7 +4,11 @@
 #include "twwintl.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
 
 DataField::DataField(AdoDataSet *dataSet, const QString &name, DataType type, bool persistent)
     : QObject(dataSet)
@@ -69,8 +73,107 @@ bool DataField::setText(const QString &text)
     bool ok = false;
     const QVariant v = fromText(text, &ok);
     if (!ok)
-        return m_dataSet->fail(QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(text, m_name));
+        return m_dataSet->fail(invalidText(text));
     return setValue(v);
+}
+
+// A date-time's time of day, shown and typed with its seconds, so that
+// showing a value and taking it back changes nothing.
+static const QString TimeForm = QStringLiteral("HH:mm:ss");
+
+// The years a date of the database may have: those of an automation date.
+static bool dateInRange(const QDate &d)
+{
+    return d.isValid() && d.year() >= 100 && d.year() <= 9999;
+}
+
+QString DataField::dateForm()
+{
+    const TwwIntl *intl = TwwIntl::active();
+    QString form = intl && !intl->shortDateFormat().isEmpty() ? intl->shortDateFormat()
+                                                              : QLocale().dateFormat(QLocale::ShortFormat);
+    // Two-digit years would lose the century.
+    static const QRegularExpression years(QStringLiteral("y+"));
+    form.replace(years, QStringLiteral("yyyy"));
+    return form;
+}
+
+QString DataField::numericDateForm()
+{
+    const QString shortForm = QLocale().dateFormat(QLocale::ShortFormat);
+    // The order of day, month and year of the locale's short form, and its
+    // separator when that form is numeric; else "/".
+    const qsizetype d = shortForm.indexOf(QLatin1Char('d'));
+    const qsizetype m = shortForm.indexOf(QLatin1Char('M'));
+    const qsizetype y = shortForm.indexOf(QLatin1Char('y'));
+    static const QRegularExpression numeric(QStringLiteral("^[dMy]+([^dMy\\s])[dMy]+\\1[dMy]+$"));
+    const auto match = numeric.match(shortForm);
+    const QString separator = match.hasMatch() && !shortForm.contains(QLatin1String("MMM")) ? match.captured(1)
+                                                                                           : QStringLiteral("/");
+    QList<std::pair<qsizetype, QString>> parts = {{d < 0 ? 0 : d, QStringLiteral("dd")},
+                                                  {m < 0 ? 1 : m, QStringLiteral("MM")},
+                                                  {y < 0 ? 2 : y, QStringLiteral("yyyy")}};
+    std::stable_sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return parts.at(0).second + separator + parts.at(1).second + separator + parts.at(2).second;
+}
+
+QString DataField::editTextFitting(const QVariant &value, const QString &inputMask) const
+{
+    const QString shown = editText(value);
+    if (inputMask.isEmpty() || (m_type != Date && m_type != DateTime) || shown.isEmpty())
+        return shown;
+    const bool withTime = m_type == DateTime && value.metaType().id() == QMetaType::QDateTime;
+    const QString time = withTime ? QLatin1Char(' ') + TimeForm : QString();
+    const QDateTime dt = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime()
+                                                                       : QDateTime(value.toDate(), QTime(0, 0));
+    const QLocale locale;
+    const QStringList candidates = {shown, locale.toString(dt, QStringLiteral("yyyy-MM-dd") + time),
+                                    locale.toString(dt, numericDateForm() + time),
+                                    locale.toString(dt, QStringLiteral("yyyy-MM-dd")), locale.toString(dt, numericDateForm())};
+    QLineEdit probe;
+    probe.setInputMask(inputMask);
+    for (const QString &candidate : candidates) {
+        probe.setText(candidate);
+        if (probe.text() == candidate && probe.hasAcceptableInput())
+            return candidate;
+    }
+    return shown;
+}
+
+QString DataField::invalidText(const QString &text) const
+{
+    QString out = QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(text, m_name);
+    if (m_type != Date && m_type != DateTime)
+        return out;
+    const QString numeric = numericDateForm();
+    QString readable = numeric;
+    readable.replace(QLatin1String("dd"), QLatin1String("DD"));
+    readable.replace(QLatin1String("yyyy"), QLatin1String("YYYY"));
+    const QDateTime example(QDate(2027, 2, 28), QTime(14, 30));
+    const QLocale locale;
+    if (m_type == Date)
+        return out + QStringLiteral(" Enter a date in the form %1, for example %2, or as %3.")
+                         .arg(readable, locale.toString(example.date(), numeric), example.date().toString(Qt::ISODate));
+    return out + QStringLiteral(" Enter a date and time in the form %1 HH:MM:SS, for example %2, or as %3.")
+                     .arg(readable, locale.toString(example, numeric + QLatin1Char(' ') + TimeForm),
+                          example.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// A date typed in one of the forms taken (see fromText); invalid otherwise.
+static QDate dateFromText(const QString &s)
+{
+    const QLocale locale;
+    QDate d = QDate::fromString(s, Qt::ISODate);
+    if (!d.isValid())
+        d = locale.toDate(s, DataField::dateForm());
+    if (!d.isValid()) {
+        // The numeric form with one or two digits for day and month.
+        QString loose = DataField::numericDateForm();
+        loose.replace(QLatin1String("dd"), QLatin1String("d"));
+        loose.replace(QLatin1String("MM"), QLatin1String("M"));
+        d = locale.toDate(s, loose);
+    }
+    return d;
 }
 
 static QTime timeOf(const QVariant &value)
@@ -93,8 +196,6 @@ QString DataField::displayTextOf(const QVariant &value) const
     const QLocale locale;
     // The short forms: the international settings' when in force, else the locale's.
     const TwwIntl *intl = TwwIntl::active();
-    const QString dateForm = intl && !intl->shortDateFormat().isEmpty() ? intl->shortDateFormat()
-                                                                        : locale.dateFormat(QLocale::ShortFormat);
     const QString timeForm = intl && !intl->shortTimeFormat().isEmpty() ? intl->shortTimeFormat()
                                                                         : locale.timeFormat(QLocale::ShortFormat);
     switch (m_type) {
@@ -107,16 +208,16 @@ QString DataField::displayTextOf(const QVariant &value) const
         return locale.toString(t, m_displayFormat);
     }
     case Date:
-        if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
-            return locale.toString(value.toDate(), m_displayFormat.isEmpty() ? dateForm : m_displayFormat);
+        if (!m_displayFormat.isEmpty()
+            && (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime))
+            return locale.toString(value.toDate(), m_displayFormat);
         break;
     case DateTime:
         if (value.metaType().id() == QMetaType::QDateTime) {
             if (m_displayFormat == QLatin1String("t"))
                 return locale.toString(value.toDateTime().time(), timeForm);
-            return locale.toString(value.toDateTime(), m_displayFormat.isEmpty()
-                                                           ? dateForm + QLatin1Char(' ') + timeForm
-                                                           : m_displayFormat);
+            if (!m_displayFormat.isEmpty())
+                return locale.toString(value.toDateTime(), m_displayFormat);
         }
         break;
     case Float:
@@ -141,11 +242,11 @@ QString DataField::editText(const QVariant &value) const
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case Date:
         if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
-            return value.toDate().toString(Qt::ISODate);
+            return QLocale().toString(value.toDate(), dateForm());
         break;
     case DateTime:
         if (value.metaType().id() == QMetaType::QDateTime)
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return QLocale().toString(value.toDateTime(), dateForm() + QLatin1Char(' ') + TimeForm);
         break;
     case Time: {
         const QTime t = timeOf(value);
@@ -186,15 +287,14 @@ QVariant DataField::fromText(const QString &text, bool *ok) const
         double v = s.toDouble(ok);
         if (!*ok)
             v = QLocale().toDouble(s, ok);
-        if (*ok)
+        // NaN and the infinities are no amounts a database keeps.
+        if (*ok && std::isfinite(v))
             return v;
         break;
     }
     case Date: {
-        QDate d = QDate::fromString(s, Qt::ISODate);
-        if (!d.isValid())
-            d = QLocale().toDate(s, QLocale::ShortFormat);
-        if (d.isValid())
+        const QDate d = dateFromText(s);
+        if (dateInRange(d))
             return d;
         break;
     }
@@ -203,13 +303,24 @@ QVariant DataField::fromText(const QString &text, bool *ok) const
         if (!dt.isValid())
             dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!dt.isValid())
-            dt = QLocale().toDateTime(s, QLocale::ShortFormat);
+            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
+        // A date in one of the forms taken, with a time of day or without.
         if (!dt.isValid()) {
-            const QDate d = QDate::fromString(s, Qt::ISODate);
+            const qsizetype blank = s.lastIndexOf(QLatin1Char(' '));
+            const QTime t = blank < 0 ? QTime() : QTime::fromString(s.mid(blank + 1), QStringLiteral("H:mm:ss"));
+            const QTime t2 = blank < 0 || t.isValid() ? t : QTime::fromString(s.mid(blank + 1), QStringLiteral("H:mm"));
+            if (t2.isValid()) {
+                const QDate d = dateFromText(s.left(blank).trimmed());
+                if (d.isValid())
+                    dt = QDateTime(d, t2);
+            }
+        }
+        if (!dt.isValid()) {
+            const QDate d = dateFromText(s);
             if (d.isValid())
                 dt = QDateTime(d, QTime(0, 0));
         }
-        if (dt.isValid())
+        if (dt.isValid() && dateInRange(dt.date()))
             return dt;
         break;
     }

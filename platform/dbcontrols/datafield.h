@@ -67,12 +67,29 @@ public:
     bool setText(const QString &text);
     QString displayText() const { return displayTextOf(value()); }
 
-    // The forms of any value of this field.
+    // The forms of any value of this field. Dates and date-times show in
+    // one form, in a grid and in an editor alike: the short date of the
+    // international settings (or of the locale) with four-digit years, and
+    // for a date-time the time with seconds.
     QString displayTextOf(const QVariant &value) const;
     QString editText(const QVariant &value) const;
     // Text read as a value of this field's type; nullopt-like invalid
-    // QVariant with ok false when it cannot be read.
+    // QVariant with ok false when it cannot be read. Dates are read in the
+    // form shown, as ISO dates (2027-02-28) and in the locale's numeric short
+    // form (28/02/2027 in en_GB, 02/28/2027 in en_US); years outside 100 to
+    // 9999 and numbers that are NaN or infinite are refused.
     QVariant fromText(const QString &text, bool *ok) const;
+    // The edit text where an input mask fixes the layout: of the forms a
+    // date is taken in (the shown one, ISO, the numeric short form) the
+    // first that fits the mask; for other fields editText().
+    QString editTextFitting(const QVariant &value, const QString &inputMask) const;
+    // Why a text that fromText refuses is no value of this field, naming the
+    // form expected with an example where the field holds dates.
+    QString invalidText(const QString &text) const;
+    // The form dates are shown in, and the locale's numeric short date form
+    // (day, month and year as numbers, four-digit years).
+    static QString dateForm();
+    static QString numericDateForm();
 
 signals:
     void changed();

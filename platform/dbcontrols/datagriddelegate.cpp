@@ -1,5 +1,6 @@
 #include "datagriddelegate.h"
 
+#include "adodataset.h"
 #include "datafield.h"
 #include "datagridmodel.h"
 #include "twwdbcombobox.h"
@@ -56,7 +57,12 @@ void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        line->setText(text);
+        const DataField *f = m_grid->gridModel()->fieldAt(index.column());
+        const AdoDataSet *ds = f ? f->dataSet() : nullptr;
+        if (f && ds && !line->inputMask().isEmpty())
+            line->setText(f->editTextFitting(ds->valueAt(index.row(), f), line->inputMask()));
+        else
+            line->setText(text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);

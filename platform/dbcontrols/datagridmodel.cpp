@@ -159,7 +159,7 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
     bool ok = false;
     const QVariant v = f->fromText(text, &ok);
     if (!ok) {
-        ds->fail(QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(text, f->fieldName()));
+        ds->fail(f->invalidText(text));
         return refuse();
     }
     if (!f->setValue(v))

@@ -93,7 +93,7 @@ bool FieldDataLink::setText(const QString &text)
     bool ok = false;
     const QVariant v = f->fromText(text, &ok);
     if (!ok) {
-        m_errorText = QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(text, f->fieldName());
+        m_errorText = f->invalidText(text);
         return false;
     }
     return setValue(v);

@@ -81,8 +81,7 @@ void TwwDataInspector::edited(QTableWidgetItem *item)
     bool ok = false;
     const QVariant v = f->fromText(item->text(), &ok);
     if (!ok || !m_source->edit() || !f->setValue(v)) {
-        DbMessage::error(ok ? ds->errorText()
-                                : QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(item->text(), f->fieldName()));
+        DbMessage::error(ok ? ds->errorText() : f->invalidText(item->text()));
         showValues();
     }
 }

@@ -34,7 +34,7 @@ void TwwDBEdit::showValue()
     const QString input = EditMask::toInputMask(mask);
     if (inputMask() != input)
         setInputMask(input);
-    setText(f ? f->text() : QString());
+    setText(f ? f->editTextFitting(f->value(), input) : QString());
     setCursorPosition(0);  // a long value shows from its beginning
     setReadOnly(m_alwaysReadOnly || (m_link->dataSource() && (!f || !m_link->canModify())));
     setEnabled(!m_link->dataSource() || f);
@@ -56,7 +56,7 @@ bool TwwDBEdit::commit()
             return false;
         }
     }
-    if (f->text() == now)
+    if (f->editTextFitting(f->value(), inputMask()) == now)
         return true;
     if (!m_link->setText(now)) {
         DbMessage::error(m_link->errorText());

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 // Recordset behaviour over a small fixture database. Expected values are read
 // from the database with plain SQL, so the tests compare the recordset with
 // the engine rather than with numbers written here.
@@ -58,6 +60,13 @@ private slots:
     void cancelling_data();
     void cancelling();
     void immediateDeleteAndMoveWrites();
+    void twoDesksOnOneRow_data();
+    void twoDesksOnOneRow();
+    void repeatedPostsOfOneRow();
+    void valuesThatDoNotFit_data();
+    void valuesThatDoNotFit();
+    void refusalsNameFieldOrTable_data();
+    void refusalsNameFieldOrTable();
 
 private:
     // One scalar from the fixture through plain SQL.
@@ -885,6 +894,182 @@ void TestAdoRecordset::immediateDeleteAndMoveWrites()
     QVERIFY(rs.setValue(1, QString(rs.value(1).toString() + QStringLiteral("x"))));
     QVERIFY(!rs.update());
     QCOMPARE(rs.lastError().number, AdoError::RowNotFound);
+}
+
+// Two desks read one row on connections of their own; the second writes
+// after the first. A change to a column that the other desk changed
+// meanwhile is refused and kept; changes to different columns both stay. A
+// stamp that each desk fills in itself is not compared.
+void TestAdoRecordset::twoDesksOnOneRow_data()
+{
+    QTest::addColumn<QString>("firstColumn");
+    QTest::addColumn<QString>("secondColumn");
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same column") << "JobTitle" << "JobTitle" << false << true;
+    QTest::newRow("same column, stamped") << "JobTitle" << "JobTitle" << true << true;
+    QTest::newRow("different columns") << "JobTitle" << "PostCode" << false << false;
+    QTest::newRow("different columns, stamped") << "JobTitle" << "PostCode" << true << false;
+    QTest::newRow("a column read empty") << "GivenName" << "GivenName" << false << true;
+}
+
+void TestAdoRecordset::twoDesksOnOneRow()
+{
+    QFETCH(QString, firstColumn);
+    QFETCH(QString, secondColumn);
+    QFETCH(bool, stamped);
+    QFETCH(bool, refused);
+    const int id = firstColumn == QLatin1String("GivenName") ? 40 : 1;  // 40 has no given name
+    const auto other = std::make_shared<AdoConnection>();
+    QVERIFY2(other->open(FixtureDatabase::connectionString(m_file)), qPrintable(other->lastError().description));
+    const QString sql = QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = %1").arg(id);
+    AdoRecordset deskA;
+    AdoRecordset deskB;
+    QVERIFY(deskA.open(sql, m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+    QVERIFY(deskB.open(sql, other, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+    auto stamp = [stamped](AdoRecordset &rs, int second) {
+        return !stamped
+               || rs.setValue(QStringLiteral("DateLastUpdated"), QDateTime(QDate(2026, 12, 15), QTime(9, 0, second)), false);
+    };
+    QVERIFY(deskA.setValue(firstColumn, QStringLiteral("From A")) && stamp(deskA, 1));
+    QVERIFY2(deskA.update(), qPrintable(deskA.lastError().description));
+    QVERIFY(deskB.setValue(secondColumn, QStringLiteral("From B")) && stamp(deskB, 2));
+    const auto stored = [this, id](const QString &column) {
+        return scalar(QStringLiteral("SELECT %1 FROM Participant WHERE ParticipantNumber = %2").arg(column).arg(id)).toString();
+    };
+    if (!refused) {
+        QVERIFY2(deskB.update(), qPrintable(deskB.lastError().description));
+        QCOMPARE(stored(firstColumn), QStringLiteral("From A"));
+        QCOMPARE(stored(secondColumn), QStringLiteral("From B"));
+        return;
+    }
+    QVERIFY(!deskB.update());
+    QCOMPARE(deskB.lastError().number, AdoError::RowNotFound);
+    QCOMPARE(deskB.lastError().description, QStringLiteral("Row cannot be located for updating. Some values may have "
+                                                           "been changed since it was last read."));
+    // Nothing of B is written; B keeps its typed value, still editing.
+    QCOMPARE(stored(firstColumn), QStringLiteral("From A"));
+    QCOMPARE(deskB.editMode(), int(AdoRecordset::EditInProgress));
+    QCOMPARE(deskB.value(secondColumn).toString(), QStringLiteral("From B"));
+    // Cancelled and read again, B sees A's value and can change it.
+    QVERIFY(deskB.cancelUpdate());
+    QVERIFY(deskB.requery());
+    QCOMPARE(deskB.value(firstColumn).toString(), QStringLiteral("From A"));
+    QVERIFY(deskB.setValue(secondColumn, QStringLiteral("From B")) && stamp(deskB, 3));
+    QVERIFY2(deskB.update(), qPrintable(deskB.lastError().description));
+    QCOMPARE(stored(secondColumn), QStringLiteral("From B"));
+}
+
+// A row written again and again without reading it anew: each write
+// compares with what the database stored at the one before (the server
+// keeps whole seconds of a time given with milliseconds).
+void TestAdoRecordset::repeatedPostsOfOneRow()
+{
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Event WHERE EventID = 10"), m_conn, AdoRecordset::OpenStatic,
+                    AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+    const QList<QVariantList> changes = {
+        {QDateTime(QDate(2026, 12, 15), QTime(9, 0, 0, 600)), 7.25, QDate(2027, 2, 28)},
+        {QDateTime(QDate(2026, 12, 15), QTime(9, 5, 0, 400)), 8.5, QDate(2027, 3, 1)},
+        {QVariant(), QVariant(), QVariant()},
+        {QDateTime(QDate(2026, 12, 16), QTime(10, 0)), 6.0, QDate(2027, 3, 2)},
+    };
+    for (const QVariantList &change : changes) {
+        QVERIFY(rs.setValue(QStringLiteral("DateLastUpdated"), change.at(0)));
+        QVERIFY(rs.setValue(QStringLiteral("NumberOfHours"), change.at(1)));
+        QVERIFY(rs.setValue(QStringLiteral("StartDate"), change.at(2)));
+        QVERIFY2(rs.update(), qPrintable(rs.lastError().description));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT NumberOfHours FROM Event WHERE EventID = 10")).toDouble(), 6.0);
+}
+
+// Values that no number or date column can hold are refused at once and
+// leave the row as it was.
+void TestAdoRecordset::valuesThatDoNotFit_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("nan text for hours") << "NumberOfHours" << QVariant(QStringLiteral("nan"));
+    QTest::newRow("inf text for budget") << "Budget" << QVariant(QStringLiteral("inf"));
+    QTest::newRow("-inf text for budget") << "Budget" << QVariant(QStringLiteral("-inf"));
+    QTest::newRow("NaN number") << "NumberOfHours" << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinite number") << "Budget" << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("no number") << "Budget" << QVariant(QStringLiteral("lots"));
+    QTest::newRow("fraction for an integer") << "EventID" << QVariant(2.5);
+    QTest::newRow("text for an integer") << "EventID" << QVariant(QStringLiteral("ten"));
+    QTest::newRow("year before 100") << "StartDate" << QVariant(QStringLiteral("1 Jan -0005"));
+    QTest::newRow("negative year as a date") << "StartDate" << QVariant(QDate(-5, 1, 1));
+    QTest::newRow("year after 9999") << "StartDate" << QVariant(QDate(10000, 1, 1));
+    QTest::newRow("year before 100 in a date-time") << "DateLastUpdated" << QVariant(QDateTime(QDate(50, 1, 1), QTime(1, 0)));
+}
+
+void TestAdoRecordset::valuesThatDoNotFit()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    AdoRecordset rs;
+    QVERIFY(rs.open(QStringLiteral("SELECT * FROM Event WHERE EventID = 10"), m_conn, AdoRecordset::OpenStatic,
+                    AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+    const QVariant before = rs.value(column);
+    const QString stored = scalar(QStringLiteral("SELECT %1 FROM Event WHERE EventID = 10").arg(column)).toString();
+    QVERIFY(!rs.setValue(column, value));
+    QCOMPARE(rs.lastError().number, AdoError::TypeMismatch);
+    QVERIFY2(rs.lastError().description.contains(QStringLiteral("'%1'").arg(column)), qPrintable(rs.lastError().description));
+    QCOMPARE(rs.value(column), before);
+    QVERIFY(rs.setValue(QStringLiteral("Title"), QStringLiteral("Changed")));
+    QVERIFY2(rs.update(), qPrintable(rs.lastError().description));
+    QCOMPARE(scalar(QStringLiteral("SELECT %1 FROM Event WHERE EventID = 10").arg(column)).toString(), stored);
+    // Numbers given as text in the C locale are still taken.
+    QVERIFY(rs.setValue(QStringLiteral("Budget"), QStringLiteral("750.25")));
+    QVERIFY(rs.setValue(QStringLiteral("NumberOfHours"), 4));
+    QVERIFY2(rs.update(), qPrintable(rs.lastError().description));
+    QCOMPARE(scalar(QStringLiteral("SELECT Budget FROM Event WHERE EventID = 10")).toDouble(), 750.25);
+}
+
+// What the database refuses is said in the same words on every engine,
+// naming the field or the related table.
+void TestAdoRecordset::refusalsNameFieldOrTable_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("required field left empty")
+        << "new registration without event"
+        << "The field 'EventID' cannot contain a Null value because the Required property for this field is set to "
+           "True. Enter a value in this field.";
+    QTest::newRow("trainee with registrations deleted")
+        << "delete participant 1"
+        << "The record cannot be deleted or changed because table 'Registration' includes related records.";
+    QTest::newRow("registration of an unknown event")
+        << "new registration of event 999"
+        << "You cannot add or change a record because a related record is required in table 'Event'.";
+}
+
+void TestAdoRecordset::refusalsNameFieldOrTable()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, words);
+    if (!TestEngine::postgres()) {
+        QSqlQuery on(m_conn->database());
+        QVERIFY(on.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+    }
+    const QString countSql = QStringLiteral("SELECT (SELECT count(*) FROM Registration) + (SELECT count(*) FROM Participant)");
+    const int before = scalar(countSql).toInt();
+    AdoRecordset rs;
+    if (action.startsWith(QLatin1String("delete"))) {
+        QVERIFY(rs.open(QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = 1"), m_conn,
+                        AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+        QVERIFY(!rs.deleteRecord());
+    } else {
+        QVERIFY(rs.open(QStringLiteral("SELECT * FROM Registration"), m_conn, AdoRecordset::OpenStatic,
+                        AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 2));
+        if (action.endsWith(QLatin1String("999")))
+            QVERIFY(rs.setValue(QStringLiteral("EventID"), 999));
+        QVERIFY(!rs.update());
+    }
+    QVERIFY2(rs.lastError().description.startsWith(words + QStringLiteral(" (")), qPrintable(rs.lastError().description));
+    QCOMPARE(scalar(countSql).toInt(), before);
 }
 
 QTEST_GUILESS_MAIN(TestAdoRecordset)

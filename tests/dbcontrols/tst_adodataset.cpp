@@ -10,6 +10,7 @@
 #include "trdsconnection.h"
 #include "twwqbe.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -34,6 +35,10 @@ private slots:
     void failedPostKeepsRowAndDatabase_data();
     void failedPostKeepsRowAndDatabase();
     void handlersSetAndCleared();
+    void twoDesksPostOneRow_data();
+    void typedTextsOfFields_data();
+    void typedTextsOfFields();
+    void twoDesksPostOneRow();
     void readOnlyQueryRefusesEdit();
     void locate_data();
     void locate();
@@ -340,6 +345,124 @@ void TestAdoDataSet::handlersSetAndCleared()
     QVERIFY(q->edit());
     QVERIFY(q->post());
     QCOMPARE(db("SELECT Seen FROM Person WHERE ID = 3"), QStringLiteral("2026-01-02 03:04:05"));
+}
+
+// Two desks on connections of their own edit one row, each stamping it
+// before the post as a host does. The later post of a field the other desk
+// changed is refused and keeps the typed value; Refresh shows the other
+// desk's value. Changes to different fields both stay.
+void TestAdoDataSet::twoDesksPostOneRow_data()
+{
+    QTest::addColumn<QString>("fieldB");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same field") << "Name" << true;
+    QTest::newRow("different fields") << "Age" << false;
+}
+
+void TestAdoDataSet::twoDesksPostOneRow()
+{
+    QFETCH(QString, fieldB);
+    QFETCH(bool, refused);
+    TADOConnection otherConn;
+    otherConn.setConnectionString(DbFixture::connectionString(m_file));
+    auto deskA = query();
+    auto deskB = query();
+    deskB->setConnection(&otherConn);
+    int stamps = 0;
+    const auto stamp = [&stamps](AdoDataSet &d) {
+        d.findField(QStringLiteral("Seen"))->setValue(QDateTime(QDate(2026, 12, 15), QTime(9, 0, ++stamps)));
+    };
+    deskA->setBeforePost(stamp);
+    deskB->setBeforePost(stamp);
+    QVERIFY(deskA->open() && deskB->open());
+    QVERIFY(deskA->edit() && deskA->findField(QStringLiteral("Name"))->setText(QStringLiteral("Smyth")));
+    QVERIFY2(deskA->post(), qPrintable(deskA->errorText()));
+    const QString typed = fieldB == QLatin1String("Name") ? QStringLiteral("Smithson") : QStringLiteral("41");
+    QVERIFY(deskB->edit() && deskB->findField(fieldB)->setText(typed));
+    if (!refused) {
+        QVERIFY2(deskB->post(), qPrintable(deskB->errorText()));
+        QCOMPARE(db("SELECT Name || ' ' || Age FROM Person WHERE ID = 1"), QStringLiteral("Smyth 41"));
+        return;
+    }
+    QVERIFY(!deskB->post());
+    QCOMPARE(deskB->errorText(), QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                "changed since it was last read."));
+    QCOMPARE(deskB->state(), AdoDataSet::Edit);
+    QCOMPARE(deskB->findField(fieldB)->text(), typed);
+    QCOMPARE(db("SELECT Name FROM Person WHERE ID = 1"), QStringLiteral("Smyth"));
+    QVERIFY(deskB->cancel());
+    QVERIFY(deskB->refresh());
+    QCOMPARE(deskB->findField(QStringLiteral("Name"))->text(), QStringLiteral("Smyth"));
+}
+
+// Texts typed into fields: dates in the form shown, as ISO dates and in the
+// numeric short form of the user's locale; numbers and dates that the
+// database cannot keep are refused with the field's message.
+void TestAdoDataSet::typedTextsOfFields_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");  // invalid: refused
+    const QVariant refused;
+    const QDate day(2027, 2, 28);
+    const QDateTime moment(day, QTime(14, 30, 5));
+    const int date = DataField::Date;
+    const int dateTime = DataField::DateTime;
+    const int number = DataField::Float;
+    QTest::newRow("en_GB numeric date") << "en_GB" << date << "28/02/2027" << QVariant(day);
+    QTest::newRow("en_US numeric date") << "en_US" << date << "02/28/2027" << QVariant(day);
+    QTest::newRow("en_US one-digit month") << "en_US" << date << "2/28/2027" << QVariant(day);
+    QTest::newRow("ISO date") << "en_GB" << date << "2027-02-28" << QVariant(day);
+    QTest::newRow("C form shown") << "C" << date << "28 Feb 2027" << QVariant(day);
+    QTest::newRow("C numeric date") << "C" << date << "28/02/2027" << QVariant(day);
+    QTest::newRow("no such day") << "en_GB" << date << "31/02/2027" << refused;
+    QTest::newRow("negative year") << "C" << date << "1 Jan -0005" << refused;
+    QTest::newRow("year 50") << "en_GB" << date << "01/01/0050" << refused;
+    QTest::newRow("en_GB date and time") << "en_GB" << dateTime << "28/02/2027 14:30:05" << QVariant(moment);
+    QTest::newRow("en_US date and time") << "en_US" << dateTime << "02/28/2027 14:30" << QVariant(QDateTime(day, QTime(14, 30)));
+    QTest::newRow("C date and time shown") << "C" << dateTime << "28 Feb 2027 14:30:05" << QVariant(moment);
+    QTest::newRow("ISO date and time") << "en_GB" << dateTime << "2027-02-28 14:30:05" << QVariant(moment);
+    QTest::newRow("date alone at midnight") << "en_GB" << dateTime << "28/02/2027" << QVariant(QDateTime(day, QTime(0, 0)));
+    QTest::newRow("date-time of year 0") << "en_GB" << dateTime << "0000-01-01 10:00:00" << refused;
+    QTest::newRow("number") << "C" << number << "6.5" << QVariant(6.5);
+    QTest::newRow("nan") << "C" << number << "nan" << refused;
+    QTest::newRow("inf") << "C" << number << "inf" << refused;
+    QTest::newRow("-inf") << "C" << number << "-inf" << refused;
+}
+
+void TestAdoDataSet::typedTextsOfFields()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    auto q = query();
+    DataField *f = q->addField(QStringLiteral("Typed"), DataField::DataType(type));
+    QVERIFY(f);
+    bool ok = false;
+    const QVariant v = f->fromText(text, &ok);
+    QCOMPARE(ok, expected.isValid());
+    if (!ok) {
+        const QString why = f->invalidText(text);
+        QVERIFY2(why.startsWith(QStringLiteral("'%1' is not a valid value for the field 'Typed'.").arg(text)), qPrintable(why));
+        if (type != DataField::Float) {
+            // The form expected, with an example in it.
+            const QString form = DataField::numericDateForm().toUpper();
+            QVERIFY2(why.contains(form) && why.contains(QLocale().toString(QDate(2027, 2, 28), DataField::numericDateForm())),
+                     qPrintable(why));
+        }
+        return;
+    }
+    QCOMPARE(v, expected);
+    // Shown in one form, in a grid and in an editor, and taken back as it is shown.
+    QCOMPARE(f->displayTextOf(v), f->editText(v));
+    bool again = false;
+    QCOMPARE(f->fromText(f->editText(v), &again), v);
+    QVERIFY(again);
 }
 
 void TestAdoDataSet::readOnlyQueryRefusesEdit()

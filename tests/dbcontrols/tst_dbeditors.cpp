@@ -1,4 +1,5 @@
 #include "adodataset.h"
+#include "datafield.h"
 #include "personform.h"
 #include "messageservice.h"
 #include "modalrunner.h"
@@ -85,11 +86,14 @@ void TestDbEditors::editWithMask()
     QVERIFY(!edit->isEnabled());  // closed
     QVERIFY(m_query->open());
     QVERIFY(edit->isEnabled());
-    QCOMPARE(edit->text(), QStringLiteral("1985-02-03"));
+    // Without a mask a date shows in the form the grid shows it in.
+    QCOMPARE(edit->text(), QLocale().toString(QDate(1985, 2, 3), DataField::dateForm()));
     QVERIFY(m_query->next());
-    QCOMPARE(edit->text(), QStringLiteral("1994-06-07"));
+    QCOMPARE(edit->text(), QLocale().toString(QDate(1994, 6, 7), DataField::dateForm()));
+    // A mask laid out for ISO dates shows the ISO form.
     edit->setEditMask(QStringLiteral("0000-00-00;1;_"));
     QCOMPARE(edit->inputMask(), QStringLiteral("9999-99-99;_"));
+    QCOMPARE(edit->text(), QStringLiteral("1994-06-07"));
     // A half-filled mask is refused and nothing changes.
     edit->setText(QStringLiteral("1994-06"));
     QVERIFY(!edit->commit());

@@ -39,6 +39,7 @@ private slots:
     void failureThroughTheHandlerHidesThePassword_data();
     void failureThroughTheHandlerHidesThePassword();
     void serverGoneAndBack();
+    void postAfterServerRestart();
 
 private:
     // Every file of the user's settings, for a search for the password.
@@ -271,6 +272,57 @@ void TestServerLogin::serverGoneAndBack()
     QVERIFY(after.open(QStringLiteral("SELECT FamilyName FROM Participant ORDER BY FamilyName"), conn, 3, 1, 1));
     QCOMPARE(after.recordCount(), 2);
     QCOMPARE(after.value(0).toString(), QStringLiteral("Pending"));
+}
+
+// A post after the server ended the session (a restart): the row being
+// edited is written on a new session once the server is back, and kept
+// with its typed values while it is away.
+void TestServerLogin::postAfterServerRestart()
+{
+    QUORVIA_PG_DATABASE(server);
+    QString error;
+    QVERIFY2(TrainingDatabase::createOnServer(server.connectionString(), nullptr, &error), qPrintable(error));
+    const auto conn = std::make_shared<AdoConnection>();
+    QVERIFY2(conn->open(server.connectionString()), qPrintable(conn->lastError().description));
+    {
+        AdoRecordset rs;
+        QVERIFY(rs.open(QStringLiteral("Participant"), conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic,
+                        AdoRecordset::CmdTable));
+        QVERIFY(rs.addNew() && rs.setValue(QStringLiteral("FamilyName"), QStringLiteral("Posted")) && rs.update());
+    }
+    auto adminExec = [](const QString &sql) {
+        QString why;
+        const bool ok = PgTestDatabase::runOnServer(sql, &why);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(why));
+        return ok;
+    };
+    const QString endSessions = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                               "'%1' AND pid <> pg_backend_pid()").arg(server.name());
+    AdoRecordset editor;
+    QVERIFY(editor.open(QStringLiteral("SELECT * FROM Participant"), conn, AdoRecordset::OpenStatic,
+                        AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+    // The session ends and the server is back at once: the post just works.
+    QVERIFY(adminExec(endSessions));
+    QTest::qWait(200);
+    QVERIFY(editor.setValue(QStringLiteral("JobTitle"), QStringLiteral("Nurse")));
+    QVERIFY2(editor.update(), qPrintable(editor.lastError().description));
+    // Away: the post is refused with a clear word and the typed value stays.
+    QVERIFY(adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(server.name())));
+    QVERIFY(adminExec(endSessions));
+    QTest::qWait(200);
+    QVERIFY(editor.setValue(QStringLiteral("JobTitle"), QStringLiteral("Matron")));
+    QVERIFY(!editor.update());
+    QVERIFY2(editor.lastError().description.startsWith(QStringLiteral("The connection to the database server was lost")),
+             qPrintable(editor.lastError().description));
+    QCOMPARE(editor.editMode(), int(AdoRecordset::EditInProgress));
+    QCOMPARE(editor.value(QStringLiteral("JobTitle")).toString(), QStringLiteral("Matron"));
+    // Back: the same post writes the typed value.
+    QVERIFY(adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(server.name())));
+    QVERIFY2(editor.update(), qPrintable(editor.lastError().description));
+    AdoRecordset after;
+    QVERIFY(after.open(QStringLiteral("SELECT JobTitle FROM Participant"), conn, 3, 1, 1));
+    QCOMPARE(after.value(0).toString(), QStringLiteral("Matron"));
 }
 
 QTEST_MAIN(TestServerLogin)
