@@ -58,13 +58,18 @@ void AXRegistrationTree::UserControl_Resize()
     ActiveBar1->setGeometry(0, 0, width(), barHeight);
     Label1->move(0, barHeight);
     Label2->move(Label2->x(), barHeight);
-    placeRightHeading();
     const int top = Label1->y() + Label1->height() + twipsToPixelsY(120);
     const int height = this->height() - top;
     // A height that would be negative is refused; the splitter keeps its last one.
     if (height >= 0)
         m_splitterHeight = height;
     qvSplitter->setGeometry(0, top, width(), m_splitterHeight);
+    // The right heading follows the right tree where the splitter puts it at
+    // the new size: placed from the panes of the old size it would stand over
+    // the left tree of a window made wider, or beyond the edge of one made
+    // narrower. The splitter lays its panes out now, also while hidden.
+    qvSplitter->refresh();
+    placeRightHeading();
 }
 
 void AXRegistrationTree::qvSplitter_Moved()

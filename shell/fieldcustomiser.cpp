@@ -3,6 +3,7 @@
 #include "adodataset.h"
 #include "dbmessage.h"
 #include "qvsettings.h"
+#include "tadoquery.h"
 #include "twwdbcombobox.h"
 #include "twwdbspinedit.h"
 
@@ -12,6 +13,16 @@
 namespace {
 const QString CheckBoxValues = QStringLiteral("CheckBox;True;False");
 constexpr int NarrowestRecordViewWidth = 5;
+
+// Upper case of the letters a to z only, as saving compares a query's SQL
+// with the names of the flag columns.
+QString asciiUpper(QString text)
+{
+    for (QChar &c : text)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return text;
+}
 } // namespace
 
 QList<FieldRule> FieldCustomiser::definitions()
@@ -60,6 +71,67 @@ FieldCustomiser::Editors FieldCustomiser::makeEditors(QWidget *owner)
         editors.spins.append(spin);
     }
     return editors;
+}
+
+QList<FieldRule> FieldCustomiser::helperRules(const AdoDataSet &dataSet)
+{
+    QList<FieldRule> rules;
+    const TqvDesignerSettings *settings = TqvDesignerSettings::current();
+    const auto *query = qobject_cast<const TADOQuery *>(&dataSet);
+    const QString sql = asciiUpper(query ? query->sqlText() : QString());
+    for (const QString &flag : {settings->SubSuperEventField(), settings->SubSuperParticipantField()}) {
+        if (flag.isEmpty() || !dataSet.findField(flag))
+            continue;
+        const QString upper = asciiUpper(flag);
+        if (sql.contains(upper + QLatin1String(" = TRUE")) || sql.contains(upper + QLatin1String(" = FALSE"))) {
+            FieldRule hidden;
+            hidden.fieldName = flag;
+            hidden.isVisible = false;
+            rules.append(hidden);
+        }
+    }
+    const QString stamp = settings->CurrentCheckField();
+    if (!stamp.isEmpty() && dataSet.findField(stamp)) {
+        FieldRule captioned;
+        captioned.fieldName = stamp;
+        captioned.displayName = readableCaption(stamp);
+        rules.append(captioned);
+    }
+    return rules;
+}
+
+QString FieldCustomiser::readableCaption(const QString &name)
+{
+    QString out;
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('_')) {
+            if (!out.isEmpty() && !out.endsWith(QLatin1Char(' ')))
+                out += QLatin1Char(' ');
+            continue;
+        }
+        if (i > 0 && c.isUpper() && !out.isEmpty() && !out.endsWith(QLatin1Char(' '))) {
+            const QChar before = name.at(i - 1);
+            const bool after = i + 1 < n && name.at(i + 1).isLower();
+            // "dateLast": a new word; "IDNumber": "ID Number"; "ID" stays one.
+            if (before.isLower() || before.isDigit() || (before.isUpper() && after))
+                out += QLatin1Char(' ');
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+void FieldCustomiser::captionRawFields(AdoDataSet &dataSet)
+{
+    for (DataField *field : dataSet.fields()) {
+        if (field->displayLabel() != field->fieldName())
+            continue;
+        const QString caption = readableCaption(field->fieldName());
+        if (!caption.isEmpty() && caption != field->fieldName())
+            field->setDisplayLabel(caption);
+    }
 }
 
 const FieldRule *FieldCustomiser::match(const QList<FieldRule> &rules, const QString &fieldName)

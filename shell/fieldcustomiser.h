@@ -63,6 +63,24 @@ public:
     };
     static Layout apply(AdoDataSet &dataSet, const QList<FieldRule> &rules, Target target, const Editors &editors);
 
+    // What the program itself makes of the columns that saving a row relies
+    // on, after the definitions of the settings (a definition naming such a
+    // column comes first and wins): a flag column that the data set's query
+    // fixes to one value (its SQL asks for "flag = True" or "flag = False",
+    // as saving finds it) is the same on every row and is set when a row is
+    // saved, so it is hidden; it stays in the query. The last-update stamp
+    // shows under a caption.
+    static QList<FieldRule> helperRules(const AdoDataSet &dataSet);
+
+    // A caption a user reads for a column shown under its name in the
+    // database: the words of the name ("DateLastUpdated": "Date Last
+    // Updated", "Event_Number": "Event Number", "RegistrationID":
+    // "Registration ID"). A name that already reads as words stays.
+    static QString readableCaption(const QString &name);
+    // Gives every field that has no caption of its own (its label is its
+    // name) the readable caption of its name.
+    static void captionRawFields(AdoDataSet &dataSet);
+
     // The first definition naming the field exactly (nullptr when none).
     static const FieldRule *match(const QList<FieldRule> &rules, const QString &fieldName);
 

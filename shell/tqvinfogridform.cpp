@@ -45,6 +45,7 @@ void TqvInfoGridForm::CustomiseInfoPwrGrid(TDataSource *DataSource)
     AdoDataSet *dataSet = DataSource ? DataSource->dataSet() : nullptr;
     if (!dataSet)
         return;
+    m_rules += FieldCustomiser::helperRules(*dataSet);
     FixTimeFields(*dataSet);
     const FieldCustomiser::Layout layout = FieldCustomiser::apply(*dataSet, m_rules, FieldCustomiser::Grid, m_editors);
     m_grid->setControlType(layout.controlTypes);

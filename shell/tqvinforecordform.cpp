@@ -78,7 +78,7 @@ bool TqvInfoRecordForm::ShowRecordViewDialog(TDataSource *DataSource, bool IsReg
     if (!dataSet)
         return false;
     const QPointer<AdoDataSet> guarded = dataSet;
-    m_rules = FieldCustomiser::definitions();
+    m_rules = FieldCustomiser::definitions() + FieldCustomiser::helperRules(*dataSet);
 
     m_dialog->setDataSource(DataSource);
     m_dialog->setSelected({});

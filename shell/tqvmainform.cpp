@@ -576,6 +576,50 @@ QMdiSubWindow *TqvMainForm::addChild(QWidget *form)
     return window;
 }
 
+void TqvMainForm::placeOverWorkspace(QWidget *window) const
+{
+    if (!window || !m_mdiArea)
+        return;
+    const QRect area(m_mdiArea->mapToGlobal(QPoint(0, 0)), m_mdiArea->size());
+    // The frame the window manager adds: known once the window was shown,
+    // else as wide as the style's title bar.
+    QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                   window->geometry().top() - window->frameGeometry().top(),
+                   window->frameGeometry().right() - window->geometry().right(),
+                   window->frameGeometry().bottom() - window->geometry().bottom());
+    if (frame.isNull() && !window->isVisible())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = area.size().shrunkBy(frame);
+    if (room.width() > 0 && room.height() > 0)
+        window->resize(window->size().boundedTo(room));
+    const QSize outer = window->size().grownBy(frame);
+    // move() places the frame of a window.
+    window->move(area.left() + qMax(0, (area.width() - outer.width()) / 2),
+                 area.top() + qMax(0, (area.height() - outer.height()) / 2));
+}
+
+QPoint TqvMainForm::cascadedPlace(const QMdiSubWindow *window, QPoint wanted) const
+{
+    if (!m_mdiArea)
+        return wanted;
+    const QList<QMdiSubWindow *> others = m_mdiArea->subWindowList();
+    const auto taken = [&](QPoint place) {
+        return std::any_of(others.begin(), others.end(), [&](const QMdiSubWindow *other) {
+            return other != window && !other->isHidden() && !other->isMinimized() && other->pos() == place;
+        });
+    };
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2;
+    const QRect area = m_mdiArea->viewport()->rect();
+    QPoint place = wanted;
+    while (taken(place)) {
+        const QPoint next = place + QPoint(step, step);
+        if (window && (next.x() + window->width() > area.width() || next.y() + window->height() > area.height()))
+            break;
+        place = next;
+    }
+    return place;
+}
+
 QList<QWidget *> TqvMainForm::mdiChildren() const
 {
     QList<QWidget *> children;
@@ -776,6 +820,7 @@ void TqvMainForm::mnuContentsClick()
         m_helpBrowser->setAttribute(Qt::WA_DeleteOnClose);
         m_helpBrowser->setOpenExternalLinks(true);
         m_helpBrowser->resize(640, 560);
+        placeOverWorkspace(m_helpBrowser);
     }
     m_helpBrowser->setWindowTitle(caption() + QLatin1String(" Help"));
     m_helpBrowser->setSource(QUrl::fromLocalFile(m_helpFile));

@@ -76,6 +76,14 @@ public:
     QString caption() const { return m_caption; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QMdiSubWindow *addChild(QWidget *form);
+    // Puts a window of its own (help, IDE Inspector) over the workspace,
+    // centred on it and never over the menu and tool bars; a window taller
+    // or wider than the workspace is made to fit it.
+    void placeOverWorkspace(QWidget *window) const;
+    // Where a child window asked to stand at a place comes: stepped down and
+    // right, one title bar at a time, past the other child windows standing
+    // exactly there, as long as it stays inside the workspace.
+    QPoint cascadedPlace(const QMdiSubWindow *window, QPoint wanted) const;
     QList<QWidget *> mdiChildren() const;
     int MDIChildCount() const;
 

@@ -194,7 +194,12 @@ void TqvMainForm::stopActiveScript()
 
 void TqvMainForm::mnuObjectInspectorClick()
 {
-    TreeInspector::open();
+    const bool opening = !TreeInspector::existing();
+    TreeInspector *inspector = TreeInspector::open();
+    // Opened anew it comes over the workspace; one already open stays where
+    // the user put it.
+    if (opening)
+        placeOverWorkspace(inspector);
     AugmentIDEInspector();
 }
 

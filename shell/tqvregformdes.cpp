@@ -1,6 +1,7 @@
 #include "tqvregformdes.h"
 
 #include "datafield.h"
+#include "fieldcustomiser.h"
 #include "formdesigner.h"
 #include "messageservice.h"
 #include "qvexception.h"
@@ -142,8 +143,10 @@ void TqvRegFormDes::FFormDesignerLoadChanges(bool *Processed)
             frame = qvMainForm->addChild(this);
             frame->resize(windowSize);
         }
-        frame->move(half(qvMainForm->width()) - half(frame->width()),
-                    half(qvMainForm->height()) - half(frame->height()) - 50);
+        const QPoint centred(half(qvMainForm->width()) - half(frame->width()),
+                             half(qvMainForm->height()) - half(frame->height()) - 50);
+        // Another window already standing there is not covered exactly.
+        frame->move(qvMainForm->cascadedPlace(qobject_cast<QMdiSubWindow *>(frame), centred));
     }
     frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
 
@@ -200,6 +203,8 @@ void TqvRegFormDes::qvRegTreeTreeFindEvent(QObject *, const QString &searchSQL, 
     });
     if (!m_findQuery->open())
         return;
+    // The locate dialog offers the columns under captions, as a form's does.
+    FieldCustomiser::captionRawFields(*m_findQuery);
     m_locateDialog->setDataSource(m_regSource);
     if (!m_locateDialog->execute())
         return;
@@ -218,8 +223,12 @@ bool TqvRegFormDes::openRegTable(const QString &tableName)
     m_regTable->setConnectionString(m_regTree->ConnectionString());
     m_regTable->setTableDirect(true);
     m_regTable->setTableName(tableName);
-    if (m_regTable->open())
+    if (m_regTable->open()) {
+        // The record view shows the table's columns under captions, not
+        // under their names in the database.
+        FieldCustomiser::captionRawFields(*m_regTable);
         return true;
+    }
     closeRegTable();
     return false;
 }

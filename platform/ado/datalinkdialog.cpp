@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -16,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,7 +122,50 @@ DataLinkDialog::DataLinkDialog(QWidget *parent)
     connect(m_browse, &QPushButton::clicked, this, [this] { browse(); });
     connect(m_create, &QPushButton::clicked, this, [this] { createNewDatabase(); });
     connect(m_test, &QPushButton::clicked, this, [this] { testConnection(); });
+    connect(m_file, &QLineEdit::textChanged, this, [this] { fitFileEdit(); });
     providerChanged();
+    fitTitle();
+}
+
+void DataLinkDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange)
+        fitTitle();
+}
+
+void DataLinkDialog::fitFileEdit()
+{
+    // The text, the edit's own margins (two pixels each side inside the
+    // frame), its frame and the cursor.
+    const QMargins margins = m_file->textMargins();
+    const int frame = m_file->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_file);
+    const int needed = m_file->fontMetrics().horizontalAdvance(m_file->text()) + 2 * 2 + margins.left()
+                       + margins.right() + 2 * frame + 2;
+    const QScreen *screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : needed;
+    m_file->setMinimumWidth(qMin(needed, most));
+}
+
+void DataLinkDialog::fitTitle()
+{
+    // The title bar's font is the window manager's; a bold face of the
+    // dialog's font is as wide as the usual ones. Room is left for the
+    // bar's icon and buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    const int button = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int needed = QFontMetrics(bold).horizontalAdvance(windowTitle()) + 4 * qMax(button, 16);
+    const QScreen *screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : needed;
+    m_titleWidth = qMin(needed, most);
+    if (width() < m_titleWidth)
+        resize(m_titleWidth, height());
+}
+
+QSize DataLinkDialog::sizeHint() const
+{
+    return QDialog::sizeHint().expandedTo(QSize(m_titleWidth, 0));
 }
 
 QString DataLinkDialog::provider() const

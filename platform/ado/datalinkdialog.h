@@ -58,9 +58,18 @@ public:
     QPushButton *browseButton() const { return m_browse; }
     QPushButton *createButton() const { return m_create; }
 
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void browse();
     void providerChanged();
+    // Wide enough for the whole file path (up to most of the screen's width)
+    // and for the whole title in the title bar.
+    void fitFileEdit();
+    void fitTitle();
 
     QComboBox *m_provider = nullptr;
     QStackedWidget *m_pages = nullptr;
@@ -76,6 +85,7 @@ private:
     QPushButton *m_create = nullptr;
     QPushButton *m_test = nullptr;
     QString m_resultText;
+    int m_titleWidth = 0;
     QString m_otherItems;
     QString m_protectedPassword;
     QString m_persistItem;

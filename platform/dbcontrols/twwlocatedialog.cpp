@@ -1,9 +1,12 @@
 #include "twwlocatedialog.h"
 
 #include "adodataset.h"
+#include "datafield.h"
 #include "dbmessage.h"
 #include "modalrunner.h"
 #include "tdatasource.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QDialog>
@@ -108,9 +111,25 @@ bool TwwLocateDialog::execute()
     auto *fieldsLayout = new QVBoxLayout(fieldsBox);
     auto *fields = new QListWidget(fieldsBox);
     fields->setObjectName(QStringLiteral("FieldsList"));
-    fields->addItems(fieldNames());
-    const QList<QListWidgetItem *> current = fields->findItems(m_searchField, Qt::MatchFixedString);
-    fields->setCurrentRow(current.isEmpty() ? 0 : fields->row(current.first()));
+    // The fields under their captions, sorted as the captions read; the
+    // search goes by the field's name.
+    QList<std::pair<QString, QString>> offered;
+    for (const QString &name : fieldNames()) {
+        const DataField *f = ds->findField(name);
+        offered.append({f ? f->displayLabel() : name, name});
+    }
+    if (m_sortFields == fsSortByFieldName)
+        std::stable_sort(offered.begin(), offered.end(), [](const auto &a, const auto &b) {
+            return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+        });
+    int currentRow = -1;
+    for (const auto &[caption, name] : offered) {
+        auto *item = new QListWidgetItem(caption, fields);
+        item->setData(Qt::UserRole, name);
+        if (currentRow < 0 && name.compare(m_searchField, Qt::CaseInsensitive) == 0)
+            currentRow = fields->count() - 1;
+    }
+    fields->setCurrentRow(qMax(0, currentRow));
     fieldsLayout->addWidget(fields);
     middle->addWidget(fieldsBox, 1);
 
@@ -147,7 +166,7 @@ bool TwwLocateDialog::execute()
     auto take = [&] {
         m_fieldValue = value->text();
         if (fields->currentItem())
-            m_searchField = fields->currentItem()->text();
+            m_searchField = fields->currentItem()->data(Qt::UserRole).toString();
         for (int i = 0; i < 3; ++i)
             if (match[i]->isChecked())
                 m_matchType = MatchType(i);

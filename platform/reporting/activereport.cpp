@@ -194,22 +194,56 @@ private:
 
 } // namespace
 
+namespace {
+// The gap a fitted text keeps: less in a narrow box.
+int gapOf(const QRect &box)
+{
+    return qMin(ActiveReport::FittedTextGap, box.width() / 8);
+}
+
+// Whether the text fits its box at the design's size, short of the gap.
+bool fitsAsDesigned(const ReportControl *control, const QRect &box, const QString &text)
+{
+    const int width = qMax(1, box.width() - gapOf(box));
+    const QSizeF need = textExtent(control->drawingFont(), width, textFlags(control), text);
+    return need.width() <= width + 0.5 && need.height() <= box.height() + 0.5;
+}
+} // namespace
+
+QRect ActiveReport::fittedTextBox(const ReportControl *control, const QRect &box, const QString &text)
+{
+    if (text.isEmpty() || box.width() <= 0 || box.height() <= 0 || fitsAsDesigned(control, box, text))
+        return box;
+    const int gap = gapOf(box);
+    const Qt::Alignment horizontal = control->alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignRight)
+        return box.adjusted(gap, 0, 0, 0);
+    if (horizontal & Qt::AlignHCenter)
+        return box.adjusted(gap / 2, 0, -(gap - gap / 2), 0);
+    return box.adjusted(0, 0, -gap, 0);
+}
+
 QFont ActiveReport::fittedFont(const ReportControl *control, const QRect &box, const QString &text)
 {
     QFont font = control->drawingFont();
     if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
         return font;
     // A text that does not fit its box is drawn smaller until it does: never
-    // cut, whatever widths the installed font has.
+    // cut, whatever widths the installed font has. Boxes stand side by side,
+    // so a text that would reach the edge of its box would run into the text
+    // beside it: it keeps a gap on the side it runs towards.
     const int flags = textFlags(control);
+    if (fitsAsDesigned(control, box, text))
+        return font;
+    const int width = qMax(1, box.width() - gapOf(box));
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QSizeF need = textExtent(font, box.width(), flags, text);
-        if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5)
+        const QSizeF need = textExtent(font, width, flags, text);
+        if (need.width() <= width + 0.5 && need.height() <= box.height() + 0.5)
             break;
         const int size = font.pixelSize();
         if (size <= 1)
             break;
-        const qreal scale = qMin(box.width() / qMax(1.0, need.width()), box.height() / qMax(1.0, need.height()));
+        const qreal scale = qMin(width / qMax(1.0, need.width()), box.height() / qMax(1.0, need.height()));
         font.setPixelSize(qMax(1, qMin(size - 1, int(size * qMin(scale, 0.99)))));
     }
     return font;
@@ -992,7 +1026,7 @@ void ActiveReport::renderPage(QPainter *painter, int page, const QRectF &target)
             const int flags = textFlags(c);
             painter->save();
             painter->setClipRect(item.rect);
-            painter->drawText(QRectF(item.rect), flags, item.text);
+            painter->drawText(QRectF(fittedTextBox(c, item.rect, item.text)), flags, item.text);
             painter->restore();
             break;
         }
@@ -1082,6 +1116,7 @@ QList<ActiveReport::PrintedItem> ActiveReport::printedItems(int page) const
         if (isTextual(p.control)) {
             item.font = fittedFont(p.control, p.rect, p.text);
             item.flags = textFlags(p.control);
+            item.textRect = fittedTextBox(p.control, p.rect, p.text);
         }
         items.append(item);
     }

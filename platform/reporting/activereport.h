@@ -63,9 +63,11 @@ public:
         QString section;
         QString text;
         QRect rect;
-        // Labels and fields: the font and text flags the text is drawn with.
+        // Labels and fields: the font and text flags the text is drawn with,
+        // and the part of the box it is drawn into.
         QFont font;
         int flags = 0;
+        QRect textRect;
     };
 
     explicit ActiveReport(QObject *parent = nullptr);
@@ -130,6 +132,13 @@ public:
     // The control's font, made smaller where the text would not fit its box
     // (wrapped or on one line, as the control draws it).
     static QFont fittedFont(const ReportControl *control, const QRect &box, const QString &text);
+    // Where the text is drawn: its box, less a gap on the side the text runs
+    // towards when it had to be made smaller (it would otherwise touch the
+    // text of the box beside it).
+    static QRect fittedTextBox(const ReportControl *control, const QRect &box, const QString &text);
+    // That gap, in twips (less in a box narrower than eight gaps): a text
+    // that would come nearer the edge of its box is drawn smaller.
+    static constexpr int FittedTextGap = 90;
     QStringList pageTexts(int page) const;
 
 signals:

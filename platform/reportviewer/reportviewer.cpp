@@ -74,7 +74,10 @@ ReportViewer::ReportViewer(QWidget *parent)
 
     m_toc->setHeaderLabels({tr("Contents"), tr("Page")});
     m_toc->header()->setStretchLastSection(false);
-    m_toc->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Entries are never cut short: the column is as wide as its longest
+    // entry, and the pane is made wide enough for it when they are filled in.
+    m_toc->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_toc->setTextElideMode(Qt::ElideNone);
     m_toc->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_toc->setRootIsDecorated(false);
     m_toc->setMinimumWidth(80);
@@ -589,6 +592,30 @@ void ReportViewer::fillToc()
         item->setToolTip(0, tr("Page %1").arg(entry.page));
     }
     m_toc->setVisible(m_tocWanted && m_toc->topLevelItemCount() > 0);
+    fitTocPane();
+}
+
+void ReportViewer::fitTocPane()
+{
+    if (m_toc->topLevelItemCount() == 0)
+        return;
+    // Both columns and the frame, with room for a vertical scroll bar; the
+    // pages keep at least three fifths of the width.
+    int needed = 2 * m_toc->frameWidth() + m_toc->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_toc);
+    const int margin = 2 * (m_toc->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_toc) + 1) + 4;
+    for (int column = 0; column < m_toc->columnCount(); ++column) {
+        int widest = m_toc->header()->sectionSizeHint(column);
+        for (int i = 0; i < m_toc->topLevelItemCount(); ++i)
+            widest = qMax(widest, m_toc->fontMetrics().horizontalAdvance(m_toc->topLevelItem(i)->text(column)) + margin);
+        needed += widest;
+    }
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = sizes.size() == 2 ? sizes.at(0) + sizes.at(1) : 0;
+    if (total <= 0)
+        return;
+    const int pane = qMin(qMax(needed, sizes.at(0)), total * 2 / 5);
+    if (pane != sizes.at(0))
+        m_splitter->setSizes({pane, total - pane});
 }
 
 void ReportViewer::tocClicked(QTreeWidgetItem *item)

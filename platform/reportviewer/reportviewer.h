@@ -145,6 +145,9 @@ private:
     double fitZoom(ZoomMode mode) const;
     double pixelsPerTwipAt100() const;
     void fillToc();
+    // Widens the contents pane to show its entries whole, up to two fifths
+    // of the viewer.
+    void fitTocPane();
     void releaseReport();
     void tocClicked(QTreeWidgetItem *item);
 

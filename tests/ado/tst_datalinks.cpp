@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void promptNew_data();
     void promptNew();
     void passwordNeverInClear();
+    void pathAndTitleShownWhole();
     void passwordThatCannotBeProtectedIsNotTaken();
     void allowSavingPassword_data();
     void allowSavingPassword();
@@ -123,6 +125,41 @@ void TestDataLinks::promptNew()
     QCOMPARE(cs.value(QStringLiteral("Database")), QStringLiteral("training"));
     QCOMPARE(cs.value(QStringLiteral("User ID")), QStringLiteral("clerk"));
     QCOMPARE(Protect::unprotect(cs.value(QStringLiteral("Password"))).value_or(QString()), QStringLiteral("pa;ss"));
+}
+
+// The whole database path shows in its edit box, and the dialog is wide
+// enough for its whole title, as Data Settings opens it.
+void TestDataLinks::pathAndTitleShownWhole()
+{
+    const QString path = QStringLiteral("/home/training-administrator/.local/share/Quorvia/TrainingDatabase.db");
+    const QString title = QStringLiteral("qvMainForm.QuorviaDatabase ConnectionString");
+    QString shownPath;
+    int pathWidth = 0;
+    int pathRoom = 0;
+    int titleWidth = 0;
+    int dialogWidth = 0;
+    DataLinks::setHook([&](DataLinkDialog &dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        QLineEdit *edit = dialog.fileEdit();
+        const QMargins margins = edit->textMargins();
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        shownPath = edit->text();
+        pathRoom = edit->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
+        pathWidth = edit->fontMetrics().horizontalAdvance(shownPath);
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+        dialogWidth = dialog.width();
+        return false;
+    });
+    AdoConnection connection;
+    connection.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=%1").arg(path));
+    QVERIFY(!DataLinks().promptEdit(connection, title));
+    QCOMPARE(shownPath, path);
+    QVERIFY2(pathWidth <= pathRoom, qPrintable(QStringLiteral("path %1 in %2").arg(pathWidth).arg(pathRoom)));
+    // The title and the title bar's icon and buttons.
+    QVERIFY2(dialogWidth >= titleWidth + 3 * 16, qPrintable(QStringLiteral("title %1 in %2").arg(titleWidth).arg(dialogWidth)));
 }
 
 void TestDataLinks::passwordNeverInClear()

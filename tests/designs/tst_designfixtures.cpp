@@ -43,6 +43,8 @@ private slots:
     void unpaidRegistrationsTakeNoRoom();
     void groupFooterLabelBesideGroupName_data();
     void groupFooterLabelBesideGroupName();
+    void textBoxesStandApart_data();
+    void textBoxesStandApart();
 
 private:
     static std::unique_ptr<ActiveReport> runOver(const QString &name, const QStringList &columns,
@@ -527,4 +529,34 @@ void TestDesignFixtures::groupFooterLabelBesideGroupName()
 }
 
 QTEST_MAIN(TestDesignFixtures)
+// The texts of one line of a section stand in boxes side by side, never one
+// over another: a text drawn smaller to fit its box then keeps its gap.
+void TestDesignFixtures::textBoxesStandApart_data()
+{
+    QTest::addColumn<QString>("report");
+    for (const QString &name : ReportDesigns::designNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestDesignFixtures::textBoxesStandApart()
+{
+    QFETCH(QString, report);
+    std::unique_ptr<ActiveReport> r(ReportDesigns::create(report));
+    QVERIFY(r);
+    QStringList overlaps;
+    for (const ReportSection *section : r->sections()) {
+        QList<const ReportControl *> texts;
+        for (const ReportControl *c : section->controls())
+            if ((c->kind() == ReportControl::LabelKind || c->kind() == ReportControl::FieldKind) && c->isVisible()
+                && c->width() > 0 && c->height() > 0)
+                texts << c;
+        for (int i = 0; i < texts.size(); ++i)
+            for (int j = i + 1; j < texts.size(); ++j)
+                if (texts.at(i)->geometry().intersects(texts.at(j)->geometry()))
+                    overlaps << section->objectName() + QLatin1Char(':') + texts.at(i)->objectName() + QLatin1Char('/')
+                                    + texts.at(j)->objectName();
+    }
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1String(", "))));
+}
+
 #include "tst_designfixtures.moc"

@@ -28,6 +28,8 @@ private slots:
     void headingsAndSplitterFollowTheLayoutRule_data();
     void headingsAndSplitterFollowTheLayoutRule();
     void tooSmallKeepsSplitterHeight();
+    void rightHeadingFollowsTheTreeAfterResize_data();
+    void rightHeadingFollowsTheTreeAfterResize();
     void menuOpenOverTheTrees_data();
     void menuOpenOverTheTrees();
 
@@ -104,6 +106,41 @@ void TestRegCtlLook::tooSmallKeepsSplitterHeight()
     QCoreApplication::processEvents();
     QCOMPARE(control.splitter()->height(), height);
     QCOMPARE(control.splitter()->width(), 700);
+}
+
+void TestRegCtlLook::rightHeadingFollowsTheTreeAfterResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    // As the Window menu tiles three windows on a large main window.
+    QTest::newRow("made wide and low") << QSize(1560, 240);
+    QTest::newRow("made narrow and high") << QSize(420, 700);
+}
+
+void TestRegCtlLook::rightHeadingFollowsTheTreeAfterResize()
+{
+    QFETCH(QSize, size);
+    MessageRecorder recorder;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *control = new AXRegistrationTree(&window);
+    layout->addWidget(control);
+    window.resize(control->twipsToPixelsX(9195), control->twipsToPixelsY(5340));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(size);
+    QCoreApplication::processEvents();
+
+    QLabel *label1 = control->label1();
+    QLabel *label2 = control->label2();
+    const int gap = control->twipsToPixelsX(120);
+    const int treeLeft = control->treeView2()->mapTo(control, QPoint(0, 0)).x();
+    // Over the right tree, not over the left one, and inside the control.
+    QCOMPARE(label2->x(), qMax(treeLeft + gap, label1->x() + label1->width() + gap));
+    QVERIFY2(label2->x() >= treeLeft, qPrintable(QStringLiteral("%1 < %2").arg(label2->x()).arg(treeLeft)));
+    QVERIFY2(label2->x() < control->width(),
+             qPrintable(QStringLiteral("%1 >= %2").arg(label2->x()).arg(control->width())));
+    QVERIFY(control->treeView2()->isVisible());
 }
 
 void TestRegCtlLook::menuOpenOverTheTrees_data()

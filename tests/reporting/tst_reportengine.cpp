@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -130,6 +131,8 @@ private slots:
     void growingSectionSplitsAcrossPages();
     void textShrinksToItsBox_data();
     void textShrinksToItsBox();
+    void fittedTextKeepsAGapToItsNeighbour_data();
+    void fittedTextKeepsAGapToItsNeighbour();
     void wrappedTextsGrowAsLaidOut_data();
     void wrappedTextsGrowAsLaidOut();
 };
@@ -610,6 +613,54 @@ void TestReportEngine::textShrinksToItsBox()
         QCOMPARE(item.font.pixelSize(), label->drawingFont().pixelSize());
     else
         QVERIFY(item.font.pixelSize() < label->drawingFont().pixelSize());
+}
+
+// A title drawn smaller to fit its box does not run into the code printed in
+// the box beside it: a gap stays between the two texts as drawn.
+void TestReportEngine::fittedTextKeepsAGapToItsNeighbour_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("rightAligned"); // the long text right-aligned, its neighbour on its left
+    QTest::newRow("one line") << false << false;
+    QTest::newRow("wrapping") << true << false;
+    QTest::newRow("right-aligned") << false << true;
+}
+
+void TestReportEngine::fittedTextKeepsAGapToItsNeighbour()
+{
+    QFETCH(bool, wrap);
+    QFETCH(bool, rightAligned);
+    ActiveReport report;
+    report.printer()->setDeviceName(QString());
+    report.reportHeader()->setHeight(320);
+    const QRect longBox = rightAligned ? QRect(700, 0, 3500, 320) : QRect(0, 0, 3500, 320);
+    const QRect codeBox = rightAligned ? QRect(0, 0, 700, 320) : QRect(3500, 0, 700, 320);
+    ReportLabel *title = report.reportHeader()->addLabel(QStringLiteral("Title"), longBox,
+                                                         QStringLiteral("Refresher: Mental Health Awareness"));
+    title->setFont(QStringLiteral("Times New Roman"), 11, true);
+    title->setWordWrap(wrap);
+    if (rightAligned)
+        title->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    ReportLabel *code = report.reportHeader()->addLabel(QStringLiteral("Code"), codeBox, QStringLiteral("71"));
+    code->setFont(QStringLiteral("Times New Roman"), 10);
+    if (rightAligned)
+        code->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QVERIFY(report.run());
+    QHash<QString, ActiveReport::PrintedItem> items;
+    for (const ActiveReport::PrintedItem &item : report.printedItems(0))
+        items.insert(item.control, item);
+    QVERIFY(items.contains(QStringLiteral("Title")) && items.contains(QStringLiteral("Code")));
+    const auto ink = [](const ActiveReport::PrintedItem &item) {
+        return QFontMetricsF(item.font).boundingRect(QRectF(item.textRect), item.flags, item.text);
+    };
+    const ActiveReport::PrintedItem &fitted = items.value(QStringLiteral("Title"));
+    QVERIFY2(fitted.font.pixelSize() < title->drawingFont().pixelSize(), "the title, which would reach the edge of its box, must be drawn smaller");
+    const QRectF titleInk = ink(fitted);
+    const QRectF codeInk = ink(items.value(QStringLiteral("Code")));
+    QVERIFY(QRectF(fitted.rect).adjusted(-0.5, -0.5, 0.5, 0.5).contains(titleInk));
+    const qreal gap = rightAligned ? titleInk.left() - codeInk.right() : codeInk.left() - titleInk.right();
+    QVERIFY2(gap >= ActiveReport::FittedTextGap - 1,
+             qPrintable(QStringLiteral("a gap of %1 twips between the texts").arg(gap)));
 }
 
 // The same texts in columns of two widths and two fonts: every row is as

@@ -12,18 +12,27 @@
 #include "designstream.h"
 #include "formdesigner.h"
 #include "messageservice.h"
+#include "modalrunner.h"
 #include "quorviareg.h"
 #include "registry.h"
 #include "sampleoptions.h"
 #include "tadoquery.h"
 #include "tqvadoformdes.h"
 #include "tqvdesignedhost.h"
+#include "tqvinfogridform.h"
+#include "tqvinforecordform.h"
+#include "twwdbgrid.h"
+#include "twwrecordviewpanel.h"
 #include "tqvmainform.h"
 #include "trainingdatabase.h"
 #include "builtservers.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTreeView>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -85,6 +94,8 @@ private slots:
     void everyCommandHasADesign();
     void formsShowTheirRows_data();
     void formsShowTheirRows();
+    void formsShowCaptionsOnly_data();
+    void formsShowCaptionsOnly();
     void newRowsSavedAsTheirKind_data();
     void newRowsSavedAsTheirKind();
     void registrationWindowsShowTheirTrees_data();
@@ -193,6 +204,75 @@ void TestDefaultDesigns::formsShowTheirRows()
     for (query->first(); !query->eof(); query->next(), ++rows)
         QCOMPARE(query->fieldValue(flagField).toBool(), flagValue);
     QCOMPARE(rows, query->recordCount());
+}
+
+// A column name as the database has it rather than a caption: one word of
+// several run together ("DateLastUpdated") or joined by "_".
+static bool isRawName(const QString &text)
+{
+    if (text.contains(QLatin1Char(' ')))
+        return false;
+    if (text.contains(QLatin1Char('_')))
+        return true;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text.at(i - 1).isLower() && text.at(i).isUpper())
+            return true;
+    return false;
+}
+
+void TestDefaultDesigns::formsShowCaptionsOnly_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("trainees") << "frmmnuParticipant" << "SuperParticipant";
+    QTest::newRow("organisations") << "frmmnuSuperParticipant" << "SuperParticipant";
+    QTest::newRow("classes") << "frmmnuEvent" << "SubEventYN";
+    QTest::newRow("courses") << "frmmnuSuperEvent" << "SubEventYN";
+}
+
+// Every column the grid and the record view show is under a caption, whole;
+// the flag that is the same on every row of the form is not shown, though
+// the query still has it for saving.
+void TestDefaultDesigns::formsShowCaptionsOnly()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, flag);
+    TqvADOFormDes *window = openForm(*m_main, form);
+    QVERIFY(window->FQuery()->isActive());
+    QVERIFY(window->FQuery()->findField(flag));
+    auto *grid = window->findChild<TwwDBGrid *>(QStringLiteral("qvDBGrid"));
+    QVERIFY(grid);
+    QAbstractItemModel *model = grid->model();
+    QVERIFY(model->columnCount() > 0);
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString header = model->headerData(c, Qt::Horizontal).toString();
+        headers << header;
+        QVERIFY2(!isRawName(header), qPrintable(header));
+        const int text = grid->horizontalHeader()->fontMetrics().horizontalAdvance(header);
+        QVERIFY2(text < grid->columnWidth(c), qPrintable(QStringLiteral("%1: %2 in %3").arg(header).arg(text).arg(grid->columnWidth(c))));
+    }
+    QVERIFY(headers.contains(QStringLiteral("Date Last Updated")));
+
+    QStringList labels;
+    ModalRunner::setHook([&](QDialog *dialog) {
+        auto *panel = dialog->findChild<TwwRecordViewPanel *>();
+        if (!panel)
+            return;
+        auto *layout = qobject_cast<QFormLayout *>(panel->widget()->layout());
+        for (const QString &field : panel->shownFields()) {
+            auto *label = layout ? qobject_cast<QLabel *>(layout->labelForField(panel->editorFor(field))) : nullptr;
+            labels << (label ? label->text() : field);
+        }
+    });
+    auto restore = qScopeGuard([] { ModalRunner::setHook({}); });
+    ExecuteRecordViewDialog(window->FDataSource(), false);
+    QVERIFY(!labels.isEmpty());
+    for (const QString &label : labels)
+        QVERIFY2(!isRawName(label), qPrintable(label));
+    QCOMPARE(labels, headers);
 }
 
 void TestDefaultDesigns::newRowsSavedAsTheirKind_data()

@@ -25,6 +25,7 @@
 #include "qvsettings.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
+#include "treeinspector.h"
 #include "trainingdatabase.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -127,6 +129,7 @@ private slots:
     void closingInDesignLayout();
     void customizeDialogPlacesLink();
     void helpFallsBackToHelpFolder();
+    void ownWindowsOpenOverTheWorkspace();
     void aboutDialog();
     void maximisedChildTitleStaysOut();
 };
@@ -882,6 +885,52 @@ void TestMainForm::helpFallsBackToHelpFolder()
     form.item(QStringLiteral("mnuContents"))->click();
     QCOMPARE(recorder.messages().size(), 1);
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
+}
+
+// The help window and the IDE Inspector come over the workspace, below the
+// menu and the tool bar, not at the corner of the screen.
+void TestMainForm::ownWindowsOpenOverTheWorkspace()
+{
+    MessageRecorder recorder;
+    TqvMainForm form;
+    form.setGeometry(QRect(QPoint(160, 120), QSize(1000, 720)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTemporaryDir dir;
+    const QString guide = dir.filePath(QStringLiteral("Quorvia.html"));
+    {
+        QFile file(guide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Guide</h1></body></html>");
+    }
+    form.setHelpFile(guide);
+
+    const auto globalRect = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const auto check = [&](QWidget *window) {
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        const QRect menu = globalRect(form.barManager()->menuBar());
+        const QRect tools = globalRect(form.barManager()->toolBar(QStringLiteral("Main Toolbar")));
+        const QRect workspace = globalRect(form.mdiArea());
+        const QRect frame = window->frameGeometry();
+        const QString where = window->objectName() + QLatin1Char(' ') + QString::number(frame.x()) + QLatin1Char(',')
+                              + QString::number(frame.y());
+        QVERIFY2(!frame.intersects(menu), qPrintable(where));
+        QVERIFY2(!frame.intersects(tools), qPrintable(where));
+        QVERIFY2(workspace.contains(frame), qPrintable(where));
+    };
+    form.item(QStringLiteral("mnuContents"))->click();
+    check(form.helpBrowser());
+    // The IDE Inspector is offered while designing.
+    form.helpBrowser()->close();
+    form.HideRunTimeTools();
+    form.item(QStringLiteral("mnuObjectInspector"))->click();
+    QPointer<QWidget> inspector = TreeInspector::existing();
+    auto closeInspector = qScopeGuard([&] {
+        if (inspector)
+            delete inspector.data();
+    });
+    check(inspector);
 }
 
 void TestMainForm::aboutDialog()

@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
@@ -72,6 +73,7 @@ private slots:
     void designedInPlace();
     void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
+    void moreWindowsAreCascaded();
     void exitCloses();
     void closingWithdrawsFromOtherScripts();
 
@@ -83,6 +85,7 @@ private:
         qint32 currentId;
         QVariant firstField;
         bool registration;
+        QStringList captions; // of the row's fields, as the record view shows them
     };
     void installRecordView(bool accept, const std::function<void(TDataSource *)> &edit = {});
     QVariant stampOf(int registrationId);
@@ -160,9 +163,13 @@ void TestRegForm::installRecordView(bool accept, const std::function<void(TDataS
     TqvRegFormDes::setRecordViewDialog([this, accept, edit](TDataSource *source, bool registration) {
         auto *form = qobject_cast<TqvRegFormDes *>(source->parent());
         AdoDataSet *dataSet = source->dataSet();
+        QStringList captions;
+        if (dataSet)
+            for (const DataField *field : dataSet->fields())
+                captions << field->displayLabel();
         m_shown.append({form ? form->CurrentRegistrationID() : -2,
                         dataSet && dataSet->field(0) ? dataSet->fieldValue(dataSet->field(0)) : QVariant(),
-                        registration});
+                        registration, captions});
         if (edit)
             edit(source);
         return accept;
@@ -212,9 +219,9 @@ void TestRegForm::findRequest_data()
     QTest::addColumn<bool>("dialogShown");
     const QString people = QStringLiteral("SELECT [ParticipantNumber],[FamilyName],[GivenName] FROM [Participant] ORDER BY [ParticipantNumber]");
     const QString classes = QStringLiteral("SELECT [EventID],[Title] FROM [Event] WHERE [SubEventYN] = True Order by [EventID]");
-    QTest::newRow("left, found") << QByteArray("Tree1FindEvent") << people << "FamilyName" << "evan" << true << 6 << true;
+    QTest::newRow("left, found") << QByteArray("Tree1FindEvent") << people << "Family Name" << "evan" << true << 6 << true;
     QTest::newRow("right, found") << QByteArray("Tree2FindEvent") << classes << "Title" << "Word" << true << 2 << true;
-    QTest::newRow("cancelled") << QByteArray("Tree1FindEvent") << people << "FamilyName" << "Evans" << false << -1 << true;
+    QTest::newRow("cancelled") << QByteArray("Tree1FindEvent") << people << "Family Name" << "Evans" << false << -1 << true;
     // Row 70000 would reach the control as position 4464, another node.
     QTest::newRow("beyond 16 bits") << QByteArray("Tree1FindEvent") << "SELECT [N] FROM [Numbers] ORDER BY [N]" << "N"
                                     << "70000" << true << -1 << true;
@@ -298,6 +305,11 @@ void TestRegForm::editTable()
         QCOMPARE(m_shown.first().currentId, recordNo);
         QCOMPARE(m_shown.first().firstField.toInt(), recordNo);
         QVERIFY(m_shown.first().registration);
+        // The row's columns under captions, not under their names in the database.
+        const QStringList &captions = m_shown.first().captions;
+        QVERIFY2(captions.contains(QStringLiteral("Registration ID")) && captions.contains(QStringLiteral("Date Last Updated")),
+                 qPrintable(captions.join(QLatin1Char('|'))));
+        QVERIFY(!captions.contains(QStringLiteral("RegistrationID")));
         QCOMPARE(form->CurrentRegistrationID(), recordNo);
         const QDateTime stamp = stampOf(recordNo).toDateTime();
         QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTime().addSecs(1), qPrintable(stamp.toString()));
@@ -735,6 +747,39 @@ void TestRegForm::centredOnTheMainWindow()
     form->close();
     QTRY_VERIFY(!form);
     QTRY_VERIFY(!frame);
+}
+
+// A second and a third registration window do not cover the first exactly:
+// each comes one step down and right, inside the workspace.
+void TestRegForm::moreWindowsAreCascaded()
+{
+    TqvMainForm main;
+    main.resize(1200, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QList<QPointer<QMdiSubWindow>> frames;
+    for (const char *name : {"frmmnuRegSubEvent", "frmmnuRegSuperEvent", "frmmnuRegSubSuperEvent"}) {
+        QPointer<TqvRegFormDes> form = new TqvRegFormDes;
+        form->setObjectName(QString::fromLatin1(name));
+        form->hide();
+        QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+        QTRY_COMPARE(loaded.size(), 1);
+        frames << qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        QVERIFY(frames.last());
+    }
+    const QRect area = main.mdiArea()->viewport()->rect();
+    for (int i = 0; i < frames.size(); ++i) {
+        QVERIFY2(area.contains(frames.at(i)->geometry()), qPrintable(QStringLiteral("window %1").arg(i)));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(frames.at(i)->pos() != frames.at(j)->pos(),
+                     qPrintable(QStringLiteral("windows %1 and %2 at the same place").arg(j).arg(i)));
+    }
+    QVERIFY(frames.at(1)->y() > frames.at(0)->y());
+    QVERIFY(frames.at(2)->y() > frames.at(1)->y());
+    for (const QPointer<QMdiSubWindow> &frame : frames)
+        frame->widget()->close();
+    for (const QPointer<QMdiSubWindow> &frame : frames)
+        QTRY_VERIFY(!frame);
 }
 
 void TestRegForm::exitCloses()

@@ -33,14 +33,14 @@ namespace {
 class PagedReport : public ActiveReport
 {
 public:
-    PagedReport(int areas, int rowsPerArea)
+    PagedReport(int areas, int rowsPerArea, const QString &areaName = QStringLiteral("Area"))
     {
         setName(QStringLiteral("Paged_Report"));
         setCaption(QStringLiteral("Paged"));
         auto rows = std::make_shared<MemoryRowSource>(QStringList{"Area", "Item"});
         for (int a = 0; a < areas; ++a) {
             for (int r = 0; r < rowsPerArea; ++r)
-                rows->appendRow({QStringLiteral("Area %1").arg(a + 1), QStringLiteral("Item %1").arg(r + 1)});
+                rows->appendRow({QStringLiteral("%1 %2").arg(areaName).arg(a + 1), QStringLiteral("Item %1").arg(r + 1)});
         }
         reportHeader()->setHeight(400);
         reportHeader()->addLabel(QStringLiteral("Title"), QRect(0, 0, 6000, 400), QStringLiteral("Paged Title"));
@@ -369,6 +369,30 @@ private slots:
 
         m_viewer->clickTool(m_viewer->toolBar()->tools()->toolFor(ViewerTool::TableOfContents));
         QVERIFY(!m_viewer->isTocVisible());
+    }
+
+    void tableOfContentsEntriesShowWhole()
+    {
+        m_viewer->resize(1000, 700);
+        m_viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+        m_viewer->setReportSource(new PagedReport(3, 4, QStringLiteral("Refresher: Mental Health Awareness")));
+        QCoreApplication::processEvents();
+        QTreeWidget *toc = m_viewer->tocWidget();
+        QCOMPARE(toc->topLevelItemCount(), 3);
+        QVERIFY(toc->isVisible());
+        const int contents = toc->columnWidth(0);
+        for (int i = 0; i < toc->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = toc->topLevelItem(i);
+            const int text = toc->fontMetrics().horizontalAdvance(item->text(0));
+            QVERIFY2(text < contents, qPrintable(QStringLiteral("%1 in %2").arg(text).arg(contents)));
+        }
+        // Both columns in sight, without scrolling.
+        QVERIFY2(contents + toc->columnWidth(1) <= toc->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 in %3")
+                                .arg(contents)
+                                .arg(toc->columnWidth(1))
+                                .arg(toc->viewport()->width())));
     }
 
     void pageIsDrawnOnScreen()
