@@ -11,9 +11,9 @@ class MessageService
 {
 public:
     enum Icon { NoIcon, Exclamation, Information, Question, Stop };
-    enum Buttons { Ok, YesNo };
+    enum Buttons { Ok, YesNo, YesNoCancel };
     // The answers carry the values the system's code compares them with.
-    enum Result { ResultOk = 1, ResultYes = 6, ResultNo = 7 };
+    enum Result { ResultOk = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
 
     struct Message
     {
