@@ -276,7 +276,7 @@ void TqvADOFormDes::closeEvent(QCloseEvent *event)
 {
     // The window is not released inside its own close handling.
     event->ignore();
-    if (m_closing)
+    if (m_closing || !CloseQuery())
         return;
     m_closing = true;
     emit OnFormUnloaded(this);

@@ -295,7 +295,7 @@ void TqvRegFormDes::closeEvent(QCloseEvent *event)
 {
     // The window is released after its close handling, never inside it.
     event->ignore();
-    if (m_closing)
+    if (m_closing || !CloseQuery())
         return;
     m_closing = true;
     emit OnRegFormUnloaded(this);

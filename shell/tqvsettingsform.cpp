@@ -185,8 +185,10 @@ void TqvSettingsForm::makeNormalForm()
 
 void TqvSettingsForm::closeEvent(QCloseEvent *event)
 {
-    // the settings window lives for the whole run: a close is refused
+    // the settings window lives for the whole run: a close is refused; while
+    // the settings are edited it ends the editing, which stores them
     event->ignore();
+    CloseQuery();
     FormClose();
 }
 
