@@ -116,6 +116,10 @@ TqvADOFormDes::TqvADOFormDes(QWidget *parent) : TqvDesignedHost(parent)
         button->setEnabled(false);
 
     connect(this, &QObject::objectNameChanged, this, &TqvADOFormDes::limitWindowByName);
+    // A filter in force shows in the caption until it is cleared.
+    connect(m_query, &AdoDataSet::rowsChanged, this, &TqvADOFormDes::showFilterInCaption);
+    connect(m_query, &AdoDataSet::stateChanged, this, &TqvADOFormDes::showFilterInCaption);
+    connect(this, &QWidget::windowTitleChanged, this, &TqvADOFormDes::showFilterInCaption);
     alignPanels();
     FormCreate();
 }
@@ -173,6 +177,27 @@ QWidget *TqvADOFormDes::frameWindow()
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         return frame;
     return this;
+}
+
+QString TqvADOFormDes::shownCaption() const
+{
+    QString caption = windowTitle();
+    if (m_query && m_query->isActive() && m_query->isFiltered() && !m_query->filter().trimmed().isEmpty())
+        caption += QLatin1String(" [Filter: ") + m_query->filter().trimmed() + QLatin1Char(']');
+    return caption;
+}
+
+void TqvADOFormDes::showFilterInCaption()
+{
+    // Only the frame's caption: the form's own is part of its design.
+    QWidget *frame = frameWindow();
+    if (frame == this) {
+        auto *modal = qobject_cast<TqvModalForm *>(window());
+        if (!modal || modal->form() != this)
+            return;
+        frame = modal;
+    }
+    frame->setWindowTitle(shownCaption());
 }
 
 void TqvADOFormDes::FFormDesignerLoadChanges(bool *Processed)
