@@ -1,4 +1,6 @@
+#include "baritem.h"
 #include "datafield.h"
+#include "designstream.h"
 #include "exceptionhandler.h"
 #include "formdesigner.h"
 #include "logindialog.h"
@@ -19,6 +21,8 @@
 #include "builtservers.h"
 
 #include <QAbstractItemView>
+#include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormWindowInterface>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -63,6 +67,7 @@ private slots:
     void designLoad();
     void designKeepsTheControlsSettings();
     void designedInPlace();
+    void closedWhileDesigningStoresTheDesign();
     void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
     void exitCloses();
@@ -645,6 +650,36 @@ void TestRegForm::designedInPlace()
     QVERIFY(!stampOf(104).isNull());
     form->close();
     QTRY_VERIFY(!form);
+}
+
+// Closed with its frame's button while designed: the design ends and is
+// stored, then the window closes; nothing is asked and nothing lost.
+void TestRegForm::closedWhileDesigningStoresTheDesign()
+{
+    TqvMainForm main;
+    main.sharedConnection()->setConnectionString(m_fixture.connectionString());
+    ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), 0);
+    QPointer<TqvRegFormDes> form = qobject_cast<TqvRegFormDes *>(main.findComponent(QStringLiteral("frmmnuRegSubEvent")));
+    QVERIFY(form);
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    form->BeginDesign();
+    QVERIFY(form->FFormDesigner()->isActive());
+    QDesignerFormWindowInterface *fw = form->FFormDesigner()->formWindow();
+    fw->clearSelection(false);
+    fw->cursor()->setProperty(QStringLiteral("windowTitle"), QStringLiteral("Enrolments"));
+    auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(frame);
+    frame->close();
+    QTRY_VERIFY(!form);
+    QVERIFY(!main.item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmmnuRegSubEvent"));
+    QVERIFY(stored);
+    DesignData data;
+    QString error;
+    QVERIFY2(DesignStream::read(stored->binary, &data, &error), qPrintable(error));
+    QVERIFY(data.ui.contains(QLatin1String("Enrolments")));
 }
 
 // Half a length to a whole number, a half going to the even neighbour.
