@@ -2,6 +2,7 @@
 
 #include "qvexception.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -160,11 +161,13 @@ QByteArray DesignFile::exportBytes(Hive hive, const QString &key)
     return out;
 }
 
-std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data, QString *error)
+std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data, QString *error, int *errorLine)
 {
     QList<Entry> entries;
     QByteArray marker;
     QByteArray value;
+    int valueLine = 0; // where the pending value begins
+    int lineNumber = 0;
     bool failed = false;
 
     auto flush = [&] {
@@ -192,10 +195,13 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
         }
         if (failed && error)
             *error = message;
+        if (failed && errorLine)
+            *errorLine = valueLine;
     };
 
     const QList<QByteArray> lines = splitLines(data);
     for (const QByteArray &line : lines) {
+        ++lineNumber;
         if (line.isEmpty()) {
             marker.clear();
             value.clear();
@@ -207,6 +213,8 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
             marker = line;
             value.clear();
         } else {
+            if (value.isEmpty())
+                valueLine = lineNumber;
             value += line;
         }
     }
@@ -245,21 +253,25 @@ int DesignFile::import(Hive hive, const QString &key, const QString &fileName,
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         throw QvException(QStringLiteral("EInOutError"),
-                          QStringLiteral("Cannot open the design file %1: %2")
+                          QStringLiteral("Cannot open the design file %1: %2. Nothing was imported.")
                               .arg(fileName, file.errorString()));
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw QvException(QStringLiteral("EInOutError"),
-                          QStringLiteral("Cannot read the design file %1: %2")
+                          QStringLiteral("Cannot read the design file %1: %2. Nothing was imported.")
                               .arg(fileName, file.errorString()));
     }
     file.close();
 
     QString message;
-    const std::optional<QList<Entry>> entries = parse(data, &message);
-    if (!entries)
-        throw QvException(QStringLiteral("EConvertError"), message);
+    int line = 0;
+    const std::optional<QList<Entry>> entries = parse(data, &message, &line);
+    if (!entries) {
+        throw QvException(QStringLiteral("EConvertError"),
+                          QStringLiteral("Nothing was imported from the design file %1: line %2: %3.")
+                              .arg(QDir::toNativeSeparators(fileName), QString::number(line), message));
+    }
 
     // One change of the store for the whole file: every entry is written,
     // or none.

@@ -45,8 +45,10 @@ public:
 
     // Reads the entries of a design file. An empty line drops the pending
     // entry; a marker line with no value after it is dropped too. Nothing is
-    // returned (and *error says why) when any entry cannot be converted.
-    static std::optional<QList<Entry>> parse(const QByteArray &data, QString *error = nullptr);
+    // returned (and *error says why, *errorLine on which line of the file,
+    // counted from 1, the value begins) when any entry cannot be converted.
+    static std::optional<QList<Entry>> parse(const QByteArray &data, QString *error = nullptr,
+                                             int *errorLine = nullptr);
 
     enum WriteResult { Written, CannotDelete, CannotWrite };
     // Writes the file for the key, beside an existing file that it replaces
@@ -58,7 +60,9 @@ public:
 
     // Reads and checks the whole file first, then writes its entries into the
     // key (created when missing) in one change of the store. A file that
-    // cannot be read or converted changes nothing and raises a QvException.
+    // cannot be read or converted changes nothing and raises a QvException
+    // that names the file (and the line of a value that cannot be converted)
+    // and says that nothing was imported.
     // `keep`, when given, is asked for each entry once the file has been read:
     // an entry it declines is not written. Returns the number written.
     static int import(Hive hive, const QString &key, const QString &fileName,

@@ -1,6 +1,9 @@
 #include "filedialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -9,6 +12,12 @@ FileDialog::Hook &hookSlot()
     static FileDialog::Hook hook;
     return hook;
 }
+
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
 
 FileDialog::Hook FileDialog::setHook(Hook hook)
@@ -16,6 +25,16 @@ FileDialog::Hook FileDialog::setHook(Hook hook)
     Hook previous = std::move(hookSlot());
     hookSlot() = std::move(hook);
     return previous;
+}
+
+QString FileDialog::initialDir()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 QString FileDialog::qtFilter(const QString &filter)
@@ -43,11 +62,14 @@ bool FileDialog::execute(QWidget *parent)
         dialog.setDefaultSuffix(m_defaultExt);
         if (!m_fileName.isEmpty())
             dialog.selectFile(m_fileName);
+        else
+            dialog.setDirectory(initialDir());
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }
     if (chosen.isEmpty())
         return false;
     m_fileName = chosen;
+    lastFolder() = QFileInfo(chosen).absolutePath();
     return true;
 }

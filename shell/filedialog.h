@@ -24,7 +24,13 @@ public:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
     // Asks for a file; true with fileName() set when the user chose one.
+    // Without a file name the dialog opens in initialDir().
     bool execute(QWidget *parent = nullptr);
+
+    // Where a dialog opens: the folder of the file last chosen in any file
+    // dialog of this run (while it exists), else the user's documents
+    // folder, else the home folder.
+    static QString initialDir();
 
     // The filter in the form QFileDialog takes ("Description (*.ext)").
     static QString qtFilter(const QString &filter);

@@ -107,6 +107,10 @@ TqvADOFormDes::TqvADOFormDes(QWidget *parent) : TqvDesignedHost(parent)
         button->setEnabled(false);
 
     connect(this, &QObject::objectNameChanged, this, &TqvADOFormDes::limitWindowByName);
+    // A filter in force shows in the caption until it is cleared.
+    connect(m_query, &AdoDataSet::rowsChanged, this, &TqvADOFormDes::showFilterInCaption);
+    connect(m_query, &AdoDataSet::stateChanged, this, &TqvADOFormDes::showFilterInCaption);
+    connect(this, &QWidget::windowTitleChanged, this, &TqvADOFormDes::showFilterInCaption);
     alignPanels();
     FormCreate();
 }
@@ -169,6 +173,27 @@ QWidget *TqvADOFormDes::frameWindow()
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         return frame;
     return this;
+}
+
+QString TqvADOFormDes::shownCaption() const
+{
+    QString caption = windowTitle();
+    if (m_query && m_query->isActive() && m_query->isFiltered() && !m_query->filter().trimmed().isEmpty())
+        caption += QLatin1String(" [Filter: ") + m_query->filter().trimmed() + QLatin1Char(']');
+    return caption;
+}
+
+void TqvADOFormDes::showFilterInCaption()
+{
+    // Only the frame's caption: the form's own is part of its design.
+    QWidget *frame = frameWindow();
+    if (frame == this) {
+        auto *modal = qobject_cast<TqvModalForm *>(window());
+        if (!modal || modal->form() != this)
+            return;
+        frame = modal;
+    }
+    frame->setWindowTitle(shownCaption());
 }
 
 void TqvADOFormDes::FFormDesignerLoadChanges(bool *Processed)
@@ -277,7 +302,7 @@ void TqvADOFormDes::releaseDataParts()
 
 void TqvADOFormDes::closeHandling()
 {
-    if (m_closing)
+    if (m_closing || !CloseQuery())
         return;
     m_closing = true;
     emit OnFormUnloaded(this);

@@ -27,6 +27,10 @@ public:
     explicit TqvADOFormDes(QWidget *parent = nullptr);
     ~TqvADOFormDes() override;
 
+    // The caption the user sees: the form's caption, followed by the filter
+    // of its query while one is in force.
+    QString shownCaption() const;
+
     TADOQuery *FQuery() const { return m_query; }
     TDataSource *FDataSource() const { return m_dataSource; }
     QFrame *pnlMain() const { return m_pnlMain; }
@@ -77,6 +81,9 @@ private:
     Q_INVOKABLE void wwDBNavigator1RecordClick();
     // The window that shows the form: its workspace frame, else the form.
     QWidget *frameWindow();
+    // The caption of the window that shows the form: the form's own, and
+    // the query's filter while one is in force.
+    void showFilterInCaption();
 
     QPointer<QFrame> m_pnlNav;
     QPointer<TwwDBNavigator> m_navigator;

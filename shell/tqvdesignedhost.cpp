@@ -1,11 +1,13 @@
 #include "tqvdesignedhost.h"
 
+#include "adodataset.h"
 #include "baritem.h"
 #include "codeeditor.h"
 #include "designbuilder.h"
 #include "designfile.h"
 #include "designstream.h"
 #include "designtools.h"
+#include "dbmessage.h"
 #include "formdesigner.h"
 #include "messageservice.h"
 #include "registry.h"
@@ -13,6 +15,12 @@
 #include "sizepanel.h"
 #include "tqvinfogridform.h"
 #include "tqvmainform.h"
+#include "twwdbcombobox.h"
+#include "twwdbdatetimepicker.h"
+#include "twwdbedit.h"
+#include "twwdbgrid.h"
+#include "twwdbrichedit.h"
+#include "twwdbspinedit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +40,38 @@ bool isForm(const QObject *object)
         return true;
     const auto *widget = qobject_cast<const QWidget *>(object);
     return widget && (widget->isWindow() || qobject_cast<const QMdiSubWindow *>(widget->parentWidget()));
+}
+
+const char *const SaveChangesText = "Save changes to the current record?";
+
+// Writes what is being typed into the data control that has the focus (a
+// grid cell or an edit box of the window) to its field, as leaving the
+// control would. False when the field refused it (the control showed why and
+// keeps the text).
+bool commitFocusedInput(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        return true;
+    for (QWidget *w = focus; w && w != window; w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<TwwDBGrid *>(w))
+            return grid->commitEditor();
+        if (auto *edit = qobject_cast<TwwDBEdit *>(w))
+            return edit->commit();
+        if (auto *picker = qobject_cast<TwwDBDateTimePicker *>(w))
+            return picker->commit();
+        if (auto *rich = qobject_cast<TwwDBRichEdit *>(w))
+            return rich->commit();
+        if (auto *combo = qobject_cast<TwwDBComboBox *>(w)) {
+            combo->commit();
+            return true;
+        }
+        if (auto *spin = qobject_cast<TwwDBSpinEdit *>(w)) {
+            spin->commit();
+            return true;
+        }
+    }
+    return true;
 }
 
 // The palette is a list of pages: a strip lower than this shows hardly one entry.
@@ -146,6 +186,35 @@ void TqvDesignedHost::EndDesign()
 {
     if (m_designer->isActive())
         m_designer->setActive(false);
+}
+
+bool TqvDesignedHost::CloseQuery()
+{
+    // Closing while designing ends the design, which stores it.
+    if (m_designer->isActive())
+        EndDesign();
+    if (!commitFocusedInput(this))
+        return false;
+    QList<AdoDataSet *> pending;
+    for (AdoDataSet *dataSet : findChildren<AdoDataSet *>())
+        if (dataSet->isEditing())
+            pending.append(dataSet);
+    if (pending.isEmpty())
+        return true;
+    const auto answer = MessageService::show(QCoreApplication::applicationName(), QString::fromLatin1(SaveChangesText),
+                                             MessageService::Question, MessageService::YesNoCancel);
+    if (answer == MessageService::ResultCancel)
+        return false;
+    for (AdoDataSet *dataSet : std::as_const(pending)) {
+        if (answer == MessageService::ResultNo) {
+            dataSet->cancel();
+        } else if (!dataSet->post()) {
+            // Refused: the row keeps what was entered, the window stays open.
+            DbMessage::error(dataSet->errorText());
+            return false;
+        }
+    }
+    return true;
 }
 
 void TqvDesignedHost::addScriptObject(const QString &name, QObject *object)

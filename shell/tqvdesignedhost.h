@@ -46,6 +46,15 @@ public:
     Q_INVOKABLE virtual void BeginDesign();
     Q_INVOKABLE virtual void EndDesign();
 
+    // Asked before the window closes (its own close button, Close All, the
+    // program's exit), so that nothing is lost without a word: a design in
+    // progress ends, which stores it; a value still being typed goes to its
+    // field; a row not yet posted is posted, dropped or kept as the user
+    // answers "Save changes to the current record?". False: the window stays
+    // open (the user cancelled, or a value or the post was refused and the
+    // message shown).
+    virtual bool CloseQuery();
+
     // Named objects of this window's script.
     void addScriptObject(const QString &name, QObject *object);
     void removeScriptObject(const QString &name);

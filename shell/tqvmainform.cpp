@@ -26,6 +26,7 @@
 #include "tarpreview.h"
 #include "qvsettings.h"
 #include "tqvaboutdialog.h"
+#include "tqvdesignedhost.h"
 #include "tqvpreviewform.h"
 #include "tqvsettingsform.h"
 
@@ -730,8 +731,16 @@ void TqvMainForm::mnuArrangeClick()
 void TqvMainForm::mnuCloseAllClick()
 {
     const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (qsizetype i = windows.size() - 1; i >= 0; --i)
-        windows.at(i)->close();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QPointer<QMdiSubWindow> window = windows.at(i);
+        // A window the user keeps open (Cancel, or a change that was
+        // refused) stops the closing of the ones before it.
+        auto *host = window ? qobject_cast<TqvDesignedHost *>(window->widget()) : nullptr;
+        if (host && !host->CloseQuery())
+            return;
+        if (window)
+            window->close();
+    }
 }
 
 void TqvMainForm::mnuStatusBarClick()
@@ -1131,8 +1140,25 @@ void TqvMainForm::FLauncherFinished()
 
 // ---- shut-down -------------------------------------------------------------
 
+bool TqvMainForm::CloseQuery()
+{
+    // The designed windows, the last one first, as Close All visits them.
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QPointer<QMdiSubWindow> window = windows.at(i);
+        auto *host = window ? qobject_cast<TqvDesignedHost *>(window->widget()) : nullptr;
+        if (host && !host->CloseQuery())
+            return false;
+    }
+    return true;
+}
+
 void TqvMainForm::closeEvent(QCloseEvent *event)
 {
+    if (!m_closed && !CloseQuery()) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         FormClose();
         m_closed = true;

@@ -139,6 +139,11 @@ public:
 
     ExceptionHandler *exceptionHandler() const { return m_exceptionHandler; }
 
+    // Asked before the program ends: every designed window may end its
+    // design and settle an edit not yet posted (the last window first);
+    // false when one of them stays open, and the program with it.
+    bool CloseQuery();
+
     // The close handler, for scripts: stores the window's state and closes
     // the shared connection; Action is left as it is.
     Q_INVOKABLE void FormClose(QObject *Sender, int &Action);

@@ -6,6 +6,8 @@
 #include "scriptrunners.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 QString TqvMainForm::scriptsFolder()
@@ -39,6 +41,12 @@ void TqvMainForm::mnuRunScriptClick(QObject *Sender)
 
     if (!ScriptRunners::canRun(path)) {
         showWarning(path + QLatin1String(" is not executable."));
+        return;
+    }
+    // A run of a file that is not there would end on its own without a word.
+    if (!QFileInfo::exists(path)) {
+        showWarning(QLatin1String("The script file \"") + name + QLatin1String(".vbs\" was not found in the scripts folder ")
+                    + QDir::toNativeSeparators(scriptsFolder()) + QLatin1Char('.'));
         return;
     }
     SetBusyCursor(QLatin1String("Running Script : ") + path, true);

@@ -1,6 +1,7 @@
 #include "tqvmodalform.h"
 
 #include "formpanel.h"
+#include "tqvdesignedhost.h"
 #include "tqvmainform.h"
 
 #include <QFrame>
@@ -32,7 +33,11 @@ void TqvModalForm::dockForm(QWidget *form)
 
 void TqvModalForm::done(int result)
 {
-    if (QWidget *docked = form())
+    QWidget *docked = form();
+    // The form may keep its host open (an edit the user keeps, or one refused).
+    if (auto *host = qobject_cast<TqvDesignedHost *>(docked); host && !host->CloseQuery())
+        return;
+    if (docked)
         docked->close();
     QDialog::done(result);
 }

@@ -318,7 +318,7 @@ void TqvRegFormDes::qvRegTreeCreateRegistrationEvent(QObject *, qint16 NewPartic
 
 void TqvRegFormDes::closeHandling()
 {
-    if (m_closing)
+    if (m_closing || !CloseQuery())
         return;
     m_closing = true;
     emit OnRegFormUnloaded(this);

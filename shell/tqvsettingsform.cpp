@@ -189,7 +189,9 @@ void TqvSettingsForm::makeNormalForm()
 
 void TqvSettingsForm::closeHandling()
 {
-    // the settings window lives for the whole run: a close is refused
+    // the settings window lives for the whole run: a close is refused; while
+    // the settings are edited it ends the editing, which stores them
+    CloseQuery();
     // out of the other designed windows' scripts; the main window's removal
     // leaves the settings window itself alive
     if (qvMainForm)

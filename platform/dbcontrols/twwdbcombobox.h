@@ -43,10 +43,11 @@ public:
 
     // Copies the choices and style to another combo box (a grid's editor).
     void copySettingsTo(QComboBox *other) const;
+    // Writes the text to the field (as leaving the box does); a refusal is shown.
+    void commit();
 
 private:
     void showValue();
-    void commit();
     void fillItems();
 
     FieldDataLink *m_link;

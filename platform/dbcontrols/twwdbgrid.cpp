@@ -27,6 +27,10 @@ TwwDBGrid::TwwDBGrid(QWidget *parent)
         applyColumns();
         followDataSet();
     });
+    connect(m_model, &DataGridModel::editFailed, this, [this] {
+        if (m_committing)
+            m_commitRefused = true;
+    });
     connect(m_model, &DataGridModel::editFailed, this, &TwwDBGrid::showError);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (m_titleButtons && section >= 0 && section < m_model->columnCount())
@@ -164,9 +168,99 @@ void TwwDBGrid::followDataSet()
     m_following = false;
 }
 
+QWidget *TwwDBGrid::openEditor() const
+{
+    if (m_refusedEditor)
+        return m_refusedEditor;
+    return state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+bool TwwDBGrid::commitEditor()
+{
+    QWidget *editor = openEditor();
+    if (!editor)
+        return true;
+    commitData(editor);
+    if (m_refusedEditor == editor)
+        return false;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void TwwDBGrid::commitData(QWidget *editor)
+{
+    // One key or click may try a refused value more than once (the focus
+    // moves, then the cell): it is tried, and refused, once.
+    if (editor && editor == m_refusedEditor && m_refusalShown) {
+        m_commitRefused = true;
+        return;
+    }
+    m_committing = true;
+    m_commitRefused = false;
+    QTableView::commitData(editor);
+    m_committing = false;
+    if (m_commitRefused && editor) {
+        m_refusedEditor = editor;
+        // the cell under the editor (the current cell may have moved on already)
+        m_refusedIndex = indexAt(editor->geometry().center());
+        // until the user types or clicks again
+        m_refusalShown = true;
+        editor->removeEventFilter(this);
+        editor->installEventFilter(this);
+    } else if (m_refusedEditor == editor) {
+        m_refusedEditor = nullptr;
+        m_refusedIndex = QPersistentModelIndex();
+    }
+}
+
+bool TwwDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_refusedEditor && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        m_refusalShown = false;
+    return QTableView::eventFilter(watched, event);
+}
+
+void TwwDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_refusalShown = false;
+    QTableView::mousePressEvent(event);
+}
+
+void TwwDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor && editor == m_refusedEditor) {
+        if (hint != QAbstractItemDelegate::RevertModelCache) {
+            // The refused value stays in its cell, to be put right or
+            // abandoned with Escape; nothing typed next goes elsewhere.
+            returnToRefusedCell();
+            return;
+        }
+        m_refusedEditor = nullptr;
+        m_refusedIndex = QPersistentModelIndex();
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void TwwDBGrid::returnToRefusedCell()
+{
+    if (!m_refusedEditor)
+        return;
+    if (m_refusedIndex.isValid() && currentIndex() != QModelIndex(m_refusedIndex)) {
+        m_following = true;
+        selectionModel()->setCurrentIndex(m_refusedIndex, QItemSelectionModel::ClearAndSelect);
+        m_following = false;
+    }
+    m_refusedEditor->setFocus(Qt::OtherFocusReason);
+}
+
 void TwwDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (m_refusedEditor && m_refusedIndex.isValid() && current != QModelIndex(m_refusedIndex)) {
+        // A cell whose value was refused is not left behind.
+        QMetaObject::invokeMethod(this, &TwwDBGrid::returnToRefusedCell, Qt::QueuedConnection);
+        return;
+    }
     if (m_following || !current.isValid() || (previous.isValid() && previous.row() == current.row()))
         return;
     TDataSource *source = m_model->dataSource();
@@ -194,6 +288,7 @@ void TwwDBGrid::followDataSetForced()
 
 void TwwDBGrid::keyPressEvent(QKeyEvent *event)
 {
+    m_refusalShown = false; // a new key: a refused value is tried (and told) again
     TDataSource *source = m_model->dataSource();
     AdoDataSet *ds = source && source->isActive() ? source->dataSet() : nullptr;
     if (ds && ds->isEditing() && state() != QAbstractItemView::EditingState) {

@@ -2,6 +2,8 @@
 
 #include "tdatasource.h"
 #include <QColor>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -15,7 +17,9 @@ class DataGridModel;
 // ("name;CustomEdit;wwDBComboBox1"). A cell edited in place puts the data
 // set into edit state; the row is posted when the user leaves it (or with
 // Enter on a row in edit state); Escape cancels the row's changes. A
-// refused post shows the database's message and keeps the row.
+// refused post shows the database's message and keeps the row. A value the
+// field refuses keeps its cell editor open, with its text and the focus,
+// until it is put right or abandoned with Escape.
 class TwwDBGrid : public QTableView
 {
     Q_OBJECT
@@ -81,20 +85,35 @@ public:
     // The editor that a CustomEdit column names: a child of the grid's window.
     QObject *findEditor(const QString &name) const;
 
+    // Writes the text of the cell being edited to its field and closes its
+    // editor; false when the field refused it (the message is shown, the
+    // editor stays open with its text). True when no cell is being edited.
+    bool commitEditor();
+    // The cell editor open now (nullptr when none).
+    QWidget *openEditor() const;
+
 signals:
     void titleButtonClick(const QString &fieldName);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void commitData(QWidget *editor) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void applyColumns();
     void followDataSet();
     void followDataSetForced();
     void showError(const QString &text);
+    // Back to the cell whose value was refused, its editor with the focus.
+    void returnToRefusedCell();
 
     DataGridModel *m_model;
+    QPointer<QWidget> m_refusedEditor;
+    QPersistentModelIndex m_refusedIndex;
     QStringList m_selected;
     QStringList m_controlType;
     GridOptions m_options;
@@ -106,6 +125,9 @@ private:
     bool m_titleButtons = false;
     bool m_readOnly = false;
     bool m_following = false;
+    bool m_committing = false;
+    bool m_commitRefused = false;
+    bool m_refusalShown = false; // in the event that was refused
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TwwDBGrid::GridOptions)

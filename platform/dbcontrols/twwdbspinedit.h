@@ -34,11 +34,12 @@ public:
 
     // Copies the range and step to another spin box (a grid's editor).
     void copySettingsTo(QDoubleSpinBox *other) const;
+    // Writes the value to the field (as leaving the box does); a refusal is shown.
+    void commit();
 
 private:
     void applyRange(QDoubleSpinBox *box) const;
     void showValue();
-    void commit();
 
     FieldDataLink *m_link;
     double m_min = 0;

@@ -8,7 +8,7 @@ MessageRecorder::MessageRecorder()
         m_messages.append(message);
         if (onMessage)
             onMessage(message);
-        if (message.buttons != MessageService::YesNo && message.buttons != MessageService::YesNoDefaultNo)
+        if (message.buttons == MessageService::Ok)
             return MessageService::ResultOk;
         return m_answers.isEmpty() ? MessageService::ResultNo : m_answers.dequeue();
     });

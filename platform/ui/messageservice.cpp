@@ -42,25 +42,31 @@ QString boxText(const QString &text)
 
 MessageService::Result showModal(const MessageService::Message &message)
 {
-    const bool question = message.buttons == MessageService::YesNo || message.buttons == MessageService::YesNoDefaultNo;
+    const bool question = message.buttons != MessageService::Ok;
+    const bool cancel = message.buttons == MessageService::YesNoCancel;
     // Without a widget application there is nothing to show the box on; the
-    // answer is then the safe one: OK for a notice, No for a question.
+    // answer is then the safe one: OK for a notice, No for a question, Cancel
+    // where that is offered.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return question ? MessageService::ResultNo : MessageService::ResultOk;
+        return cancel ? MessageService::ResultCancel : question ? MessageService::ResultNo : MessageService::ResultOk;
 
-    QMessageBox box(boxIcon(message.icon), message.title, boxText(message.text),
-                    question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (question)
+        buttons = cancel ? (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) : (QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(boxIcon(message.icon), message.title, boxText(message.text), buttons,
                     QApplication::activeWindow());
     // Messages carry names and titles from the database: never rich text.
     box.setTextFormat(Qt::PlainText);
     if (question) {
         box.setDefaultButton(message.buttons == MessageService::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box.setEscapeButton(cancel ? QMessageBox::Cancel : QMessageBox::No);
     }
     const int answer = box.exec();
     if (!question)
         return MessageService::ResultOk;
-    return answer == QMessageBox::Yes ? MessageService::ResultYes : MessageService::ResultNo;
+    if (answer == QMessageBox::Yes)
+        return MessageService::ResultYes;
+    return answer == QMessageBox::Cancel ? MessageService::ResultCancel : MessageService::ResultNo;
 }
 
 } // namespace

@@ -12,9 +12,9 @@ class MessageService
 public:
     enum Icon { NoIcon, Exclamation, Information, Question, Stop };
     // YesNoDefaultNo: a question whose safe answer is No (Enter answers No).
-    enum Buttons { Ok, YesNo, YesNoDefaultNo };
+    enum Buttons { Ok, YesNo, YesNoDefaultNo, YesNoCancel };
     // The answers carry the values the system's code compares them with.
-    enum Result { ResultOk = 1, ResultYes = 6, ResultNo = 7 };
+    enum Result { ResultOk = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
 
     struct Message
     {

@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void editAndPostWithKeys();
     void escapeCancels();
     void refusedPostKeepsRowAndShowsMessage();
+    void refusedCellKeepsFocusAndText_data();
+    void refusedCellKeepsFocusAndText();
     void customEditors();
     void navigatorButtonsByState_data();
     void navigatorButtonsByState();
@@ -251,6 +254,86 @@ void TestDbGrid::refusedPostKeepsRowAndShowsMessage()
     QCOMPARE(m_messages->messages().size(), 1);
     QVERIFY(m_messages->texts().value(0).contains(QStringLiteral("not a valid value")));
     QCOMPARE(m_query->findField(QStringLiteral("Age"))->text(), QStringLiteral("-4"));
+}
+
+void TestDbGrid::refusedCellKeepsFocusAndText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");    // refused by the field
+    QTest::addColumn<int>("leaveKey");     // how the user leaves the cell
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("no such date, tab") << "Born" << "31/02/2027" << int(Qt::Key_Tab) << "2027-02-28"
+                                       << QVariant(QDate(2027, 2, 28));
+    QTest::newRow("no number, tab") << "Age" << "XYZ" << int(Qt::Key_Tab) << "33" << QVariant(33);
+    QTest::newRow("no number, back tab") << "Age" << "XYZ" << int(Qt::Key_Backtab) << "34" << QVariant(34);
+    QTest::newRow("no number, enter") << "Age" << "5x" << int(Qt::Key_Return) << "35" << QVariant(35);
+    QTest::newRow("no number, row below") << "Age" << "XYZ" << int(Qt::Key_Down) << "36" << QVariant(36);
+}
+
+void TestDbGrid::refusedCellKeepsFocusAndText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, leaveKey);
+    QFETCH(QString, corrected);
+    QFETCH(QVariant, stored);
+    const auto storedValue = [&] {
+        const QVariant value = m_query->valueAt(1, m_query->findField(field));
+        return stored.typeId() == QMetaType::QDate ? QVariant(value.toDate()) : QVariant(value.toInt());
+    };
+    QVERIFY(m_query->open());
+    m_grid->setSelected({"Name\t20\tName\tF", "Born\t12\tBorn\tF", "Age\t5\tAge\tF"});
+    const QModelIndex cell = m_grid->gridModel()->index(1, m_grid->gridModel()->columnOfField(field));
+    showAt(cell.row(), cell.column());
+    QTest::keyClick(m_grid, typed.at(0).toLatin1());
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(m_grid->openEditor());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, typed.mid(1));
+    QTest::keyClick(editor, Qt::Key(leaveKey));
+    QCoreApplication::processEvents();
+
+    // refused: the message, and the cell keeps its editor, its text and the focus
+    QVERIFY2(m_messages->messages().size() == 1, qPrintable(m_messages->texts().join(QLatin1String(" | "))));
+    QCOMPARE(m_messages->messages().constFirst().icon, MessageService::Exclamation);
+    QVERIFY(editor);
+    QCOMPARE(m_grid->openEditor(), editor.data());
+    QCOMPARE(editor->text(), typed);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(m_grid->currentIndex(), cell);
+    // what is typed next reaches that cell; nothing goes missing
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(editor->text(), typed + QLatin1Char('7'));
+    // another cell clicked: the refused one keeps the focus
+    m_messages->clear();
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(3, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(editor);
+    QTRY_COMPARE(m_grid->currentIndex(), cell);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(m_query->recNo(), 2);
+
+    // put right, it goes to the field and the editor closes
+    m_messages->clear();
+    editor->selectAll();
+    QTest::keyClicks(editor, corrected);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QVERIFY(m_messages->messages().isEmpty());
+    QCOMPARE(storedValue(), stored);
+    QVERIFY(m_grid->openEditor() != editor.data());
+
+    // a refused value abandoned with Escape: the field keeps its value
+    m_grid->setCurrentIndex(cell);
+    QTest::keyClick(m_grid, 'Q');
+    editor = qobject_cast<QLineEdit *>(m_grid->openEditor());
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QVERIFY2(m_messages->messages().size() == 1, qPrintable(m_messages->texts().join(QLatin1String(" | "))));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_grid->openEditor());
+    QCOMPARE(storedValue(), stored);
 }
 
 void TestDbGrid::customEditors()

@@ -84,6 +84,7 @@ private slots:
     void formWithoutDataParts();
     void modalHostTakesCaptionAndSize();
     void closingReleasesAfterCloseHandling();
+    void filterShownInCaption();
 
 private:
     QTemporaryDir m_dir;
@@ -825,6 +826,34 @@ void TestAdoForm::closingReleasesAfterCloseHandling()
     QTRY_VERIFY(!alive);
     QTRY_VERIFY(!frame);
     QCOMPARE(m_main->MDIChildCount(), 0);
+}
+
+void TestAdoForm::filterShownInCaption()
+{
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmFiltered"));
+    form->setWindowTitle(QStringLiteral("Trainees"));
+    auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(frame);
+    form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+    QVERIFY(form->FQuery()->open());
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Trainees"));
+
+    // as the navigator's filter dialog sets it
+    QVERIFY(form->FQuery()->setFilter(QStringLiteral("FamilyName = 'Smith'")));
+    QVERIFY(form->FQuery()->setFiltered(true));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Trainees [Filter: FamilyName = 'Smith']"));
+    // a caption set while it is in force keeps it shown; the form's own caption stays its own
+    form->setWindowTitle(QStringLiteral("Participants"));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Participants [Filter: FamilyName = 'Smith']"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Participants"));
+
+    // cleared, or the query closed: the caption alone
+    QVERIFY(form->FQuery()->setFiltered(false));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Participants"));
+    QVERIFY(form->FQuery()->setFiltered(true));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Participants [Filter: FamilyName = 'Smith']"));
+    form->FQuery()->close();
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Participants"));
 }
 
 QTEST_MAIN(TestAdoForm)

@@ -15,6 +15,10 @@
 #include "tqvmainform.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QDir>
@@ -137,6 +141,7 @@ private slots:
     void openDesignDamagedReportsError();
     void resetDesign_data();
     void resetDesign();
+    void fileDialogsOpenWhereTheUserWas();
 };
 
 void TestDesignFile::initTestCase()
@@ -441,20 +446,27 @@ void TestDesignFile::damagedFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("exceptionClass");
+    // what the message says besides the file's name and that nothing was imported
+    QTest::addColumn<QString>("says");
     const QByteArray good = QByteArray("[***String***Packages]\r\nnew packages\r\n");
     QTest::newRow("integer that is no number")
-        << good + "[***Integer***Count]\r\ntwelve\r\n" << "EConvertError";
+        << good + "[***Integer***Count]\r\ntwelve\r\n" << "EConvertError"
+        << "line 4: 'twelve' is not a valid integer value.";
+    QTest::newRow("hexadecimal integer with bad digits")
+        << good + "\r\n[***Integer***Count]\r\n$ZZ\r\n" << "EConvertError"
+        << "line 5: '$ZZ' is not a valid integer value.";
     QTest::newRow("invalid hex digit")
-        << good + "[***Binary***MainForm]\r\n0A1Z" + QByteArray(1, '\0') + "\r\n" << "EConvertError";
+        << good + "[***Binary***MainForm]\r\n0A1Z" + QByteArray(1, '\0') + "\r\n" << "EConvertError" << "line 4: ";
     QTest::newRow("odd number of hex digits")
-        << good + "[***Binary***MainForm]\r\n0A1" + QByteArray(1, '\0') + "\r\n" << "EConvertError";
-    QTest::newRow("missing file") << QByteArray() << "EInOutError";
+        << good + "[***Binary***MainForm]\r\n0A1" + QByteArray(1, '\0') + "\r\n" << "EConvertError" << "line 4: ";
+    QTest::newRow("missing file") << QByteArray() << "EInOutError" << "Cannot open";
 }
 
 void TestDesignFile::damagedFileChangesNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, exceptionClass);
+    QFETCH(QString, says);
     Registry &registry = Registry::instance();
     registry.setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
     registry.setBinary(Hive::CurrentUser, Store, QStringLiteral("MainForm"), bytesOfLength(8));
@@ -469,7 +481,9 @@ void TestDesignFile::damagedFileChangesNothing()
         DesignFile::import(Hive::CurrentUser, Store, file);
     } catch (const QvException &e) {
         thrown = e.className();
-        QVERIFY(!e.message().isEmpty());
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(file)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("Nothing was imported")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
     }
     QCOMPARE(thrown, exceptionClass);
     QVERIFY(snapshot() == before);
@@ -810,7 +824,9 @@ void TestDesignFile::openDesignDamagedReportsError()
     FileDialog::setHook(previous);
 
     QCOMPARE(recorder.messages().size(), 1);
-    QCOMPARE(recorder.messages().at(0).text, QStringLiteral("'x1' is not a valid integer value"));
+    QCOMPARE(recorder.messages().at(0).text,
+             QStringLiteral("Nothing was imported from the design file %1: line 4: 'x1' is not a valid integer value.")
+                 .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
     QVERIFY(snapshot() == before);
     QVERIFY(form.marqueeScrolling());
@@ -859,4 +875,50 @@ void TestDesignFile::resetDesign()
 }
 
 QTEST_MAIN(TestDesignFile)
+void TestDesignFile::fileDialogsOpenWhereTheUserWas()
+{
+    // A home of its own, with no folders named in the user's settings.
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    // Nothing chosen yet (or the folder of the last choice is gone): the
+    // documents folder when there is one, else the home folder.
+    {
+        QTemporaryDir gone;
+        const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) { return gone.filePath(QStringLiteral("a.qvd")); });
+        FileDialog chooser(FileDialog::Open);
+        QVERIFY(chooser.execute());
+        FileDialog::setHook(previous);
+    }
+    QCOMPARE(FileDialog::initialDir(), QDir::homePath());
+    QCOMPARE(QDir::homePath(), home.path());
+    QVERIFY(QDir().mkpath(documents));
+    QCOMPARE(FileDialog::initialDir(), documents);
+
+    // Then the folder of the file last chosen, in the open and the save dialog alike.
+    MessageRecorder recorder;
+    TqvMainForm form;
+    const QString designs = home.filePath(QStringLiteral("designs"));
+    QVERIFY(QDir().mkpath(designs));
+    const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) -> QString { return designs + QStringLiteral("/all.qvd"); });
+    form.item(QStringLiteral("mnuSaveDesign"))->click();
+    FileDialog::setHook(previous);
+    QVERIFY(QFile::exists(designs + QStringLiteral("/all.qvd")));
+    QCOMPARE(FileDialog::initialDir(), designs);
+
+    // The dialog the user sees opens there.
+    QString shownIn;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            shownIn = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    QVERIFY(!form.openDialog().execute(&form));
+    QCOMPARE(shownIn, designs);
+}
+
 #include "tst_designfile.moc"

@@ -13,7 +13,9 @@
 #include "tqvmainform.h"
 #include "treeinspector.h"
 
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
@@ -73,6 +75,36 @@ public:
 
 private:
     ScriptRunners::Starter m_saved;
+};
+
+// Script files in the program's scripts folder while it lives (the folder
+// too, when it made it).
+class ScriptFiles
+{
+public:
+    explicit ScriptFiles(const QStringList &names)
+    {
+        QDir folder(TqvMainForm::scriptsFolder());
+        m_madeFolder = !folder.exists() && QDir().mkpath(folder.path());
+        for (const QString &name : names) {
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                m_files << file.fileName();
+        }
+    }
+    ~ScriptFiles()
+    {
+        for (const QString &file : std::as_const(m_files))
+            QFile::remove(file);
+        if (m_madeFolder)
+            QDir().rmdir(TqvMainForm::scriptsFolder());
+    }
+    ScriptFiles(const ScriptFiles &) = delete;
+    ScriptFiles &operator=(const ScriptFiles &) = delete;
+
+private:
+    QStringList m_files;
+    bool m_madeFolder = false;
 };
 
 // A class of the program offered to scripts.
@@ -332,10 +364,12 @@ void TestFormCommands::customScript_data()
     QTest::addColumn<QString>("itemCaption");
     QTest::addColumn<QString>("linkCaption");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("exists");
 
-    QTest::newRow("link caption") << "Custom Script" << "Nightly Import" << "Nightly_Import.vbs";
-    QTest::newRow("item caption") << "Custom Script" << "" << "Custom_Script.vbs";
-    QTest::newRow("empty name") << "" << "" << "";
+    QTest::newRow("link caption") << "Custom Script" << "Nightly Import" << "Nightly_Import.vbs" << true;
+    QTest::newRow("item caption") << "Custom Script" << "" << "Custom_Script.vbs" << true;
+    QTest::newRow("empty name") << "" << "" << "" << false;
+    QTest::newRow("missing file") << "Custom Script" << "Month End" << "Month_End.vbs" << false;
 }
 
 void TestFormCommands::customScript()
@@ -343,6 +377,8 @@ void TestFormCommands::customScript()
     QFETCH(QString, itemCaption);
     QFETCH(QString, linkCaption);
     QFETCH(QString, file);
+    QFETCH(bool, exists);
+    ScriptFiles scripts(exists ? QStringList{file} : QStringList{});
     MessageRecorder recorder;
     RecordingRunner runner;
     TqvMainForm form;
@@ -350,15 +386,18 @@ void TestFormCommands::customScript()
     button->setCaption(itemCaption);
     button->click(linkCaption);
 
-    QVERIFY(recorder.messages().isEmpty());
-    if (file.isEmpty()) {
+    const QString path = TqvMainForm::scriptsFolder() + file;
+    if (!exists) {
+        // A missing file is named, with the folder it is looked for in; nothing runs.
+        QCOMPARE(recorder.texts(), file.isEmpty() ? QStringList()
+                                                  : QStringList{QStringLiteral("The script file \"%1\" was not found in the scripts folder %2.")
+                                                                    .arg(file, QDir::toNativeSeparators(TqvMainForm::scriptsFolder()))});
         QVERIFY(runner.paths.isEmpty());
         QVERIFY(!form.scriptRunner());
+        QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
         return;
     }
-    // The file does not exist: it is started all the same, and the run fails on its own.
-    const QString path = TqvMainForm::scriptsFolder() + file;
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(recorder.messages().isEmpty());
     QCOMPARE(runner.paths, QStringList{path});
     QCOMPARE(runner.busyTexts, QStringList{QLatin1String("Running Script : ") + path});
     QCOMPARE(runner.pointers, QList<int>{MousePointer::Hourglass});
@@ -373,6 +412,7 @@ void TestFormCommands::customScript()
 
 void TestFormCommands::customScriptStopsThePreviousRun()
 {
+    ScriptFiles scripts({QStringLiteral("First.vbs"), QStringLiteral("Second.vbs"), QStringLiteral("Third.vbs")});
     MessageRecorder recorder;
     RecordingRunner runner;
     TqvMainForm form;

@@ -1,5 +1,7 @@
+#include "baritem.h"
 #include "datafield.h"
 #include "designcore.h"
+#include "designstream.h"
 #include "exceptionhandler.h"
 #include "formdesigner.h"
 #include "logindialog.h"
@@ -22,6 +24,7 @@
 
 #include <QAbstractItemView>
 #include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerPropertySheetExtension>
 #include <QExtensionManager>
@@ -71,6 +74,7 @@ private slots:
     void designKeepsTheControlsSettings();
     void inspectorOffersWhatTheDesignKeeps();
     void designedInPlace();
+    void closedWhileDesigningStoresTheDesign();
     void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
     void moreWindowsAreCascaded();
@@ -704,6 +708,36 @@ void TestRegForm::designedInPlace()
     QVERIFY(!stampOf(104).isNull());
     form->close();
     QTRY_VERIFY(!form);
+}
+
+// Closed with its frame's button while designed: the design ends and is
+// stored, then the window closes; nothing is asked and nothing lost.
+void TestRegForm::closedWhileDesigningStoresTheDesign()
+{
+    TqvMainForm main;
+    main.sharedConnection()->setConnectionString(m_fixture.connectionString());
+    ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), 0);
+    QPointer<TqvRegFormDes> form = qobject_cast<TqvRegFormDes *>(main.findComponent(QStringLiteral("frmmnuRegSubEvent")));
+    QVERIFY(form);
+    QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    form->BeginDesign();
+    QVERIFY(form->FFormDesigner()->isActive());
+    QDesignerFormWindowInterface *fw = form->FFormDesigner()->formWindow();
+    fw->clearSelection(false);
+    fw->cursor()->setProperty(QStringLiteral("windowTitle"), QStringLiteral("Enrolments"));
+    auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(frame);
+    frame->close();
+    QTRY_VERIFY(!form);
+    QVERIFY(!main.item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), QStringLiteral("frmmnuRegSubEvent"));
+    QVERIFY(stored);
+    DesignData data;
+    QString error;
+    QVERIFY2(DesignStream::read(stored->binary, &data, &error), qPrintable(error));
+    QVERIFY(data.ui.contains(QLatin1String("Enrolments")));
 }
 
 // Half a length to a whole number, a half going to the even neighbour.

@@ -48,7 +48,7 @@ private slots:
     void settingsCommandAndDesignMode();
     void damagedSettings_data();
     void damagedSettings();
-    void closeWhileEditingKeepsWindow();
+    void closeWhileEditingEndsTheEditing();
     void programEndsWhileEditing();
     void editRefusals_data();
     void editRefusals();
@@ -342,28 +342,35 @@ void TestSettingsForm::damagedSettings()
     QVERIFY(m_main->isVisible());
 }
 
-void TestSettingsForm::closeWhileEditingKeepsWindow()
+void TestSettingsForm::closeWhileEditingEndsTheEditing()
 {
     start();
     m_settings->BeginDesign();
+    QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), designed(Value));
+    edit(QStringLiteral("CurrentCheckField"), QStringLiteral("Stamp"));
     QPointer<TqvSettingsForm> form = m_settings.get();
     QPointer<QMdiSubWindow> window = qobject_cast<QMdiSubWindow *>(m_settings->parentWidget());
     QVERIFY(window);
     QVERIFY(m_settings->isVisible());
+    // the frame's close button ends the editing, which stores it; the window
+    // itself lives on, hidden
     QVERIFY(!window->close());
-    QVERIFY(!m_settings->close());
+    QVERIFY(!m_settings->designing());
+    QVERIFY(!m_settings->FFormDesigner()->isActive());
+    QVERIFY(!m_settings->isVisible());
+    QVERIFY(!m_main->item(QStringLiteral("mnuDesignMode"))->isChecked());
+    QCOMPARE(m_main->MDIChildCount(), 0);
+    QVERIFY(!storedSettings().isEmpty());
+    QCOMPARE(m_settings->DefaultSettings()->CurrentCheckField(), QStringLiteral("Stamp"));
+    QVERIFY(m_messages->messages().isEmpty());
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(form);
-    QVERIFY(window);
     QCOMPARE(qvSettingsForm, form.data());
-    QVERIFY(m_settings->designing());
-    QVERIFY(m_settings->isVisible());
-    // the form goes on as before
-    m_settings->EndDesign();
-    QVERIFY(!m_settings->isVisible());
+    // at rest a close is refused and changes nothing
     QVERIFY(!m_settings->close());
     QVERIFY(form);
+    QVERIFY(!m_settings->isVisible());
 }
 
 void TestSettingsForm::programEndsWhileEditing()
@@ -371,14 +378,22 @@ void TestSettingsForm::programEndsWhileEditing()
     // the main window closes and goes with the settings window while they are edited
     start();
     m_settings->BeginDesign();
+    QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), designed(Value));
+    edit(QStringLiteral("CurrentCheckField"), QStringLiteral("Stamp"));
     QPointer<TqvSettingsForm> form = m_settings.get();
     m_main->close();
     QVERIFY(form);
+    // the editing ended with the program and was stored
+    QVERIFY(!m_settings->designing());
+    QVERIFY(!storedSettings().isEmpty());
     m_settings.release(); // the main window owns it
     m_main.reset();
     QVERIFY(!form);
     QCOMPARE(qvSettingsForm, nullptr);
     QCOMPARE(TqvDesignerSettings::current()->CurrentCheckField(), QStringLiteral("DateLastUpdated"));
+    // the next start has the edit
+    start();
+    QCOMPARE(m_settings->DefaultSettings()->CurrentCheckField(), QStringLiteral("Stamp"));
 }
 
 void TestSettingsForm::editRefusals_data()

@@ -157,6 +157,12 @@ void tst_MessageService::defaultHandlerShowsModalBox_data()
                          << QMessageBox::Question << MessageService::ResultYes;
     QTest::newRow("no") << MessageService::Question << MessageService::YesNo << int(QMessageBox::No)
                         << QMessageBox::Question << MessageService::ResultNo;
+    QTest::newRow("yes of three") << MessageService::Question << MessageService::YesNoCancel << int(QMessageBox::Yes)
+                                  << QMessageBox::Question << MessageService::ResultYes;
+    QTest::newRow("no of three") << MessageService::Question << MessageService::YesNoCancel << int(QMessageBox::No)
+                                 << QMessageBox::Question << MessageService::ResultNo;
+    QTest::newRow("cancel") << MessageService::Question << MessageService::YesNoCancel << int(QMessageBox::Cancel)
+                            << QMessageBox::Question << MessageService::ResultCancel;
     QTest::newRow("stop") << MessageService::Stop << MessageService::Ok << int(QMessageBox::Ok)
                           << QMessageBox::Critical << MessageService::ResultOk;
     QTest::newRow("information") << MessageService::Information << MessageService::Ok << int(QMessageBox::Ok)
@@ -195,8 +201,9 @@ void tst_MessageService::defaultHandlerShowsModalBox()
     QCOMPARE(seenText, QStringLiteral("Text shown"));
     QCOMPARE(seenIcon, boxIcon);
     std::sort(seenButtons.begin(), seenButtons.end());
-    const QList<int> wanted = buttons == MessageService::YesNo
-                                  ? QList<int>{int(QMessageBox::Yes), int(QMessageBox::No)}
+    const QList<int> wanted = buttons == MessageService::YesNo ? QList<int>{int(QMessageBox::Yes), int(QMessageBox::No)}
+                              : buttons == MessageService::YesNoCancel
+                                  ? QList<int>{int(QMessageBox::Yes), int(QMessageBox::No), int(QMessageBox::Cancel)}
                                   : QList<int>{int(QMessageBox::Ok)};
     QList<int> sortedWanted = wanted;
     std::sort(sortedWanted.begin(), sortedWanted.end());
