@@ -401,10 +401,10 @@ ScriptProc *ScriptInterpreter::findProc(const QString &name) const
     return m_program ? m_program->procs.value(name.toLower()) : nullptr;
 }
 
-void ScriptInterpreter::checkStop()
+void ScriptInterpreter::pulseOrStop()
 {
     // the pulse every so many statements and loop turns: cheap enough to go unnoticed
-    if (m_pulse && ++m_ticks >= 1024) {
+    if (m_pulse && m_ticks >= 1024) {
         m_ticks = 0;
         m_pulse();
     }

@@ -113,7 +113,13 @@ private:
     void growFrame(ScriptFrame &f);
     // The storage of a name looked up when run (Dynamic) that is a variable.
     ScriptValue *dynamicVariable(ScriptExpr *e, ScriptFrame &f);
-    void checkStop();
+    // At every statement and loop turn: the common case stays inline.
+    void checkStop()
+    {
+        if ((m_pulse && ++m_ticks >= 1024) || m_stop.load(std::memory_order_relaxed))
+            pulseOrStop();
+    }
+    void pulseOrStop();
     void execBlock(const ScriptBlock &block, ScriptFrame &f);
     void exec(ScriptStmt *s, ScriptFrame &f);
     void callVariable(ScriptExpr *e, ScriptFrame &f);
