@@ -18,6 +18,7 @@
 #include <QtPlugin>
 
 #include <QtDesigner/private/qdesigner_propertysheet_p.h>
+#include <QtDesigner/private/qdesigner_utils_p.h>
 
 Q_IMPORT_PLUGIN(DesignWidgetCollection)
 
@@ -38,6 +39,48 @@ public:
         const QString name = propertyName(index);
         return (name == QLatin1String("objectName") || name == QLatin1String("geometry"))
                && QDesignerPropertySheet::isVisible(index);
+    }
+    // An enumeration of the component is offered by its names; the icon keeps its number.
+    QVariant property(int index) const override
+    {
+        const QVariant value = QDesignerPropertySheet::property(index);
+        if (!isDynamicProperty(index))
+            return value;
+        const QMetaEnum me = componentEnum(propertyName(index));
+        if (!me.isValid())
+            return value;
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok)
+            return value;
+        qdesigner_internal::DesignerMetaEnum meta(QString::fromLatin1(me.name()), QString::fromLatin1(me.scope()),
+                                                  QStringLiteral("::"));
+        for (int i = 0; i < me.keyCount(); ++i)
+            meta.addKey(me.value(i), QString::fromLatin1(me.key(i)));
+        return QVariant::fromValue(qdesigner_internal::PropertySheetEnumValue(number, meta));
+    }
+    void setProperty(int index, const QVariant &value) override
+    {
+        using EnumValue = qdesigner_internal::PropertySheetEnumValue;
+        if (isDynamicProperty(index) && value.metaType() == QMetaType::fromType<EnumValue>()) {
+            QDesignerPropertySheet::setProperty(index, value.value<EnumValue>().value);
+            return;
+        }
+        QDesignerPropertySheet::setProperty(index, value);
+    }
+
+private:
+    // The enumeration (not a set of flags) behind a property of the icon's component class.
+    QMetaEnum componentEnum(const QString &name) const
+    {
+        const auto *icon = static_cast<const ComponentIcon *>(object());
+        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
+        const QMetaObject *mo = c ? c->metaObject : nullptr;
+        const int at = mo ? mo->indexOfProperty(name.toLatin1().constData()) : -1;
+        if (at < 0)
+            return {};
+        const QMetaProperty mp = mo->property(at);
+        return mp.isEnumType() && !mp.isFlagType() ? mp.enumerator() : QMetaEnum();
     }
 };
 

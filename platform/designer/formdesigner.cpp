@@ -193,7 +193,7 @@ DesignData FormDesigner::design() const
     DesignData d;
     d.formName = m_host ? m_host->objectName() : QString();
     if (m_formWindow)
-        d.ui = withCollections(m_formWindow->contents());
+        d.ui = storedForm(m_formWindow->contents());
     else if (!m_ui.isEmpty())
         d.ui = m_ui; // the window as last designed or applied
     else if (m_host)
@@ -719,7 +719,7 @@ void FormDesigner::tidyInspectorProperties(QWidget *designObject) const
             sheet->setVisible(index, false);
 }
 
-QString FormDesigner::withCollections(const QString &ui) const
+QString FormDesigner::storedForm(const QString &ui) const
 {
     QWidget *main = m_formWindow ? m_formWindow->mainContainer() : nullptr;
     if (!main)
@@ -735,6 +735,17 @@ QString FormDesigner::withCollections(const QString &ui) const
             auto *text = new DomString;
             text->setText(collectionText(icon, property));
             p->setElementString(text);
+            added[icon->objectName()].append(p);
+        }
+        const QMetaObject *mo = componentMeta(icon);
+        for (const QByteArray &name : icon->dynamicPropertyNames()) {
+            const int at = mo ? mo->indexOfProperty(name.constData()) : -1;
+            if (at < 0 || !mo->property(at).isEnumType() || mo->property(at).isFlagType())
+                continue;
+            auto *p = new DomProperty;
+            p->setAttributeName(QString::fromLatin1(name));
+            p->setAttributeStdset(0);
+            p->setElementNumber(icon->property(name.constData()).toInt());
             added[icon->objectName()].append(p);
         }
     }

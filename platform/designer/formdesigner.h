@@ -177,9 +177,10 @@ private:
     class DesignCollection *collectionCopy(QWidget *designObject, const QString &property) const;
     // Keeps the text form of collections out of the property editor.
     void tidyInspectorProperties(QWidget *designObject) const;
-    // The form text with the collections of the form's components (the form
-    // window leaves hidden properties out).
-    QString withCollections(const QString &ui) const;
+    // The form text as designs store it: with the collections of the form's
+    // components (the form window leaves hidden properties out) and their
+    // enumerations by number (the form window writes the names).
+    QString storedForm(const QString &ui) const;
     void showScriptError(const ScriptError &error);
     bool runOnComponent(QWidget *designObject, const std::function<bool(QObject *)> &run);
     void recreateHiddenWindows();

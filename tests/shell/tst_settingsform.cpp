@@ -15,6 +15,7 @@
 #include "tqvmainform.h"
 #include "tqvsettingsform.h"
 
+#include <QComboBox>
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
@@ -46,6 +47,7 @@ private slots:
     void nothingStoredGivesDefaults();
     void editedStoredAndAppliedAtNextStart();
     void settingsCommandAndDesignMode();
+    void enumerationsChosenByName();
     void damagedSettings_data();
     void damagedSettings();
     void closeWhileEditingEndsTheEditing();
@@ -168,6 +170,59 @@ void TestSettingsForm::edit(const QString &property, const QVariant &value)
 {
     // as the inspector does: the property of its current object
     DesignCore::instance()->core()->integration()->updateProperty(property, value, true);
+}
+
+void TestSettingsForm::enumerationsChosenByName()
+{
+    // the inspector offers an enumeration of the settings by its names and
+    // stores the chosen one by its number
+    start();
+    m_main->item(QStringLiteral("mnuSettings"))->click();
+    QVERIFY(m_settings->designing());
+    QTreeView *properties = nullptr;
+    for (QTreeView *view : DesignCore::instance()->propertyEditor()->findChildren<QTreeView *>())
+        if (view->isVisible())
+            properties = view;
+    QVERIFY(properties);
+    const auto valueCell = [properties](const char *name) {
+        const QAbstractItemModel *model = properties->model();
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, QLatin1String(name), 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.first().siblingAtColumn(1);
+    };
+    QTRY_VERIFY(valueCell("RDesignerDatabaseType").isValid());
+    QCOMPARE(valueCell("RDesignerDatabaseType").data().toString(), QStringLiteral("dtMSAccess"));
+    QCOMPARE(valueCell("RDesignerSQLType").data().toString(), QStringLiteral("sqSQL2"));
+
+    // chosen in the value cell's list, as with the mouse
+    const QModelIndex cell = valueCell("RDesignerDatabaseType");
+    properties->setCurrentIndex(cell);
+    properties->edit(cell);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY((list = properties->viewport()->findChild<QComboBox *>()) != nullptr);
+    const QStringList keys = [list] {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out.append(list->itemText(i));
+        return out;
+    }();
+    QCOMPARE(keys.first(), QStringLiteral("dtAdvantage"));
+    QVERIFY(keys.contains(QStringLiteral("dtOracle")));
+    list->setCurrentIndex(keys.indexOf(QStringLiteral("dtOracle")));
+    QTRY_COMPARE(valueCell("RDesignerDatabaseType").data().toString(), QStringLiteral("dtOracle"));
+
+    m_main->item(QStringLiteral("mnuDesignMode"))->click();
+    QVERIFY(!m_settings->designing());
+    QCOMPARE(m_settings->DefaultSettings()->RDesignerDatabaseType(), TqvDesignerSettings::dtOracle);
+    QVERIFY(m_messages->messages().isEmpty());
+    // stored by number, as the shipped and older designs hold it, and read back at the next start
+    QVERIFY(storedSettings().contains("<number>6</number>"));
+    QVERIFY(!storedSettings().contains("dtOracle"));
+    stop();
+    start();
+    QCOMPARE(m_settings->DefaultSettings()->RDesignerDatabaseType(), TqvDesignerSettings::dtOracle);
+    QCOMPARE(m_settings->DefaultSettings()->RDesignerSQLType(), TqvDesignerSettings::sqSQL2);
+    QVERIFY(m_messages->messages().isEmpty());
 }
 
 void TestSettingsForm::nothingStoredGivesDefaults()
