@@ -21,6 +21,12 @@ TqvModalForm::TqvModalForm(QWidget *parent)
     setWindowState(Qt::WindowMinimized);
 }
 
+TqvModalForm::~TqvModalForm()
+{
+    // the docked form goes with the dialog: that is no release of its own
+    disconnect(m_formReleased);
+}
+
 QWidget *TqvModalForm::form() const
 {
     return FormPanel::form(m_formPanel);
@@ -29,6 +35,9 @@ QWidget *TqvModalForm::form() const
 void TqvModalForm::dockForm(QWidget *form)
 {
     FormPanel::dock(m_formPanel, form);
+    disconnect(m_formReleased);
+    if (form)
+        m_formReleased = connect(form, &QObject::destroyed, this, [this] { QDialog::done(Rejected); });
 }
 
 void TqvModalForm::done(int result)

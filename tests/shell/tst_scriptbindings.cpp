@@ -153,6 +153,7 @@ private slots:
     void designedFormScripts();
     void formScriptOpensAnotherFormModally();
     void formClosedWhileItsScriptWaitsIsReleasedAfterward();
+    void modalFormClosedByItsScriptEndsItsWindow();
     void formScriptDrivesARegistrationWindow();
     void closedRegistrationWindowAnswersNoRequest();
     void everyListedMethodReachesItsTarget();
@@ -542,6 +543,49 @@ void TestScriptBindings::formClosedWhileItsScriptWaitsIsReleasedAfterward()
     // released once its script has finished
     QTRY_VERIFY(loader.isNull());
     QTRY_COMPARE(main.mdiChildren().size(), 0);
+    QCOMPARE(recorder.texts(), QStringList());
+}
+
+void TestScriptBindings::modalFormClosedByItsScriptEndsItsWindow()
+{
+    Registry::instance().deleteKey(Hive::CurrentUser, QStringLiteral("Software\\Quorvia"));
+    MessageRecorder recorder;
+    TqvMainForm main;
+    main.show();
+    QPointer<TqvADOFormDes> loader = openForm(main, QStringLiteral("frmA"));
+    Probe probe;
+    loader->addScriptObject(QStringLiteral("Probe"), &probe);
+
+    // frmB, shown modally from frmA's script, closes itself from its own script
+    bool closedByScript = false;
+    bool leftOpen = false;
+    QPointer<TqvADOFormDes> other;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&]() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !(other = window->findChild<TqvADOFormDes *>(QStringLiteral("frmB"))))
+            return;
+        watch.stop();
+        ScriptEngine *otherEngine = other->scriptEngine();
+        closedByScript = otherEngine->loadScript(QStringLiteral("frmB.Close")) && otherEngine->run();
+        // an empty window left open would hold frmA's script for good
+        QTimer::singleShot(3000, window, [&, window]() {
+            leftOpen = true;
+            window->close();
+        });
+    });
+    watch.start();
+    ScriptEngine *engine = loader->scriptEngine();
+    QVERIFY(engine->loadScript(QStringLiteral("ShowADOForm \"frmA\", \"frmB\"\n"
+                                              "Probe.Text = \"back/\" & FQuery.objectName")));
+    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    QVERIFY(closedByScript);
+    QVERIFY(!leftOpen);
+    QCOMPARE(probe.text, QStringLiteral("back/FQuery"));
+    QVERIFY(other.isNull());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!loader.isNull());
     QCOMPARE(recorder.texts(), QStringList());
 }
 
