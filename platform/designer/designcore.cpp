@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QtPlugin>
 
+#include <memory>
+
 #include <QtDesigner/private/qdesigner_propertysheet_p.h>
 #include <QtDesigner/private/qdesigner_utils_p.h>
 
@@ -67,9 +69,34 @@ public:
             return;
         }
         QDesignerPropertySheet::setProperty(index, value);
+        if (propertyName(index) == QLatin1String("componentClass"))
+            addEnumerations();
     }
 
 private:
+    // A pasted icon reads its enumerations by their names only where the
+    // property is there to say which enumeration it is: the class's
+    // enumerations come with the class, at the class's own values.
+    void addEnumerations()
+    {
+        const auto *icon = static_cast<const ComponentIcon *>(object());
+        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
+        const QMetaObject *mo = c ? c->metaObject : nullptr;
+        std::unique_ptr<QObject> sample;
+        for (int i = mo ? QObject::staticMetaObject.propertyCount() : 0; mo && i < mo->propertyCount(); ++i) {
+            const QMetaProperty mp = mo->property(i);
+            const QString name = QString::fromLatin1(mp.name());
+            if (!mp.isEnumType() || mp.isFlagType() || !mp.isWritable() || !mp.isStored() || !mp.isDesignable()
+                || indexOf(name) >= 0)
+                continue;
+            if (!sample)
+                sample.reset(ComponentRegistry::instance().create(icon->componentClass(), nullptr));
+            if (!sample)
+                return;
+            addDynamicProperty(name, mp.read(sample.get()).toInt());
+        }
+    }
+
     // The enumeration (not a set of flags) behind a property of the icon's component class.
     QMetaEnum componentEnum(const QString &name) const
     {

@@ -4,15 +4,19 @@
 #include <QObject>
 #include <QString>
 
-// A non-visual component for the designer tests: a query with its SQL and
-// active state.
+// A non-visual component for the designer tests: a query with its SQL,
+// active state and lock kind.
 class TTestQuery : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString SQL READ sql WRITE setSql)
     Q_PROPERTY(bool Active READ isActive WRITE setActive)
     Q_PROPERTY(int MaxRecords MEMBER m_maxRecords)
+    Q_PROPERTY(LockKind LockType MEMBER m_lockType)
 public:
+    enum LockKind { ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+    Q_ENUM(LockKind)
+
     Q_INVOKABLE explicit TTestQuery(QObject *parent = nullptr)
         : QObject(parent)
     {
@@ -29,6 +33,8 @@ private:
     QString m_sql;
     bool m_active = false;
     int m_maxRecords = 0;
+public:
+    LockKind m_lockType = ltOptimistic;
 };
 
 // A widget class of the program's own for the palette.

@@ -20,6 +20,8 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
 #include <QDesignerIntegration>
+#include <QDesignerPropertySheetExtension>
+#include <QExtensionManager>
 #include <QDesignerPropertyEditorInterface>
 #include <QDesignerWidgetBoxInterface>
 #include <QLabel>
@@ -31,6 +33,8 @@
 
 #include <memory>
 
+#include <QtDesigner/private/qdesigner_utils_p.h>
+
 class TestFormDesigner : public QObject
 {
     Q_OBJECT
@@ -40,6 +44,7 @@ private slots:
     void paletteRegistration();
     void designInPlace();
     void captionFollowsAsTyped();
+    void enumerationsOfNonVisualComponents();
     void limitsHoldOnEveryPath_data();
     void limitsHoldOnEveryPath();
     void otherLimits_data();
@@ -231,6 +236,62 @@ void TestFormDesigner::designInPlace()
     QCOMPARE(again.window->findChild<TTestLabel *>(QStringLiteral("TestLabel"))->geometry(), moved);
     again.button->click();
     QCOMPARE(again.query->sql(), QStringLiteral("clicked"));
+}
+
+void TestFormDesigner::enumerationsOfNonVisualComponents()
+{
+    Host h = makeHost();
+    QVERIFY(h.designer->setActive(true));
+    QWidget *icon = designed(h.designer, QStringLiteral("FQuery"));
+    QVERIFY(icon);
+    QDesignerFormEditorInterface *core = DesignCore::instance()->core();
+    auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(core->extensionManager(), icon);
+    const int index = sheet->indexOf(QStringLiteral("LockType"));
+    QVERIFY(index >= 0);
+    // offered by its names
+    using EnumValue = qdesigner_internal::PropertySheetEnumValue;
+    const QVariant shown = sheet->property(index);
+    QCOMPARE(shown.metaType(), QMetaType::fromType<EnumValue>());
+    QCOMPARE(shown.value<EnumValue>().metaEnum.keys(),
+             (QStringList{QStringLiteral("ltReadOnly"), QStringLiteral("ltPessimistic"), QStringLiteral("ltOptimistic"),
+                          QStringLiteral("ltBatchOptimistic")}));
+    QCOMPARE(shown.value<EnumValue>().metaEnum.valueToKey(shown.value<EnumValue>().value), QStringLiteral("ltOptimistic"));
+    select(h.designer, QStringLiteral("FQuery"));
+    QTRY_COMPARE(DesignCore::instance()->propertyEditor()->object(), icon);
+    EnumValue chosen = shown.value<EnumValue>();
+    chosen.value = TTestQuery::ltBatchOptimistic;
+    core->integration()->updateProperty(QStringLiteral("LockType"), QVariant::fromValue(chosen), true);
+    QCOMPARE(sheet->property(index).value<EnumValue>().value, int(TTestQuery::ltBatchOptimistic));
+
+    // a copy keeps the value
+    select(h.designer, QStringLiteral("FQuery"));
+    action(QDesignerFormWindowManagerInterface::CopyAction)->trigger();
+    action(QDesignerFormWindowManagerInterface::PasteAction)->trigger();
+    QWidget *copy = nullptr;
+    for (QWidget *w : h.designer->formWindow()->mainContainer()->findChildren<QWidget *>())
+        if (w != icon && w->objectName().startsWith(QLatin1String("FQuery")) && h.designer->formWindow()->isManaged(w))
+            copy = w;
+    QVERIFY2(copy, qPrintable(h.designer->formWindow()->contents()));
+    auto *copySheet = qt_extension<QDesignerPropertySheetExtension *>(core->extensionManager(), copy);
+    QCOMPARE(copySheet->property(copySheet->indexOf(QStringLiteral("LockType"))).value<EnumValue>().value,
+             int(TTestQuery::ltBatchOptimistic));
+
+    // stored by number; the live component and a new window take it
+    const QString copyName = copy->objectName();
+    QVERIFY(h.designer->setActive(false));
+    QCOMPARE(h.query->m_lockType, TTestQuery::ltBatchOptimistic);
+    const auto *pasted = h.window->findChild<TTestQuery *>(copyName);
+    QVERIFY(pasted);
+    QCOMPARE(pasted->m_lockType, TTestQuery::ltBatchOptimistic);
+    const QByteArray design = stored(QStringLiteral("frmTest"));
+    QVERIFY(!design.contains("ltBatchOptimistic"));
+    QVERIFY(QRegularExpression(QStringLiteral("name=\"LockType\"[^>]*>\\s*<number>3</number>"))
+                .match(QString::fromUtf8(design)).hasMatch());
+    h.window.reset();
+    Host again = makeHost();
+    QSignalSpy errors(again.designer, &FormDesigner::designError);
+    QTRY_COMPARE(again.query->m_lockType, TTestQuery::ltBatchOptimistic);
+    QCOMPARE(errors.count(), 0);
 }
 
 void TestFormDesigner::captionFollowsAsTyped()
