@@ -30,10 +30,10 @@ AXRegistrationTree::AXRegistrationTree(QWidget *parent) : QWidget(parent)
     QFont treeFont(QStringLiteral("Arial"));
     treeFont.setPointSizeF(9.75);
 
-    Label1 = new QLabel(QStringLiteral("Participants"));
+    Label1 = new HeadingLabel(QStringLiteral("Participants"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(headingFont);
-    Label2 = new QLabel(QStringLiteral("Events"));
+    Label2 = new HeadingLabel(QStringLiteral("Events"));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(headingFont);
 

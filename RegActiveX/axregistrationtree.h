@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headinglabel.h"
 #include "imagelist.h"
 
 #include <QDateTime>
@@ -16,7 +17,6 @@ class AdoRecordset;
 class BarTool;
 class NodeRequest;
 class PropertyBag;
-class QLabel;
 class QSplitter;
 class TreeNode;
 class TreeView;
@@ -332,7 +332,7 @@ private:
     void TreeView_DragOver(qint16 treeNumber, qreal x, qreal y);
     void TreeView_DragDrop(qint16 treeNumber);
     qint16 treeUnder(const QPointF &globalPos, QPointF *local) const;
-    void placeRightHeading();
+    void placeHeadings();
     void storeNewControlValues();
     void OpenConnection();
     void refreshBothTrees();
@@ -423,8 +423,8 @@ private:
     int m_splitterHeight = 0;
 
     ActiveBar *ActiveBar1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    HeadingLabel *Label1 = nullptr;
+    HeadingLabel *Label2 = nullptr;
     QSplitter *qvSplitter = nullptr;
     TreeView *TreeView1 = nullptr;
     TreeView *TreeView2 = nullptr;

@@ -25,10 +25,7 @@ void AXRegistrationTree::RefreshCaptions()
 {
     Label1->setText(TreeCaption(QStringLiteral("tree1")));
     Label2->setText(TreeCaption(QStringLiteral("tree2")));
-    // A heading is as wide as its text needs, and never narrower than designed.
-    Label1->resize(qMax(twipsToPixelsX(1365), Label1->sizeHint().width()), Label1->height());
-    Label2->resize(qMax(twipsToPixelsX(795), Label2->sizeHint().width()), Label2->height());
-    placeRightHeading();
+    placeHeadings();
     RefreshMenuCaptions();
 }
 

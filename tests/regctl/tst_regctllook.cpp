@@ -30,6 +30,8 @@ private slots:
     void tooSmallKeepsSplitterHeight();
     void rightHeadingFollowsTheTreeAfterResize_data();
     void rightHeadingFollowsTheTreeAfterResize();
+    void rightHeadingWholeInNarrowWindows_data();
+    void rightHeadingWholeInNarrowWindows();
     void menuOpenOverTheTrees_data();
     void menuOpenOverTheTrees();
 
@@ -141,6 +143,70 @@ void TestRegCtlLook::rightHeadingFollowsTheTreeAfterResize()
     QVERIFY2(label2->x() < control->width(),
              qPrintable(QStringLiteral("%1 >= %2").arg(label2->x()).arg(control->width())));
     QVERIFY(control->treeView2()->isVisible());
+}
+
+void TestRegCtlLook::rightHeadingWholeInNarrowWindows_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("width");
+    // From three windows tiled side by side on a small main window to one
+    // with room for both headings whole.
+    const struct {
+        const char *name;
+        int type;
+    } kinds[] = {{"by class", 0}, {"by course", 1}, {"class to course", 2}};
+    for (const auto &kind : kinds)
+        for (int width : {150, 180, 200, 240, 300, 620})
+            QTest::addRow("%s, %d wide", kind.name, width) << kind.type << width;
+}
+
+void TestRegCtlLook::rightHeadingWholeInNarrowWindows()
+{
+    QFETCH(int, type);
+    QFETCH(int, width);
+    MessageRecorder recorder;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *control = new AXRegistrationTree(&window);
+    layout->addWidget(control);
+    control->setRegistrationType(type);
+    window.resize(control->twipsToPixelsX(9195), control->twipsToPixelsY(5340));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(width, 500);
+    QCoreApplication::processEvents();
+    QCOMPARE(control->width(), width);
+
+    QLabel *label1 = control->label1();
+    QLabel *label2 = control->label2();
+    const int gap = control->twipsToPixelsX(120);
+    const QRect rightTree(control->treeView2()->mapTo(control, QPoint(0, 0)), control->treeView2()->size());
+    QVERIFY(rightTree.right() < width);
+    // The right heading is whole: its label holds its text, inside the control.
+    const int text2 = label2->fontMetrics().horizontalAdvance(label2->text());
+    QVERIFY2(text2 <= label2->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(text2).arg(label2->contentsRect().width())));
+    QVERIFY2(label2->x() >= 0 && label2->x() + text2 <= width,
+             qPrintable(QStringLiteral("%1 + %2 > %3").arg(label2->x()).arg(text2).arg(width)));
+    // Over the right tree where that tree is wide enough for it.
+    if (rightTree.width() >= text2)
+        QVERIFY2(label2->x() >= rightTree.left(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label2->x()).arg(rightTree.left())));
+    // The left heading ends at least 120 twips before it.
+    QVERIFY2(label1->x() + label1->width() + gap <= label2->x(),
+             qPrintable(QStringLiteral("%1 + %2 > %3").arg(label1->width()).arg(gap).arg(label2->x())));
+    // Where both fit whole the layout rule holds as designed; otherwise the
+    // left heading gives way, shortened, with its whole text as a tip.
+    const int label1Whole = qMax(control->twipsToPixelsX(1365), label1->sizeHint().width());
+    const int ruled = qMax(rightTree.left() + gap, label1Whole + gap);
+    if (ruled + text2 <= width) {
+        QCOMPARE(label1->width(), label1Whole);
+        QCOMPARE(label2->x(), ruled);
+        QVERIFY(label1->toolTip().isEmpty());
+    }
+    if (label1->width() < label1->fontMetrics().horizontalAdvance(label1->text()))
+        QCOMPARE(label1->toolTip(), label1->text());
 }
 
 void TestRegCtlLook::menuOpenOverTheTrees_data()
