@@ -36,9 +36,24 @@ private slots:
     void menuOpenOverTheTrees();
 
 private:
+    // The control filling a window shown at its designed size (9195 x 5340 twips).
+    static AXRegistrationTree *showInWindow(QWidget &window, int type = -1);
     QTemporaryDir m_dir;
     QString m_file;
 };
+
+AXRegistrationTree *TestRegCtlLook::showInWindow(QWidget &window, int type)
+{
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *control = new AXRegistrationTree(&window);
+    layout->addWidget(control);
+    if (type >= 0)
+        control->setRegistrationType(type);
+    window.resize(control->twipsToPixelsX(9195), control->twipsToPixelsY(5340));
+    window.show();
+    return control;
+}
 
 void TestRegCtlLook::initTestCase()
 {
@@ -123,12 +138,7 @@ void TestRegCtlLook::rightHeadingFollowsTheTreeAfterResize()
     QFETCH(QSize, size);
     MessageRecorder recorder;
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *control = new AXRegistrationTree(&window);
-    layout->addWidget(control);
-    window.resize(control->twipsToPixelsX(9195), control->twipsToPixelsY(5340));
-    window.show();
+    AXRegistrationTree *control = showInWindow(window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(size);
     QCoreApplication::processEvents();
@@ -166,13 +176,7 @@ void TestRegCtlLook::rightHeadingWholeInNarrowWindows()
     QFETCH(int, width);
     MessageRecorder recorder;
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *control = new AXRegistrationTree(&window);
-    layout->addWidget(control);
-    control->setRegistrationType(type);
-    window.resize(control->twipsToPixelsX(9195), control->twipsToPixelsY(5340));
-    window.show();
+    AXRegistrationTree *control = showInWindow(window, type);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(width, 500);
     QCoreApplication::processEvents();

@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <QtTest>
@@ -132,6 +133,33 @@ public:
     QString text;
 };
 
+
+// frmA's script shows frmB modally, then hands "back/" and its query's name
+// to the probe. Once frmB is up, frmB's own script runs `inB` (`ranInB` says
+// whether it ran) and `whileUp` gets the modal window. Gives frmA's script
+// error, empty when it ran.
+QString showModalAndRun(TqvADOFormDes *loader, const QString &inB, bool *ranInB,
+                        const std::function<void(QWidget *, TqvADOFormDes *)> &whileUp)
+{
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+        QWidget *window = QApplication::activeModalWidget();
+        auto *other = window ? window->findChild<TqvADOFormDes *>(QStringLiteral("frmB")) : nullptr;
+        if (!other)
+            return;
+        watch.stop();
+        ScriptEngine *otherEngine = other->scriptEngine();
+        *ranInB = otherEngine->loadScript(inB) && otherEngine->run();
+        whileUp(window, other);
+    });
+    watch.start();
+    ScriptEngine *engine = loader->scriptEngine();
+    if (!engine->loadScript(QStringLiteral("ShowADOForm \"frmA\", \"frmB\"\n"
+                                           "Probe.Text = \"back/\" & FQuery.objectName")))
+        return engine->lastError().description;
+    return engine->run() ? QString() : engine->lastError().description;
+}
 
 const QString Sender = QStringLiteral("(TObject)");
 const QString Close = QStringLiteral("(TObject, var TCloseAction)");
@@ -513,29 +541,15 @@ void TestScriptBindings::formClosedWhileItsScriptWaitsIsReleasedAfterward()
     bool closedByScript = false;
     bool aliveInModalLoop = false;
     bool hiddenInModalLoop = false;
-    QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, this, [&]() {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window)
-            return;
-        watch.stop();
-        auto *other = window->findChild<TqvADOFormDes *>(QStringLiteral("frmB"));
-        if (!other)
-            return;
-        ScriptEngine *otherEngine = other->scriptEngine();
-        closedByScript = otherEngine->loadScript(QStringLiteral("frmA.Close")) && otherEngine->run();
-        QTimer::singleShot(100, window, [&, window]() {
-            aliveInModalLoop = !loader.isNull();
-            hiddenInModalLoop = loader && !loader->parentWidget()->isVisible();
-            window->close();
-        });
-    });
-    watch.start();
-    ScriptEngine *engine = loader->scriptEngine();
-    QVERIFY(engine->loadScript(QStringLiteral("ShowADOForm \"frmA\", \"frmB\"\n"
-                                              "Probe.Text = \"back/\" & FQuery.objectName")));
-    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    const QString error = showModalAndRun(loader, QStringLiteral("frmA.Close"), &closedByScript,
+                                          [&](QWidget *window, TqvADOFormDes *) {
+                                              QTimer::singleShot(100, window, [&, window]() {
+                                                  aliveInModalLoop = !loader.isNull();
+                                                  hiddenInModalLoop = loader && !loader->parentWidget()->isVisible();
+                                                  window->close();
+                                              });
+                                          });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(closedByScript);
     QVERIFY(aliveInModalLoop);
     QVERIFY(hiddenInModalLoop);
@@ -560,26 +574,16 @@ void TestScriptBindings::modalFormClosedByItsScriptEndsItsWindow()
     bool closedByScript = false;
     bool leftOpen = false;
     QPointer<TqvADOFormDes> other;
-    QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, this, [&]() {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window || !(other = window->findChild<TqvADOFormDes *>(QStringLiteral("frmB"))))
-            return;
-        watch.stop();
-        ScriptEngine *otherEngine = other->scriptEngine();
-        closedByScript = otherEngine->loadScript(QStringLiteral("frmB.Close")) && otherEngine->run();
-        // an empty window left open would hold frmA's script for good
-        QTimer::singleShot(3000, window, [&, window]() {
-            leftOpen = true;
-            window->close();
-        });
-    });
-    watch.start();
-    ScriptEngine *engine = loader->scriptEngine();
-    QVERIFY(engine->loadScript(QStringLiteral("ShowADOForm \"frmA\", \"frmB\"\n"
-                                              "Probe.Text = \"back/\" & FQuery.objectName")));
-    QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
+    const QString error = showModalAndRun(loader, QStringLiteral("frmB.Close"), &closedByScript,
+                                          [&](QWidget *window, TqvADOFormDes *shown) {
+                                              other = shown;
+                                              // an empty window left open would hold frmA's script for good
+                                              QTimer::singleShot(3000, window, [&, window]() {
+                                                  leftOpen = true;
+                                                  window->close();
+                                              });
+                                          });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(closedByScript);
     QVERIFY(!leftOpen);
     QCOMPARE(probe.text, QStringLiteral("back/FQuery"));
