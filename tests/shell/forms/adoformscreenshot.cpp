@@ -2,7 +2,7 @@
 // window (its query shown in the customised grid), at run time and in design
 // mode with the design tools docked, saved
 // as screenshots for a look under Xvfb:  adoform_screenshot <folder>
-#include "../ado/fixturedatabase.h"
+#include "fixturedatabase.h"
 #include "quorviareg.h"
 #include "tadoquery.h"
 #include "tqvadoformdes.h"

@@ -3,7 +3,7 @@
 // saved, dropped or kept as the user answers, and a design in progress ends
 // and is stored.
 #include "adoformtesting.h"
-#include "../ado/fixturedatabase.h"
+#include "fixturedatabase.h"
 #include "baritem.h"
 #include "datagridmodel.h"
 #include "designstream.h"

@@ -3,7 +3,7 @@
 // rows, the Record button, a damaged design, a form without data parts, the
 // modal host and closing.
 #include "adoformtesting.h"
-#include "../ado/fixturedatabase.h"
+#include "fixturedatabase.h"
 #include "datafield.h"
 #include "designstream.h"
 #include "formdesigner.h"
