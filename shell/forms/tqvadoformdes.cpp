@@ -4,6 +4,7 @@
 #include "datafield.h"
 #include "formdesigner.h"
 #include "formpanel.h"
+#include "mainwindowlink.h"
 #include "messageservice.h"
 #include "qvsettings.h"
 #include "tadoquery.h"
@@ -11,7 +12,6 @@
 #include "timagelist.h"
 #include "tqvinfogridform.h"
 #include "tqvinforecordform.h"
-#include "tqvmainform.h"
 #include "tqvmodalform.h"
 #include "twwdbnavigator.h"
 #include "twwnavbutton.h"
@@ -87,8 +87,8 @@ TqvADOFormDes::TqvADOFormDes(QWidget *parent) : TqvDesignedHost(parent)
 
     m_query = new TADOQuery(this);
     m_query->setObjectName(QStringLiteral("FQuery"));
-    if (qvMainForm)
-        m_query->setConnection(qvMainForm->sharedConnection());
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        m_query->setConnection(mainWindow->sharedConnection());
     m_query->setAfterOpen([this](AdoDataSet &) { FQueryAfterOpen(); });
     m_query->setBeforePost([this](AdoDataSet &dataSet) { FQueryBeforePost(dataSet); });
 
@@ -243,11 +243,11 @@ void TqvADOFormDes::CustomiseGrid()
     if (!TqvDesignerSettings::current()->UseCustomInfoPowerGrid() || !m_pnlMain || FormPanel::form(m_pnlMain)
         || !m_useCustomInfoPowerGrid)
         return;
-    if (qvMainForm)
-        qvMainForm->SetBusyCursor(QStringLiteral("Customising InfoPower Grid."), true);
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        mainWindow->SetBusyCursor(QStringLiteral("Customising InfoPower Grid."), true);
     auto unsetBusy = qScopeGuard([] {
-        if (qvMainForm)
-            qvMainForm->UnSetBusyCursor();
+        if (MainWindowLink *mainWindow = MainWindowLink::current())
+            mainWindow->UnSetBusyCursor();
     });
     FormPanel::dock(m_pnlMain, new TqvInfoGridForm);
     if (auto *grid = qobject_cast<TqvInfoGridForm *>(FormPanel::form(m_pnlMain)))

@@ -1,7 +1,6 @@
 #include "tqvdesignedhost.h"
 
 #include "adodataset.h"
-#include "baritem.h"
 #include "codeeditor.h"
 #include "designbuilder.h"
 #include "designfile.h"
@@ -9,12 +8,11 @@
 #include "designtools.h"
 #include "dbmessage.h"
 #include "formdesigner.h"
+#include "mainwindowlink.h"
 #include "messageservice.h"
 #include "registry.h"
 #include "scriptengine.h"
-#include "sizepanel.h"
 #include "tqvinfogridform.h"
-#include "tqvmainform.h"
 #include "twwdbcombobox.h"
 #include "twwdbdatetimepicker.h"
 #include "twwdbedit.h"
@@ -29,6 +27,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -329,8 +328,8 @@ bool TqvDesignedHost::loadDesign(QString *error)
 
 void TqvDesignedHost::SetupDesigner()
 {
-    if (qvMainForm)
-        qvMainForm->LoadPackages();
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        mainWindow->LoadPackages();
     m_designer->setProperty("PaletteCustomizable", true);
     SetupLimits();
     AddScriptObjects();
@@ -339,15 +338,16 @@ void TqvDesignedHost::SetupDesigner()
 void TqvDesignedHost::AddScriptObjects()
 {
     addScriptObject(QStringLiteral("Application"), qApp);
+    MainWindowLink *mainWindow = MainWindowLink::current();
     QObject *settings = nullptr;
-    if (qvMainForm)
-        settings = qvMainForm->findComponent(QStringLiteral("qvSettingsForm"));
+    if (mainWindow)
+        settings = mainWindow->findComponent(QStringLiteral("qvSettingsForm"));
     addScriptObject(QStringLiteral("qvSettingsForm"), settings);
-    addScriptObject(QStringLiteral("qvMainForm"), qvMainForm);
+    addScriptObject(QStringLiteral("qvMainForm"), mainWindow ? mainWindow->mainWindow() : nullptr);
     addScriptObject(QStringLiteral("InfoForm"), qvInfoGridForm);
-    if (!qvMainForm)
+    if (!mainWindow)
         return;
-    const QList<QWidget *> windows = qvMainForm->childFormsInStackingOrder();
+    const QList<QWidget *> windows = mainWindow->childFormsInStackingOrder();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         auto *other = qobject_cast<TqvDesignedHost *>(windows.at(i));
         if (!other || other == this)
@@ -394,9 +394,8 @@ void TqvDesignedHost::FFormDesignerActiveChanging(bool, bool *Allow)
 
 void TqvDesignedHost::FFormDesignerActiveChanged(bool Active)
 {
-    if (qvMainForm)
-        if (BarItem *designMode = qvMainForm->item(QStringLiteral("mnuDesignMode")))
-            designMode->setChecked(Active);
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        mainWindow->setDesignModeChecked(Active);
     if (Active) {
         DockDesignTools();
         if (!m_designer->property("RecreateWindows").toBool())
@@ -424,11 +423,12 @@ void TqvDesignedHost::RecreateHiddenWindows()
 
 void TqvDesignedHost::DockDesignTools()
 {
-    if (!qvMainForm)
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    if (!mainWindow)
         return;
-    qvMainForm->HideRunTimeTools();
+    mainWindow->HideRunTimeTools();
     DesignTools *tools = DesignTools::instance();
-    QWidget *top = qvMainForm->toolWindowTop();
+    QWidget *top = mainWindow->toolWindowTop();
     if (!top->property(UndockedHeightProperty).isValid()) {
         // The user sizes the palette at the splitter below it: low, it shows
         // its strip of pages, taller its list of entries with their filter.
@@ -436,11 +436,11 @@ void TqvDesignedHost::DockDesignTools()
         top->setMinimumHeight(qMin(top->height(), PaletteStripHeight));
         top->setMaximumHeight(QWIDGETSIZE_MAX);
         if (auto *dock = qobject_cast<QDockWidget *>(top->parentWidget()))
-            qvMainForm->resizeDocks({dock}, {qMax(top->height(), PaletteDockHeight)}, Qt::Vertical);
+            mainWindow->mainWindow()->resizeDocks({dock}, {qMax(top->height(), PaletteDockHeight)}, Qt::Vertical);
     }
     dockInto(tools->paletteWindow(), top);
-    dockInto(tools->inspectorWindow(), qvMainForm->sizerRight()->clientArea());
-    dockInto(tools->codeEditor(), qvMainForm->sizerLeft()->clientArea());
+    dockInto(tools->inspectorWindow(), mainWindow->rightToolArea());
+    dockInto(tools->codeEditor(), mainWindow->leftToolArea());
 }
 
 void TqvDesignedHost::UndockDesignTools()
@@ -449,20 +449,21 @@ void TqvDesignedHost::UndockDesignTools()
     // The code editor leaves too: the main window may go before the tools.
     for (QWidget *tool : {tools->paletteWindow(), tools->inspectorWindow(), static_cast<QWidget *>(tools->codeEditor())})
         undock(tool);
-    if (!qvMainForm)
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    if (!mainWindow)
         return;
-    QWidget *top = qvMainForm->toolWindowTop();
+    QWidget *top = mainWindow->toolWindowTop();
     if (const QVariant height = top->property(UndockedHeightProperty); height.isValid()) {
         top->setFixedHeight(height.toInt());
         top->setProperty(UndockedHeightProperty, QVariant());
     }
-    qvMainForm->ShowRunTimeTools();
+    mainWindow->ShowRunTimeTools();
 }
 
 void TqvDesignedHost::ReleaseAfterClose()
 {
-    if (qvMainForm)
-        qvMainForm->RemoveFromScripts(this, objectName());
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        mainWindow->RemoveFromScripts(this, objectName());
     else
         releaseWhenIdle();
 }

@@ -3,9 +3,9 @@
 #include "adodataset.h"
 #include "asciiupper.h"
 #include "dispatch.h"
+#include "mainwindowlink.h"
 #include "tadoquery.h"
 #include "tdatasource.h"
-#include "tqvmainform.h"
 #include "tqvregformdes.h"
 #include "twwrecordviewdialog.h"
 
@@ -26,17 +26,18 @@ constexpr int ParticipantSuperEvent = 1;
 
 void showStatus(const QString &text)
 {
-    if (qvMainForm)
-        qvMainForm->SetBusyCursor(text, false);
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        mainWindow->SetBusyCursor(text, false);
 }
 
 // The registration tree control of the active child window, when that
 // window is a registration window.
 QObject *activeRegistrationTree()
 {
-    if (!qvMainForm || !qvMainForm->mdiArea())
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    if (!mainWindow || !mainWindow->mdiArea())
         return nullptr;
-    QMdiSubWindow *active = qvMainForm->mdiArea()->currentSubWindow();
+    QMdiSubWindow *active = mainWindow->mdiArea()->currentSubWindow();
     // a registration window, not any window with a component of that name
     auto *window = qobject_cast<TqvRegFormDes *>(active ? active->widget() : nullptr);
     return window ? window->RegTree() : nullptr;
@@ -119,7 +120,8 @@ bool TqvInfoRecordForm::ShowRecordViewDialog(TDataSource *DataSource, bool IsReg
 
 void TqvInfoRecordForm::openLookups(QObject *tree)
 {
-    TADOConnection *shared = qvMainForm ? qvMainForm->sharedConnection() : nullptr;
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    TADOConnection *shared = mainWindow ? mainWindow->sharedConnection() : nullptr;
     m_query1->setConnection(shared);
     m_query2->setConnection(shared);
     const QString findSubEvent = propertyText(tree, "FindSubEventSQL");
@@ -200,8 +202,8 @@ bool ExecuteRecordViewDialog(TDataSource *DataSource, bool IsRegistration)
     auto restore = qScopeGuard([&] {
         form.reset();
         qvInfoRecordForm = previous;
-        if (qvMainForm)
-            qvMainForm->UnSetBusyCursor();
+        if (MainWindowLink *mainWindow = MainWindowLink::current())
+            mainWindow->UnSetBusyCursor();
     });
     form = std::make_unique<TqvInfoRecordForm>();
     form->hide();

@@ -1,10 +1,11 @@
 #include "tqvmodalform.h"
 
 #include "formpanel.h"
+#include "mainwindowlink.h"
 #include "tqvdesignedhost.h"
-#include "tqvmainform.h"
 
 #include <QFrame>
+#include <QMainWindow>
 #include <QVBoxLayout>
 
 TqvModalForm::TqvModalForm(QWidget *parent)
@@ -16,8 +17,8 @@ TqvModalForm::TqvModalForm(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_formPanel);
     resize(544, 375);
-    if (qvMainForm)
-        move(qvMainForm->geometry().center() - rect().center());
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        move(mainWindow->mainWindow()->geometry().center() - rect().center());
     setWindowState(Qt::WindowMinimized);
 }
 

@@ -3,19 +3,20 @@
 #include "datafield.h"
 #include "fieldcustomiser.h"
 #include "formdesigner.h"
+#include "mainwindowlink.h"
 #include "messageservice.h"
 #include "qvexception.h"
 #include "tadoquery.h"
 #include "tadotable.h"
 #include "tdatasource.h"
 #include "tqvinforecordform.h"
-#include "tqvmainform.h"
 #include "twwlocatedialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMetaMethod>
 #include <QScopeGuard>
@@ -136,17 +137,18 @@ void TqvRegFormDes::FFormDesignerLoadChanges(bool *Processed)
     // centred on the main window. The frame keeps that place while it is
     // minimised, out of sight, during the loading.
     QWidget *frame = this;
-    if (qvMainForm) {
+    if (MainWindowLink *mainWindow = MainWindowLink::current()) {
         const QSize windowSize = size();
         frame = qobject_cast<QMdiSubWindow *>(parentWidget());
         if (!frame) {
-            frame = qvMainForm->addChild(this);
+            frame = mainWindow->addChild(this);
             frame->resize(windowSize);
         }
-        const QPoint centred(half(qvMainForm->width()) - half(frame->width()),
-                             half(qvMainForm->height()) - half(frame->height()) - 50);
+        const QWidget *mainForm = mainWindow->mainWindow();
+        const QPoint centred(half(mainForm->width()) - half(frame->width()),
+                             half(mainForm->height()) - half(frame->height()) - 50);
         // Another window already standing there is not covered exactly.
-        frame->move(qvMainForm->cascadedPlace(qobject_cast<QMdiSubWindow *>(frame), centred));
+        frame->move(mainWindow->cascadedPlace(qobject_cast<QMdiSubWindow *>(frame), centred));
     }
     frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
 

@@ -4,13 +4,14 @@
 #include "componentregistry.h"
 #include "designlimits.h"
 #include "formdesigner.h"
+#include "mainwindowlink.h"
 #include "messageservice.h"
 #include "qvsettings.h"
-#include "tqvmainform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesignerFormWindowInterface>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -25,7 +26,15 @@ const Qt::WindowFlags NormalFlags = Qt::Window | Qt::FramelessWindowHint;
 
 QString messageTitle()
 {
-    return qvMainForm ? qvMainForm->caption() : QStringLiteral("Quorvia");
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    return mainWindow ? mainWindow->caption() : QStringLiteral("Quorvia");
+}
+
+// The main window itself; nullptr when there is none.
+QMainWindow *currentMainWindow()
+{
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    return mainWindow ? mainWindow->mainWindow() : nullptr;
 }
 } // namespace
 
@@ -41,8 +50,8 @@ TqvSettingsForm::TqvSettingsForm(QWidget *parent)
     m_defaultSettings = new TqvDesignerSettings(this);
     m_defaultSettings->setObjectName(QString::fromLatin1(SettingsValueName));
     TqvDesignerSettings::setCurrent(m_defaultSettings);
-    if (qvMainForm)
-        move(qvMainForm->geometry().center() - rect().center());
+    if (QMainWindow *mainForm = currentMainWindow())
+        move(mainForm->geometry().center() - rect().center());
 
     connect(FFormDesigner(), &FormDesigner::saveChanges, this, &TqvSettingsForm::FFormDesignerSaveChanges);
     FormCreate();
@@ -59,9 +68,9 @@ TqvSettingsForm::~TqvSettingsForm()
 void TqvSettingsForm::FormCreate()
 {
     FDesigning = false;
-    if (qvMainForm) {
+    if (QMainWindow *mainForm = currentMainWindow()) {
         QPalette p = palette();
-        p.setColor(QPalette::Window, qvMainForm->palette().color(QPalette::Window));
+        p.setColor(QPalette::Window, mainForm->palette().color(QPalette::Window));
         setPalette(p);
     }
     SetupDesigner();
@@ -89,10 +98,11 @@ void TqvSettingsForm::SetupLimits()
 void TqvSettingsForm::AddScriptObjects()
 {
     addScriptObject(QStringLiteral("Application"), qApp);
-    addScriptObject(QStringLiteral("qvMainForm"), qvMainForm);
-    if (!qvMainForm)
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    addScriptObject(QStringLiteral("qvMainForm"), currentMainWindow());
+    if (!mainWindow)
         return;
-    const QList<QMdiSubWindow *> windows = qvMainForm->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const QList<QMdiSubWindow *> windows = mainWindow->mdiArea()->subWindowList(QMdiArea::StackingOrder);
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         // designed data forms and registration windows
         auto *other = qobject_cast<TqvDesignedHost *>(windows.at(i)->widget());
@@ -137,10 +147,11 @@ void TqvSettingsForm::FFormDesignerSaveChanges(bool *Processed)
 
 void TqvSettingsForm::BeginDesign()
 {
-    if (qvMainForm && !qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    if (mainWindow && !qobject_cast<QMdiSubWindow *>(parentWidget())) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        QMdiSubWindow *window = qvMainForm->addChild(this);
+        QMdiSubWindow *window = mainWindow->addChild(this);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         // the frame is named after the command (the form itself has no caption)
         window->setWindowTitle(QString::fromLatin1(SettingsCaption));
@@ -179,10 +190,11 @@ void TqvSettingsForm::makeNormalForm()
         window->deleteLater();
     }
     if (window || !isWindow()) {
-        setParent(qvMainForm, NormalFlags);
+        QMainWindow *mainForm = currentMainWindow();
+        setParent(mainForm, NormalFlags);
         setFixedSize(ClientSize);
-        if (qvMainForm)
-            move(qvMainForm->geometry().center() - rect().center());
+        if (mainForm)
+            move(mainForm->geometry().center() - rect().center());
     }
     hide();
 }
@@ -194,6 +206,6 @@ void TqvSettingsForm::closeHandling()
     CloseQuery();
     // out of the other designed windows' scripts; the main window's removal
     // leaves the settings window itself alive
-    if (qvMainForm)
-        qvMainForm->RemoveFromScripts(this, objectName());
+    if (MainWindowLink *mainWindow = MainWindowLink::current())
+        mainWindow->RemoveFromScripts(this, objectName());
 }

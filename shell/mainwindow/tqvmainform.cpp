@@ -123,6 +123,7 @@ TqvMainForm::TqvMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("qvMainForm"));
     qvMainForm = this;
+    MainWindowLink::setCurrent(this);
     // a script that runs long keeps the windows answering and can be stopped
     ScriptInterruption::install();
     createComponents();
@@ -136,6 +137,8 @@ TqvMainForm::~TqvMainForm()
     delete m_sharedConnection.data();
     if (qvMainForm == this)
         qvMainForm = nullptr;
+    if (MainWindowLink::current() == this)
+        MainWindowLink::setCurrent(nullptr);
 }
 
 void TqvMainForm::createComponents()
@@ -381,6 +384,22 @@ bool TqvMainForm::UseEmbeddedDatabase(const QString &file)
 BarItem *TqvMainForm::item(const QString &name) const
 {
     return m_barManager->item(name);
+}
+
+void TqvMainForm::setDesignModeChecked(bool on)
+{
+    if (BarItem *designMode = item(QStringLiteral("mnuDesignMode")))
+        designMode->setChecked(on);
+}
+
+QWidget *TqvMainForm::leftToolArea() const
+{
+    return m_sizerLeft->clientArea();
+}
+
+QWidget *TqvMainForm::rightToolArea() const
+{
+    return m_sizerRight->clientArea();
 }
 
 void TqvMainForm::bindPropStore()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filedialog.h"
+#include "mainwindowlink.h"
 #include "propstore.h"
 #include "tadoconnection.h"
 
@@ -32,7 +33,7 @@ class TreeInspector;
 // The main window: a multiple-document frame with the menus and toolbar of
 // its bar manager, the status panes, the shared database connection and the
 // commands that act on the design store and the reports.
-class TqvMainForm : public QMainWindow
+class TqvMainForm : public QMainWindow, public MainWindowLink
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ windowTitle)
@@ -45,8 +46,8 @@ public:
     ~TqvMainForm() override;
 
     // Busy indicator of long operations.
-    Q_INVOKABLE void SetBusyCursor(const QString &Msg, bool Busy);
-    Q_INVOKABLE void UnSetBusyCursor();
+    Q_INVOKABLE void SetBusyCursor(const QString &Msg, bool Busy) override;
+    Q_INVOKABLE void UnSetBusyCursor() override;
     qint16 savedCursor() const { return FSavedCursor; }
     QString marqueeText() const;
     bool marqueeScrolling() const;
@@ -54,10 +55,10 @@ public:
     // The shared connection component, named "QuorviaADODatabase"; created
     // when none exists. Data sets take it as their Connection and share its
     // connection; closing, replacing or releasing it closes them first.
-    TADOConnection *sharedConnection();
+    TADOConnection *sharedConnection() override;
     // The connection the component holds, for a use at once: Data Settings
     // replaces it, so keep the component (or its shared pointer), not this.
-    AdoConnection *ADOConnection();
+    AdoConnection *ADOConnection() override;
     bool hasConnection() const { return bool(m_sharedConnection); }
     QString connectionName() const { return m_connectionName; }
 
@@ -73,9 +74,9 @@ public:
     // Child windows of the workspace.
     // The window's own caption, the application title. The title bar may
     // show more (a maximised child window's title); this never does.
-    QString caption() const { return m_caption; }
-    QMdiArea *mdiArea() const { return m_mdiArea; }
-    QMdiSubWindow *addChild(QWidget *form);
+    QString caption() const override { return m_caption; }
+    QMdiArea *mdiArea() const override { return m_mdiArea; }
+    QMdiSubWindow *addChild(QWidget *form) override;
     // Puts a window of its own (help, IDE Inspector) over the workspace,
     // centred on it and never over the menu and tool bars; a window taller
     // or wider than the workspace is made to fit it.
@@ -83,7 +84,7 @@ public:
     // Where a child window asked to stand at a place comes: stepped down and
     // right, one title bar at a time, past the other child windows standing
     // exactly there, as long as it stays inside the workspace.
-    QPoint cascadedPlace(const QMdiSubWindow *window, QPoint wanted) const;
+    QPoint cascadedPlace(const QMdiSubWindow *window, QPoint wanted) const override;
     QList<QWidget *> mdiChildren() const;
     int MDIChildCount() const;
 
@@ -91,8 +92,14 @@ public:
     BarItem *item(const QString &name) const;
     SizePanel *sizerLeft() const { return m_sizerLeft; }
     SizePanel *sizerRight() const { return m_sizerRight; }
+    // The same, as the windows below reach them: the main window itself, the
+    // design mode command's check and the tool panels' client areas.
+    QMainWindow *mainWindow() override { return this; }
+    void setDesignModeChecked(bool on) override;
+    QWidget *leftToolArea() const override;
+    QWidget *rightToolArea() const override;
     QDockWidget *dockTop() const { return m_dockTop; }
-    QWidget *toolWindowTop() const { return m_toolWindowTop; }
+    QWidget *toolWindowTop() const override { return m_toolWindowTop; }
     ScrollingPane *marquee() const { return m_marquee; }
     ClockPane *clock() const { return m_clock; }
     Launcher *launcher() const { return FLauncher; }
@@ -105,8 +112,8 @@ public:
     bool ResetDesign();
 
     // Layout of the window while designing and while running.
-    Q_INVOKABLE void HideRunTimeTools();
-    Q_INVOKABLE void ShowRunTimeTools();
+    Q_INVOKABLE void HideRunTimeTools() override;
+    Q_INVOKABLE void ShowRunTimeTools() override;
 
     // Reports.
     void LoadReportsMenu();
@@ -129,7 +136,7 @@ public:
     void setPackageList(const QString &list) { m_packageList = list; }
     // Loads the stored designer packages; once per run, by whichever
     // designed window opens first (later calls do nothing).
-    void LoadPackages();
+    void LoadPackages() override;
     bool packagesLoaded() const { return FPackagesLoaded; }
 
     // Edits a connection text; returns whether the user confirmed. Tests
@@ -155,14 +162,14 @@ public:
     // A component of the application by name: an object the application
     // owns, a window, a child window of the workspace or a form docked in a
     // modal host; nullptr when there is none.
-    QObject *findComponent(const QString &name) const;
+    QObject *findComponent(const QString &name) const override;
     // The workspace's child forms as the user sees them stacked, bottom first.
-    QList<QWidget *> childFormsInStackingOrder() const;
+    QList<QWidget *> childFormsInStackingOrder() const override;
     // The designed windows among the child windows see each other as script
     // objects under their form names. RemoveFromScripts also releases the
     // form once its close handling has finished (the settings window lives on).
     Q_INVOKABLE void AddFormToScripts(QObject *Form, const QString &Name);
-    Q_INVOKABLE void RemoveFromScripts(QObject *Form, const QString &Name);
+    Q_INVOKABLE void RemoveFromScripts(QObject *Form, const QString &Name) override;
 
     // The folder of the user's own scripts (Custom Script).
     static QString scriptsFolder();

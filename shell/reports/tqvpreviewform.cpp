@@ -1,10 +1,10 @@
 #include "tqvpreviewform.h"
 
 #include "adoconnection.h"
+#include "mainwindowlink.h"
 #include "messageservice.h"
 #include "protect.h"
 #include "tarpreview.h"
-#include "tqvmainform.h"
 
 #include <QCoreApplication>
 
@@ -48,7 +48,8 @@ void TqvPreviewForm::FormCreate(AdoConnection *connection)
 void TqvPreviewForm::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    FormCreate(qvMainForm ? qvMainForm->ADOConnection() : nullptr);
+    MainWindowLink *mainWindow = MainWindowLink::current();
+    FormCreate(mainWindow ? mainWindow->ADOConnection() : nullptr);
 }
 
 void TqvPreviewForm::FormClose(QObject *Sender, int &Action)
