@@ -23,6 +23,12 @@ void ComponentIcon::setComponentClass(const QString &className)
     update();
 }
 
+const QMetaObject *ComponentIcon::componentMetaObject() const
+{
+    const auto *c = ComponentRegistry::instance().find(m_componentClass);
+    return c ? c->metaObject : nullptr;
+}
+
 void ComponentIcon::setCaptionsShown(bool shown)
 {
     s_captions = shown;

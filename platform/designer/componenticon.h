@@ -17,6 +17,8 @@ public:
 
     QString componentClass() const { return m_componentClass; }
     void setComponentClass(const QString &className);
+    // The registered class the icon stands for (nullptr when it is not registered).
+    const QMetaObject *componentMetaObject() const;
 
     // Shows the component's name with its class in the icon's tip (the designer's caption setting).
     static void setCaptionsShown(bool shown);

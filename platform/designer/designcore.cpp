@@ -80,8 +80,7 @@ private:
     void addEnumerations()
     {
         const auto *icon = static_cast<const ComponentIcon *>(object());
-        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
-        const QMetaObject *mo = c ? c->metaObject : nullptr;
+        const QMetaObject *mo = icon->componentMetaObject();
         std::unique_ptr<QObject> sample;
         for (int i = mo ? QObject::staticMetaObject.propertyCount() : 0; mo && i < mo->propertyCount(); ++i) {
             const QMetaProperty mp = mo->property(i);
@@ -100,9 +99,7 @@ private:
     // The enumeration (not a set of flags) behind a property of the icon's component class.
     QMetaEnum componentEnum(const QString &name) const
     {
-        const auto *icon = static_cast<const ComponentIcon *>(object());
-        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
-        const QMetaObject *mo = c ? c->metaObject : nullptr;
+        const QMetaObject *mo = static_cast<const ComponentIcon *>(object())->componentMetaObject();
         const int at = mo ? mo->indexOfProperty(name.toLatin1().constData()) : -1;
         if (at < 0)
             return {};

@@ -283,8 +283,8 @@ void DesignTools::fillEvents()
     // a non-visual component lists the events of its own class, not of its icon
     const QMetaObject *mo = current->metaObject();
     if (auto *icon = qobject_cast<ComponentIcon *>(current)) {
-        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
-        mo = c && c->metaObject ? c->metaObject : &QObject::staticMetaObject;
+        const QMetaObject *own = icon->componentMetaObject();
+        mo = own ? own : &QObject::staticMetaObject;
     }
     QStringList seen;
     for (int i = QObject::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {

@@ -640,10 +640,8 @@ namespace {
 // The class a designed component stands for: its component class for an icon.
 const QMetaObject *componentMeta(QWidget *designObject)
 {
-    if (auto *icon = qobject_cast<ComponentIcon *>(designObject)) {
-        const auto *c = ComponentRegistry::instance().find(icon->componentClass());
-        return c ? c->metaObject : nullptr;
-    }
+    if (auto *icon = qobject_cast<ComponentIcon *>(designObject))
+        return icon->componentMetaObject();
     return designObject ? designObject->metaObject() : nullptr;
 }
 } // namespace
