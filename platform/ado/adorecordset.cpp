@@ -1865,8 +1865,15 @@ QString AdoRecordset::relatedTable(bool deleting, int row, const QString &server
     // SQLite does not say which relation failed: the catalogue and the rows tell.
     QSqlDatabase db = m_conn->database();
     const Row &r = m_d->rows.at(row);
+    // A column of the base table, found by its name in that table: the
+    // query may give it another name ("ParticipantNumber AS [Number]").
     auto valueOf = [&](const QString &column, bool original) -> QVariant {
-        const int i = fieldIndex(column);
+        int i = -1;
+        for (int c = 0; c < m_d->columns.size() && i < 0; ++c)
+            if (m_d->columns.at(c).writable && m_d->columns.at(c).origin.compare(column, Qt::CaseInsensitive) == 0)
+                i = c;
+        if (i < 0)
+            i = fieldIndex(column);
         if (i < 0)
             return {};
         return original && !r.original.isEmpty() ? r.original.at(i) : m_d->cellAt(row, i);

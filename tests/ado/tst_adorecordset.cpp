@@ -1031,22 +1031,37 @@ void TestAdoRecordset::valuesThatDoNotFit()
 void TestAdoRecordset::refusalsNameFieldOrTable_data()
 {
     QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("words");
+    const QString participant = QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = 1");
+    // as a designed form reads it: the columns under captions a user reads
+    const QString participantRenamed
+        = QStringLiteral("SELECT ParticipantNumber AS [Number], FamilyName AS [Family Name], DateLastUpdated "
+                         "FROM Participant WHERE ParticipantNumber = 1");
+    const QString registration = QStringLiteral("SELECT * FROM Registration");
+    const QString registrationRenamed
+        = QStringLiteral("SELECT RegistrationID AS [Registration], ParticipantNumber AS [Trainee], "
+                         "EventID AS [Class] FROM Registration");
+    const QString related = QStringLiteral("The record cannot be deleted or changed because table 'Registration' "
+                                           "includes related records.");
+    const QString required = QStringLiteral("You cannot add or change a record because a related record is "
+                                            "required in table 'Event'.");
     QTest::newRow("required field left empty")
-        << "new registration without event"
+        << "new registration without event" << registration
         << "The field 'EventID' cannot contain a Null value because the Required property for this field is set to "
            "True. Enter a value in this field.";
-    QTest::newRow("trainee with registrations deleted")
-        << "delete participant 1"
-        << "The record cannot be deleted or changed because table 'Registration' includes related records.";
-    QTest::newRow("registration of an unknown event")
-        << "new registration of event 999"
-        << "You cannot add or change a record because a related record is required in table 'Event'.";
+    QTest::newRow("trainee with registrations deleted") << "delete participant 1" << participant << related;
+    QTest::newRow("trainee with registrations deleted, columns renamed")
+        << "delete participant 1" << participantRenamed << related;
+    QTest::newRow("registration of an unknown event") << "new registration of event 999" << registration << required;
+    QTest::newRow("registration of an unknown event, columns renamed")
+        << "new registration of event 999" << registrationRenamed << required;
 }
 
 void TestAdoRecordset::refusalsNameFieldOrTable()
 {
     QFETCH(QString, action);
+    QFETCH(QString, query);
     QFETCH(QString, words);
     if (!TestEngine::postgres()) {
         QSqlQuery on(m_conn->database());
@@ -1055,17 +1070,15 @@ void TestAdoRecordset::refusalsNameFieldOrTable()
     const QString countSql = QStringLiteral("SELECT (SELECT count(*) FROM Registration) + (SELECT count(*) FROM Participant)");
     const int before = scalar(countSql).toInt();
     AdoRecordset rs;
+    QVERIFY(rs.open(query, m_conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
     if (action.startsWith(QLatin1String("delete"))) {
-        QVERIFY(rs.open(QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = 1"), m_conn,
-                        AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
         QVERIFY(!rs.deleteRecord());
     } else {
-        QVERIFY(rs.open(QStringLiteral("SELECT * FROM Registration"), m_conn, AdoRecordset::OpenStatic,
-                        AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
         QVERIFY(rs.addNew());
-        QVERIFY(rs.setValue(QStringLiteral("ParticipantNumber"), 2));
+        const bool renamed = query.contains(QLatin1String(" AS "));
+        QVERIFY(rs.setValue(renamed ? QStringLiteral("Trainee") : QStringLiteral("ParticipantNumber"), 2));
         if (action.endsWith(QLatin1String("999")))
-            QVERIFY(rs.setValue(QStringLiteral("EventID"), 999));
+            QVERIFY(rs.setValue(renamed ? QStringLiteral("Class") : QStringLiteral("EventID"), 999));
         QVERIFY(!rs.update());
     }
     QVERIFY2(rs.lastError().description.startsWith(words + QStringLiteral(" (")), qPrintable(rs.lastError().description));
