@@ -733,9 +733,14 @@ bool AdoDataSet::setFieldValue(const DataField *field, const QVariant &value)
     if (!isEditing())
         return fail(QStringLiteral("%1: Dataset not in edit or insert mode.").arg(objectName()));
     if (field->isReadOnly())
-        return fail(QStringLiteral("Field '%1' cannot be modified.").arg(field->fieldName()));
-    if (!m_rs->setValue(field->column(), value, !m_inBeforePost))
+        return fail(QStringLiteral("Field '%1' cannot be modified.").arg(field->displayLabel()));
+    if (!m_rs->setValue(field->column(), value, !m_inBeforePost)) {
+        // A value the field cannot take is named as a typed one is: by the
+        // field's caption.
+        if (m_rs->lastError().number == AdoError::TypeMismatch)
+            return fail(field->invalidText(value.toString()));
         return fail(m_rs->lastError().description);
+    }
     emit fieldChanged(const_cast<DataField *>(field));
     emit currentChanged();
     return true;

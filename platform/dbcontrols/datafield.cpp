@@ -142,7 +142,8 @@ QString DataField::editTextFitting(const QVariant &value, const QString &inputMa
 
 QString DataField::invalidText(const QString &text) const
 {
-    QString out = QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(text, m_name);
+    // The field as the user sees it: its caption.
+    QString out = QStringLiteral("'%1' is not a valid value for the field '%2'.").arg(text, displayLabel());
     if (m_type != Date && m_type != DateTime)
         return out;
     const QString numeric = numericDateForm();

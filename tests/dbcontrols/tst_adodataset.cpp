@@ -38,6 +38,8 @@ private slots:
     void twoDesksPostOneRow_data();
     void typedTextsOfFields_data();
     void typedTextsOfFields();
+    void refusalsNameTheCaption_data();
+    void refusalsNameTheCaption();
     void twoDesksPostOneRow();
     void readOnlyQueryRefusesEdit();
     void locate_data();
@@ -357,6 +359,42 @@ void TestAdoDataSet::twoDesksPostOneRow_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("same field") << "Name" << true;
     QTest::newRow("different fields") << "Age" << false;
+}
+
+void TestAdoDataSet::refusalsNameTheCaption_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("route"); // typed text, a value given (as a script does), a locked field
+    QTest::addColumn<QString>("words");
+    QTest::newRow("number typed") << "Age" << "typed" << "'abc' is not a valid value for the field 'Age in Years'.";
+    QTest::newRow("date typed") << "Born" << "typed" << "'abc' is not a valid value for the field 'Date of Birth'.";
+    QTest::newRow("date and time typed") << "Seen" << "typed" << "'abc' is not a valid value for the field 'Last Seen'.";
+    QTest::newRow("number given") << "Age" << "given" << "'abc' is not a valid value for the field 'Age in Years'.";
+    QTest::newRow("locked field") << "Age" << "locked" << "Field 'Age in Years' cannot be modified.";
+}
+
+// A refused value names the field as the user sees it, by its caption,
+// whatever the kind of field and however the value came.
+void TestAdoDataSet::refusalsNameTheCaption()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, route);
+    QFETCH(QString, words);
+    auto q = query();
+    QVERIFY2(q->open(), qPrintable(q->errorText()));
+    const QMap<QString, QString> captions{
+        {"Age", "Age in Years"}, {"Born", "Date of Birth"}, {"Seen", "Last Seen"}};
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        q->findField(it.key())->setDisplayLabel(it.value());
+    DataField *f = q->findField(field);
+    const QVariant before = f->value();
+    if (route == QLatin1String("locked"))
+        f->setReadOnly(true);
+    QVERIFY(q->edit());
+    const bool taken = route == QLatin1String("typed") ? f->setText(QStringLiteral("abc")) : f->setValue(QStringLiteral("abc"));
+    QVERIFY(!taken);
+    QVERIFY2(q->errorText().startsWith(words), qPrintable(q->errorText()));
+    QCOMPARE(f->value(), before);
 }
 
 void TestAdoDataSet::twoDesksPostOneRow()
