@@ -3,6 +3,7 @@
 #include "activereport.h"
 #include "dialogrunner.h"
 #include "messageservice.h"
+#include "recentfolder.h"
 #include "reportpageview.h"
 #include "reportprinter.h"
 #include "viewerprinter.h"
@@ -683,10 +684,13 @@ bool ReportViewer::exportPdfWithDialog()
     dialog.setNameFilter(tr("PDF Files (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setDirectory(RecentFolder::initialDir());
     if (DialogRunner::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    const QString file = dialog.selectedFiles().constFirst();
+    RecentFolder::remember(file);
     QString error;
-    if (!exportPdf(dialog.selectedFiles().constFirst(), &error)) {
+    if (!exportPdf(file, &error)) {
         MessageService::show(m_messageTitle, tr("The PDF file could not be written.") + QLatin1Char('\r') + error,
                              MessageService::Exclamation);
         return false;

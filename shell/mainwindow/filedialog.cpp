@@ -1,9 +1,8 @@
 #include "filedialog.h"
 
-#include <QDir>
+#include "recentfolder.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -11,12 +10,6 @@ FileDialog::Hook &hookSlot()
 {
     static FileDialog::Hook hook;
     return hook;
-}
-
-QString &lastFolder()
-{
-    static QString folder;
-    return folder;
 }
 } // namespace
 
@@ -29,12 +22,7 @@ FileDialog::Hook FileDialog::setHook(Hook hook)
 
 QString FileDialog::initialDir()
 {
-    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
-        return lastFolder();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
-    return QDir::homePath();
+    return RecentFolder::initialDir();
 }
 
 QString FileDialog::qtFilter(const QString &filter)
@@ -70,6 +58,6 @@ bool FileDialog::execute(QWidget *parent)
     if (chosen.isEmpty())
         return false;
     m_fileName = chosen;
-    lastFolder() = QFileInfo(chosen).absolutePath();
+    RecentFolder::remember(chosen);
     return true;
 }

@@ -29,7 +29,7 @@ public:
 
     // Where a dialog opens: the folder of the file last chosen in any file
     // dialog of this run (while it exists), else the user's documents
-    // folder, else the home folder.
+    // folder, else the home folder (the program's one rule, RecentFolder).
     static QString initialDir();
 
     // The filter in the form QFileDialog takes ("Description (*.ext)").

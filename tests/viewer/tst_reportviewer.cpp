@@ -1,5 +1,6 @@
 #include "activereport.h"
 #include "dialogrunner.h"
+#include "recentfolder.h"
 #include "memoryrowsource.h"
 #include "reportdatacontrol.h"
 #include "reportfield.h"
@@ -13,14 +14,18 @@
 #include "viewertoolcollection.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -435,6 +440,41 @@ private slots:
         QVERIFY(!m_viewer->exportPdf(dir.filePath(QStringLiteral("none.pdf")), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+    }
+
+    // The Export PDF dialog opens where the program's file dialogs open: the
+    // folder of the file last chosen, else documents, else home.
+    void pdfDialogOpensWhereTheUserWas()
+    {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString reports = home.filePath(QStringLiteral("reports"));
+        QVERIFY(QDir().mkpath(reports));
+        const QString chosen = reports + QStringLiteral("/paged.pdf");
+
+        QStringList shownIn;
+        DialogRunner::setHook([&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return;
+            shownIn.append(files->directory().absolutePath());
+            if (shownIn.size() == 2) {
+                files->selectFile(chosen);
+                dialog->done(QDialog::Accepted);
+            } else {
+                files->reject();
+            }
+        });
+        QVERIFY(!m_viewer->exportPdfWithDialog()); // nothing chosen yet, no documents folder
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(m_viewer->exportPdfWithDialog()); // the documents folder; a file chosen elsewhere
+        QVERIFY(QFile::exists(chosen));
+        QVERIFY(!m_viewer->exportPdfWithDialog()); // where that file went
+        QCOMPARE(shownIn, QStringList({home.path(), documents, reports}));
+        QCOMPARE(RecentFolder::initialDir(), reports);
     }
 
     void printGoesThroughThePrintDialog_data()
