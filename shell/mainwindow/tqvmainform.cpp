@@ -941,12 +941,18 @@ void TqvMainForm::mnuOpenDesignClick()
     FOpenDialog.setFilter(QString::fromLatin1(DesignFilter));
     if (!FOpenDialog.execute(this))
         return;
-    ImportDesign(FOpenDialog.fileName());
+    if (!importDesignFile(FOpenDialog.fileName()))
+        return;
     showInformation(QLatin1String("Design information has been imported.") + QLatin1Char('\r')
                     + caption() + QLatin1String(" should now be restarted."));
 }
 
 void TqvMainForm::ImportDesign(const QString &FileName)
+{
+    importDesignFile(FileName);
+}
+
+bool TqvMainForm::importDesignFile(const QString &FileName)
 {
     SetBusyCursor(QStringLiteral("Importing Design."), true);
     const QString packagesBefore = storedPackageList();
@@ -982,9 +988,28 @@ void TqvMainForm::ImportDesign(const QString &FileName)
         confirmed = packages;
         return true;
     };
-    DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName, askForPackages);
+    // Forms' scripts run when their forms are used, with the forms' access to
+    // the data: the user decides once for the whole file, naming the forms,
+    // and No (the default) imports nothing.
+    const auto askForScripts = [this](const QList<DesignFile::Entry> &entries) {
+        const QStringList forms = DesignFile::formsWithScripts(entries);
+        if (forms.isEmpty())
+            return true;
+        const QString text = QLatin1String("The design file holds scripts for these forms:") + QLatin1Char('\r')
+                             + forms.join(QLatin1Char('\r')) + QLatin1Char('\r')
+                             + QLatin1String("Scripts run when their forms are used, and can change the "
+                                             "training data. Import only a design from a source you trust. "
+                                             "Import this design file ?");
+        return MessageService::show(caption(), text, MessageService::Question, MessageService::YesNoDefaultNo)
+               == MessageService::ResultYes;
+    };
+    if (DesignFile::import(Hive::CurrentUser, storeKeyOf(DesignerRegistryPath), FileName, askForPackages,
+                           askForScripts)
+        < 0)
+        return false;
     for (const QString &package : std::as_const(confirmed))
         PackageTrust::confirm(package);
+    return true;
 }
 
 // ---- reports ---------------------------------------------------------------

@@ -109,6 +109,9 @@ public:
     // Design files.
     Q_INVOKABLE void ExportDesign(const QString &FileName);
     Q_INVOKABLE void ImportDesign(const QString &FileName);
+    // ImportDesign, telling whether the file was imported (false when the
+    // user declined its scripts).
+    bool importDesignFile(const QString &FileName);
     bool ResetDesign();
 
     // Layout of the window while designing and while running.

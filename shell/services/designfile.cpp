@@ -1,5 +1,6 @@
 #include "designfile.h"
 
+#include "designstream.h"
 #include "qvexception.h"
 
 #include <QDir>
@@ -247,8 +248,27 @@ DesignFile::WriteResult DesignFile::write(Hive hive, const QString &key, const Q
     return Written;
 }
 
+QStringList DesignFile::formsWithScripts(const QList<Entry> &entries)
+{
+    // A form's design is a binary value holding the designer's stream; its
+    // script is kept there beside the components. A stream the designer
+    // would refuse never runs, so it carries no script.
+    QStringList forms;
+    for (const Entry &entry : entries) {
+        if (entry.value.type != RegValue::Binary)
+            continue;
+        DesignData data;
+        QString ignored;
+        if (DesignStream::read(entry.value.binary, &data, &ignored) && !data.script.trimmed().isEmpty()
+            && !forms.contains(entry.name))
+            forms.append(entry.name);
+    }
+    return forms;
+}
+
 int DesignFile::import(Hive hive, const QString &key, const QString &fileName,
-                       const std::function<bool(const Entry &)> &keep)
+                       const std::function<bool(const Entry &)> &keep,
+                       const std::function<bool(const QList<Entry> &)> &accept)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -272,6 +292,9 @@ int DesignFile::import(Hive hive, const QString &key, const QString &fileName,
                           QStringLiteral("Nothing was imported from the design file %1: line %2: %3.")
                               .arg(QDir::toNativeSeparators(fileName), QString::number(line), message));
     }
+
+    if (accept && !accept(*entries))
+        return -1;
 
     // One change of the store for the whole file: every entry is written,
     // or none.

@@ -63,8 +63,15 @@ public:
     // cannot be read or converted changes nothing and raises a QvException
     // that names the file (and the line of a value that cannot be converted)
     // and says that nothing was imported.
-    // `keep`, when given, is asked for each entry once the file has been read:
+    // `accept`, when given, is asked once with all the entries of the file
+    // once it has been read and checked: when it declines, nothing is written
+    // and the result is -1. `keep`, when given, is then asked for each entry:
     // an entry it declines is not written. Returns the number written.
     static int import(Hive hive, const QString &key, const QString &fileName,
-                      const std::function<bool(const Entry &)> &keep = {});
+                      const std::function<bool(const Entry &)> &keep = {},
+                      const std::function<bool(const QList<Entry> &)> &accept = {});
+
+    // The names of the entries that hold a form design carrying script code
+    // (code that runs when the form is used), in the order of the entries.
+    static QStringList formsWithScripts(const QList<Entry> &entries);
 };

@@ -3,6 +3,7 @@
 #include "baritem.h"
 #include "barmanager.h"
 #include "designfile.h"
+#include "designstream.h"
 #include "packagetrust.h"
 #include "adoconnection.h"
 #include "trainingdatabase.h"
@@ -138,6 +139,8 @@ private slots:
     void importTakesPackagesAndConnection();
     void importAsksBeforeTakingPackages_data();
     void importAsksBeforeTakingPackages();
+    void importAsksBeforeTakingScripts_data();
+    void importAsksBeforeTakingScripts();
     void openDesignDamagedReportsError();
     void resetDesign_data();
     void resetDesign();
@@ -798,6 +801,75 @@ void TestDesignFile::importAsksBeforeTakingPackages()
     QCOMPARE(PackageTrust::isConfirmed(QStringLiteral("/tmp/x/libother.so")), yes);
     // the confirmations never travel with an exported design
     QVERIFY(!DesignFile::exportBytes(Hive::CurrentUser, Store).contains("Confirmed"));
+}
+
+void TestDesignFile::importAsksBeforeTakingScripts_data()
+{
+    QTest::addColumn<MessageService::Result>("answer");
+    QTest::newRow("No, the default") << MessageService::ResultNo;
+    QTest::newRow("Yes") << MessageService::ResultYes;
+}
+
+// Open Design of a file whose forms carry scripts asks once, naming those
+// forms, before anything is written: No imports nothing at all (not even
+// what carries no script), Yes imports the file and goes on to the package
+// question.
+void TestDesignFile::importAsksBeforeTakingScripts()
+{
+    QFETCH(MessageService::Result, answer);
+    const bool yes = answer == MessageService::ResultYes;
+    MessageRecorder recorder;
+    recorder.queueAnswer(answer);
+    recorder.queueAnswer(MessageService::ResultNo); // the package list, when asked
+    Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
+
+    const auto design = [](const QString &form, const QString &script) {
+        const DesignData data{form, QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"%1\"/></ui>").arg(form),
+                              script};
+        return DesignFile::encodeHexLine(DesignStream::write(data));
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("scripted.qvd"));
+    writeFile(file, QByteArray("[***Binary***frmmnuParticipant]\r\n")
+                        + design(QStringLiteral("frmmnuParticipant"),
+                                 QStringLiteral("Sub FQueryAfterOpen(DataSet)\r\n  DataSet.Delete\r\nEnd Sub\r\n"))
+                        + "\r\n[***Binary***frmmnuEvent]\r\n" + design(QStringLiteral("frmmnuEvent"), QStringLiteral(" \r\n"))
+                        + "\r\n[***Binary***frmmnuRegSubEvent]\r\n"
+                        + design(QStringLiteral("frmmnuRegSubEvent"), QStringLiteral("Dim Count\r\n"))
+                        + "\r\n[***String***Greeting]\r\nhello\r\n[***String***Packages]\r\n/opt/gadgets/libgadget.so\r\n");
+    Snapshot before;
+    Snapshot after;
+    {
+        TqvMainForm form;
+        before = snapshot();
+        const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) { return file; });
+        form.item(QStringLiteral("mnuOpenDesign"))->click();
+        FileDialog::setHook(previous);
+        after = snapshot();
+        form.close();
+    }
+
+    QVERIFY(!recorder.messages().isEmpty());
+    const MessageService::Message question = recorder.messages().constFirst();
+    QCOMPARE(question.buttons, MessageService::YesNoDefaultNo);
+    QCOMPARE(question.icon, MessageService::Question);
+    QCOMPARE(question.text,
+             QStringLiteral("The design file holds scripts for these forms:\rfrmmnuParticipant\rfrmmnuRegSubEvent\r"
+                            "Scripts run when their forms are used, and can change the training data. Import only a "
+                            "design from a source you trust. Import this design file ?"));
+    if (!yes) {
+        QCOMPARE(recorder.messages().size(), 1); // no package question, no "imported"
+        QVERIFY(after == before);
+        return;
+    }
+    QCOMPARE(recorder.messages().size(), 3);
+    QVERIFY(recorder.texts().at(1).contains(QLatin1String("\"libgadget.so\" in the folder /opt/gadgets")));
+    QCOMPARE(recorder.texts().at(2),
+             QStringLiteral("Design information has been imported.\rQuorvia should now be restarted."));
+    for (const char *form : {"frmmnuParticipant", "frmmnuEvent", "frmmnuRegSubEvent"})
+        QVERIFY(Registry::instance().value(Hive::CurrentUser, Store, QLatin1String(form)).has_value());
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Greeting")), QStringLiteral("hello"));
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")), QStringLiteral("old"));
 }
 
 void TestDesignFile::openDesignDamagedReportsError()
