@@ -34,15 +34,42 @@ QString PackageLoader::joinList(const QStringList &paths)
     return paths.join(QLatin1Char(';'));
 }
 
+QString PackageLoader::libraryFile(const QString &path)
+{
+    // As QLibrary does for an absolute name on this system: the prefix
+    // loop outside, the suffix loop inside; a part the name already has is
+    // not added again.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const QString prefix = QStringLiteral("lib");
+    const QString suffix = QStringLiteral(".so");
+    for (const QString &p : {QString(), prefix}) {
+        for (const QString &s : {QString(), suffix}) {
+            if (!p.isEmpty() && name.startsWith(p))
+                continue;
+            if (!s.isEmpty() && name.endsWith(s))
+                continue;
+            const QFileInfo candidate(folder + p + name + s);
+            if (candidate.exists())
+                return candidate.canonicalFilePath();
+        }
+    }
+    return {};
+}
+
 QStringList PackageLoader::load(const QStringList &paths, bool quiet)
 {
     QStringList failures;
     for (const QString &path : paths) {
-        const QFileInfo info(path);
-        const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        // An absolute name is opened by the file it names, resolved: the
+        // loader then has nothing to add or to look up, so the file a caller
+        // judged by libraryFile is the one opened.
+        const QString file = QFileInfo(path).isAbsolute() ? libraryFile(path) : QString();
+        const QString key = file.isEmpty() ? QFileInfo(path).absoluteFilePath() : file;
         if (loaded().contains(key))
             continue;
-        QLibrary library(path);
+        QLibrary library(file.isEmpty() ? path : file);
         if (!library.load()) {
             const QString message = QCoreApplication::translate("PackageLoader",
                                                                 "The component package \"%1\" could not be loaded: %2")

@@ -25,4 +25,11 @@ public:
     static QStringList loadFromStore(bool quiet = false);
 
     static QStringList loadedPackages();
+
+    // The file that loading a package of this name opens: the names the
+    // library loader tries for it, in its order (the name as given, then with
+    // ".so" added, then with "lib" put before the file name, each without and
+    // with ".so"), the first that exists, with links and ".." resolved on the
+    // file system. Empty when none exists. `path` is taken as absolute.
+    static QString libraryFile(const QString &path);
 };

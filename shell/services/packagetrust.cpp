@@ -1,5 +1,6 @@
 #include "packagetrust.h"
 
+#include "packageloader.h"
 #include "registry.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,16 @@ QString PackageTrust::confirmationKey()
 
 QString PackageTrust::location(const QString &path)
 {
-    const QFileInfo info(QDir(QCoreApplication::applicationDirPath()), path.trimmed());
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    // The file the loader opens for the name, links and ".." resolved on the
+    // file system, ".so" or "lib" added as the loader adds them. A name that
+    // reaches no file that way is read once more with its ".." taken away
+    // from the text ("missing/../x"), and judged by the file that reaches:
+    // whichever name is handed on, the file behind it is the one judged.
+    const QString name = QDir(QCoreApplication::applicationDirPath()).filePath(path.trimmed());
+    QString file = PackageLoader::libraryFile(name);
+    if (file.isEmpty())
+        file = PackageLoader::libraryFile(QDir::cleanPath(name));
+    return file.isEmpty() ? QDir::cleanPath(name) : file;
 }
 
 bool PackageTrust::inProgramFolder(const QString &path)

@@ -11,8 +11,10 @@
 class PackageTrust
 {
 public:
-    // Where a listed package is: its full path with links resolved; a
-    // relative path is taken from the program's folder.
+    // Where a listed package is: the file the package loader opens for it
+    // (".so" added as the loader adds it), with links and ".." resolved on
+    // the file system; a relative path is taken from the program's folder.
+    // This is the name the loader is then given.
     static QString location(const QString &path);
     static bool inProgramFolder(const QString &path);
     static bool isConfirmed(const QString &path);

@@ -394,21 +394,35 @@ void TestMainForm::packagesLoadOncePerRun()
 
 void TestMainForm::packagesFromElsewhereNeedConfirmation_data()
 {
-    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("listed"); // "<program>": the program's folder, "<link>": a link made there
+    QTest::addColumn<QString>("link");   // the file name of a link in the program's folder to a real package
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QString>("message"); // what the user is told
-    const QString refused = QStringLiteral("The component package \"libgadget.so\" in the folder %1 was not loaded: "
+    const QString refused = QStringLiteral("The component package \"%1\" in the folder %2 was not loaded: "
                                            "it is outside the program's folder and its use was not confirmed on this "
                                            "computer.");
     const QString programFolder = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
     const QString parentFolder = QFileInfo(programFolder + QStringLiteral("/..")).canonicalFilePath();
-    QTest::newRow("elsewhere, not confirmed") << "/elsewhere/libgadget.so" << false << refused.arg("/elsewhere");
-    QTest::newRow("out of the program's folder by ..") << "../libgadget.so" << false << refused.arg(parentFolder);
+    const QFileInfo package(QFileInfo(QStringLiteral(TEST_PACKAGE_PATH)).canonicalFilePath());
+    const QString link = QStringLiteral("quorvia-test-link-%1").arg(QCoreApplication::applicationPid());
+    QTest::newRow("elsewhere, not confirmed")
+        << "/elsewhere/libgadget.so" << QString() << false << refused.arg("libgadget.so", "/elsewhere");
+    QTest::newRow("out of the program's folder by ..")
+        << "../libgadget.so" << QString() << false << refused.arg("libgadget.so", parentFolder);
+    // The file the loader opens is the one judged: a link in the program's
+    // folder to a library elsewhere, named through a folder that does not
+    // exist and "..", or without the ".so" the loader adds.
+    QTest::newRow("link through a missing folder and ..")
+        << "<program>/./missing-folder/../<link>.so" << link + QStringLiteral(".so") << false
+        << refused.arg(package.fileName(), package.absolutePath());
+    QTest::newRow("link named without .so")
+        << "<program>/<link>" << link + QStringLiteral(".so") << false << refused.arg(package.fileName(), package.absolutePath());
     // tried (and missing here): what loading says
     QTest::newRow("elsewhere, confirmed")
-        << "/elsewhere/libgadget.so" << true << "The component package \"/elsewhere/libgadget.so\" could not be loaded";
+        << "/elsewhere/libgadget.so" << QString() << true
+        << "The component package \"/elsewhere/libgadget.so\" could not be loaded";
     QTest::newRow("in the program's folder")
-        << "libgadget.so" << false
+        << "libgadget.so" << QString() << false
         << QStringLiteral("The component package \"%1/libgadget.so\" could not be loaded").arg(programFolder);
 }
 
@@ -418,18 +432,32 @@ void TestMainForm::packagesFromElsewhereNeedConfirmation_data()
 void TestMainForm::packagesFromElsewhereNeedConfirmation()
 {
     QFETCH(QString, listed);
+    QFETCH(QString, link);
     QFETCH(bool, confirmed);
     QFETCH(QString, message);
     MessageRecorder recorder;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString linkPath = programFolder + QLatin1Char('/') + link;
+    auto removeLink = qScopeGuard([&] {
+        if (!link.isEmpty())
+            QFile::remove(linkPath);
+    });
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(QFileInfo(QStringLiteral(TEST_PACKAGE_PATH)).canonicalFilePath(), linkPath));
+    QVERIFY(!QFileInfo::exists(programFolder + QStringLiteral("/missing-folder")));
+    listed.replace(QLatin1String("<program>"), programFolder);
+    listed.replace(QLatin1String("<link>"), QFileInfo(link).completeBaseName());
     Registry::instance().deleteKey(Hive::CurrentUser, PackageTrust::confirmationKey());
     QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), listed));
     if (confirmed)
         QVERIFY(PackageTrust::confirm(listed));
+    const QStringList loadedBefore = PackageLoader::loadedPackages();
     TqvMainForm form;
     form.LoadPackages();
     QCOMPARE(recorder.texts().size(), 1);
     QVERIFY2(recorder.texts().constFirst().startsWith(message), qPrintable(recorder.texts().constFirst()));
     QCOMPARE(PackageTrust::isConfirmed(listed), confirmed);
+    QCOMPARE(PackageLoader::loadedPackages(), loadedBefore);
 }
 
 void TestMainForm::dataSettings_data()
