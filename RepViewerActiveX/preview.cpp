@@ -9,6 +9,7 @@
 #include "maskedbox.h"
 #include "messageservice.h"
 #include "mousepointer.h"
+#include "statustext.h"
 #include "objectbroker.h"
 #include "propertybag.h"
 #include "protect.h"
@@ -20,6 +21,7 @@
 #include "viewertoolcollection.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <exception>
 #include <iterator>
@@ -153,6 +155,10 @@ void Preview::setReportLoaded(bool value)
     m_ReportLoaded = value;
     if (value) {
         if (!m_ConnectionString.isEmpty() && !m_ReportName.isEmpty() && !m_Provider.isEmpty()) {
+            // Running a large report takes a while: the host's status text
+            // says so until the load has ended, also when it failed.
+            StatusText::show(QStringLiteral("Loading Report."));
+            const auto restoreStatus = qScopeGuard([] { StatusText::restore(); });
             MousePointer::set(MousePointer::Hourglass);
             LoadReport();
             MousePointer::set(MousePointer::Default);
@@ -242,6 +248,8 @@ void Preview::LoadReport()
 
 void Preview::ReloadReport(QString &name, QDateTime &firstDate, QDateTime &lastDate)
 {
+    StatusText::show(QStringLiteral("Reloading Report."));
+    const auto restoreStatus = qScopeGuard([] { StatusText::restore(); });
     MousePointer::set(MousePointer::Hourglass);
     releaseLibraryObject();
     arv->Refresh();

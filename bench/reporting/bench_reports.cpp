@@ -1,7 +1,12 @@
 // Running and paginating a report over a large sample database, compared
 // with running its query alone, and PDF export speed.
 //
-//   bench_reports [registrations=100000] [work folder] [report name: that report alone]
+//   bench_reports [registrations=100000] [work folder | server] [report name: that report alone]
+//
+// server: a PostgreSQL connection text "Provider=PostgreSQL;Host=H;Port=P;
+// Database=D;User ID=U[;Password=W]" naming a database; when it holds no
+// training tables yet it is filled with the sample and analysed, as the
+// server's own maintenance does soon after a load.
 //
 // Every report over all the rows, compared with the raw forward-only fetch of
 // its query (the physical limit), measured in the same run. Run it as a user
@@ -13,6 +18,7 @@
 #include "adoconnection.h"
 #include "adorecordset.h"
 #include "adorowsource.h"
+#include "connectionstring.h"
 #include "jetsql.h"
 #include "modgiverep.h"
 #include "qvrelobject.h"
@@ -29,6 +35,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -44,11 +51,29 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int registrations = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("bench-reports-%1.db").arg(registrations));
+    const QString target = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    const bool server = TrainingDatabase::isConnectionText(target);
+    const QString engine = server ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+    if (!server)
+        QDir().mkpath(target);
+    const QString file = server ? QString()
+                                : QDir(target).filePath(QStringLiteral("bench-reports-%1.db").arg(registrations));
 
-    if (!QFile::exists(file)) {
+    QSqlDatabase raw = QSqlDatabase::addDatabase(server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                 QStringLiteral("raw"));
+    if (server) {
+        const ConnectionString cs(target);
+        raw.setHostName(cs.value(QStringLiteral("Host")));
+        raw.setPort(cs.value(QStringLiteral("Port"), QStringLiteral("5432")).toInt());
+        raw.setDatabaseName(cs.value(QStringLiteral("Database")));
+        raw.setUserName(cs.value(QStringLiteral("User ID")));
+        raw.setPassword(cs.value(QStringLiteral("Password")));
+    } else {
+        raw.setDatabaseName(file);
+    }
+    const bool filled = server ? raw.open() && raw.tables().contains(QStringLiteral("registration"), Qt::CaseInsensitive)
+                               : QFile::exists(file);
+    if (!filled) {
         SampleOptions options;
         options.registrations = registrations;
         options.participants = qMax(500, registrations / 5);
@@ -57,33 +82,37 @@ int main(int argc, char **argv)
         QString error;
         QElapsedTimer t;
         t.start();
-        if (!TrainingDatabase::createSample(file, options, &error)) {
+        if (!(server ? TrainingDatabase::createOnServer(target, &options, &error)
+                     : TrainingDatabase::createSample(file, options, &error))) {
             std::fprintf(stderr, "sample database failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (server && !(raw.open() && QSqlQuery(raw).exec(QStringLiteral("ANALYZE")))) {
+            std::fprintf(stderr, "analysing the sample failed: %s\n", qPrintable(raw.lastError().text()));
             return 1;
         }
         std::printf("sample database: %d registrations in %.1f s\n", registrations, t.elapsed() / 1000.0);
     }
-    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    const QString connection = server ? target : QStringLiteral("Provider=SQLite;Data Source=") + file;
     const QDate from(2000, 1, 1);
     const QDate to(2040, 12, 31);
-    std::printf("TZ %s, locale %s\n", qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "unset",
+    std::printf("engine %s, TZ %s, locale %s\n", qPrintable(engine),
+                qEnvironmentVariableIsSet("TZ") ? qPrintable(qEnvironmentVariable("TZ")) : "unset",
                 qPrintable(QLocale::system().name()));
 
-    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-    raw.setDatabaseName(file);
-    if (!raw.open() || !JetSql::registerFunctions(raw)) {
-        std::fprintf(stderr, "raw connection failed\n");
+    if (!(raw.isOpen() || raw.open()) || (!server && !JetSql::registerFunctions(raw))) {
+        std::fprintf(stderr, "raw connection failed: %s\n", qPrintable(raw.lastError().text()));
         return 1;
     }
     // The physical limit: the translated query through a forward-only
     // QSqlQuery, every value of every row fetched.
-    const auto rawFetch = [&raw](const QString &jet, int *rows) {
-        const std::optional<QString> sqlite = JetSql::translate(jet, QStringLiteral("sqlite"));
+    const auto rawFetch = [&raw, &engine](const QString &jet, int *rows) {
+        const std::optional<QString> translated = JetSql::translate(jet, engine);
         QElapsedTimer t;
         t.start();
         QSqlQuery q(raw);
         q.setForwardOnly(true);
-        if (!sqlite || !q.exec(*sqlite))
+        if (!translated || !q.exec(*translated))
             return -1.0;
         const int columns = q.record().count();
         int n = 0;
@@ -179,7 +208,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
 
     // 3. PDF export.
-    const QString pdf = QDir(folder).filePath(QStringLiteral("bench-reports.pdf"));
+    const QString pdf = QDir(server ? temp.path() : target).filePath(QStringLiteral("bench-reports.pdf"));
     const int pages = report->pageCount();
     t.start();
     QString error;

@@ -888,6 +888,182 @@ void orderNullsAsJet(QList<Token> *tokens)
     *tokens = std::move(out);
 }
 
+// Rewrites "a RIGHT JOIN b ON c" as "b LEFT JOIN a ON c": the same rows.
+// SQLite runs a right join whose right side is itself a join by building
+// that join apart, without an index, and pairing every row of the left side
+// with every row of it, which takes minutes where the left join takes a
+// fraction of a second. Only a join whose left side is a whole operand (a
+// table with its alias, or a parenthesised join or query) right after FROM
+// or an opening parenthesis is rewritten; none is in a statement that
+// selects "*", whose columns would come in another order.
+class RightJoins
+{
+public:
+    explicit RightJoins(QList<Token> *tokens) : m_t(*tokens) {}
+
+    void rewrite()
+    {
+        if (selectsStar())
+            return;
+        for (qsizetype i = 0; i < m_t.size(); ++i) {
+            if (isWord(i, "RIGHT")) {
+                const qsizetype restart = rewriteAt(i);
+                if (restart >= 0)
+                    i = restart - 1;  // the moved right side may hold right joins of its own
+            }
+        }
+    }
+
+private:
+    bool isWord(qsizetype i, const char *word) const
+    {
+        return i >= 0 && i < m_t.size() && m_t.at(i).kind == Tok::Word
+               && m_t.at(i).text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool isPunct(qsizetype i, const char *p) const
+    {
+        return i >= 0 && i < m_t.size() && m_t.at(i).kind == Tok::Punct && m_t.at(i).text == QLatin1String(p);
+    }
+    // A table name or an alias: a [name] or a word that is no keyword.
+    bool isName(qsizetype i) const
+    {
+        if (i < 0 || i >= m_t.size())
+            return false;
+        const Token &t = m_t.at(i);
+        if (t.kind == Tok::Name)
+            return true;
+        if (t.kind != Tok::Word)
+            return false;
+        static const QSet<QString> more = {QStringLiteral("CROSS"), QStringLiteral("FULL"), QStringLiteral("NATURAL"),
+                                           QStringLiteral("USING"), QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),
+                                           QStringLiteral("ALL"), QStringLiteral("PERCENT")};
+        const QString up = t.text.toUpper();
+        return !isBoundaryWord(up) && !more.contains(up);
+    }
+    qsizetype previous(qsizetype i) const
+    {
+        --i;
+        while (i >= 0 && m_t.at(i).kind == Tok::Space)
+            --i;
+        return i;
+    }
+    qsizetype next(qsizetype i) const
+    {
+        ++i;
+        while (i < m_t.size() && m_t.at(i).kind == Tok::Space)
+            ++i;
+        return i;
+    }
+    qsizetype opening(qsizetype close) const
+    {
+        int depth = 0;
+        for (qsizetype i = close; i >= 0; --i) {
+            if (isPunct(i, ")"))
+                ++depth;
+            else if (isPunct(i, "(") && --depth == 0)
+                return i;
+        }
+        return -1;
+    }
+    qsizetype closing(qsizetype open) const
+    {
+        int depth = 0;
+        for (qsizetype i = open; i < m_t.size(); ++i) {
+            if (isPunct(i, "("))
+                ++depth;
+            else if (isPunct(i, ")") && --depth == 0)
+                return i;
+        }
+        return -1;
+    }
+    // A table or a parenthesised item ending at `last`: where it begins, or -1.
+    qsizetype primaryStart(qsizetype last) const
+    {
+        if (isPunct(last, ")"))
+            return opening(last);
+        return isName(last) ? last : -1;
+    }
+    qsizetype primaryEnd(qsizetype first) const
+    {
+        if (isPunct(first, "("))
+            return closing(first);
+        return isName(first) ? first : -1;
+    }
+    // An item of the FROM list, with its alias, that ends at `last`.
+    qsizetype itemStart(qsizetype last) const
+    {
+        if (!isName(last))
+            return primaryStart(last);
+        const qsizetype p = previous(last);
+        if (isWord(p, "AS"))
+            return primaryStart(previous(p));
+        if (isName(p) || isPunct(p, ")"))
+            return primaryStart(p);
+        return last;
+    }
+    qsizetype itemEnd(qsizetype first) const
+    {
+        const qsizetype end = primaryEnd(first);
+        if (end < 0)
+            return -1;
+        const qsizetype n = next(end);
+        if (isWord(n, "AS"))
+            return isName(next(n)) ? next(n) : -1;
+        return isName(n) ? n : end;
+    }
+
+    // Rewrites the right join whose RIGHT is at `at`; the index from which
+    // to look on, or -1 when it is left as it is.
+    qsizetype rewriteAt(qsizetype at)
+    {
+        qsizetype join = next(at);
+        if (isWord(join, "OUTER"))
+            join = next(join);
+        if (!isWord(join, "JOIN"))
+            return -1;
+        const qsizetype leftEnd = previous(at);
+        const qsizetype leftStart = leftEnd >= 0 ? itemStart(leftEnd) : -1;
+        if (leftStart < 0)
+            return -1;
+        const qsizetype before = previous(leftStart);
+        // After a comma the left side would be the whole list before it:
+        // SQLite reads "a, b RIGHT JOIN c" as "(a, b) RIGHT JOIN c".
+        if (!(isWord(before, "FROM") || isPunct(before, "(")))
+            return -1;
+        const qsizetype rightStart = next(join);
+        const qsizetype rightEnd = rightStart < m_t.size() ? itemEnd(rightStart) : -1;
+        if (rightEnd < 0 || !isWord(next(rightEnd), "ON"))
+            return -1;
+
+        QList<Token> out = m_t.mid(0, leftStart);
+        out += m_t.mid(rightStart, rightEnd - rightStart + 1);
+        QList<Token> middle = m_t.mid(leftEnd + 1, rightStart - leftEnd - 1);
+        middle[at - leftEnd - 1].text = QStringLiteral("LEFT");
+        out += middle;
+        out += m_t.mid(leftStart, leftEnd - leftStart + 1);
+        out += m_t.mid(rightEnd + 1);
+        m_t = std::move(out);
+        return leftStart;
+    }
+
+    // A bare "*" in a select list (not "Table.*", COUNT(*) or a product).
+    bool selectsStar() const
+    {
+        for (qsizetype i = 0; i < m_t.size(); ++i) {
+            if (!isPunct(i, "*"))
+                continue;
+            const qsizetype p = previous(i);
+            if (p < 0 || isPunct(p, ",") || isWord(p, "SELECT") || isWord(p, "DISTINCT")
+                || isWord(p, "DISTINCTROW") || isWord(p, "ALL") || isWord(p, "PERCENT")
+                || (m_t.at(p).kind == Tok::Number && isWord(previous(p), "TOP")))
+                return true;
+        }
+        return false;
+    }
+
+    QList<Token> &m_t;
+};
+
 } // namespace
 
 std::optional<QString> JetSql::translate(const QString &jet, const QString &engine, QString *error)
@@ -924,6 +1100,8 @@ std::optional<QString> JetSql::translate(const QString &jet, const QString &engi
     }
     if (e == QLatin1String("postgresql"))
         orderNullsAsJet(&tokens);
+    else
+        RightJoins(&tokens).rewrite();
     Translator tr(tokens, e == QLatin1String("postgresql"), today.isValid() ? today : JetSql::today());
     const auto out = tr.run(&message);
     if (!out && error)

@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "messageservice.h"
 #include "mousepointer.h"
+#include "statustext.h"
 #include "packageloader.h"
 #include "packagetrust.h"
 #include "objectbroker.h"
@@ -124,6 +125,10 @@ TqvMainForm::TqvMainForm(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("qvMainForm"));
     qvMainForm = this;
     MainWindowLink::setCurrent(this);
+    // The long operations of the component libraries (a report that runs)
+    // show their status text here, as the main window's own do.
+    StatusText::setHandler({[this](const QString &text) { SetBusyCursor(text, false); },
+                            [this] { UnSetBusyCursor(); }});
     // a script that runs long keeps the windows answering and can be stopped
     ScriptInterruption::install();
     createComponents();
@@ -137,8 +142,10 @@ TqvMainForm::~TqvMainForm()
     delete m_sharedConnection.data();
     if (qvMainForm == this)
         qvMainForm = nullptr;
-    if (MainWindowLink::current() == this)
+    if (MainWindowLink::current() == this) {
         MainWindowLink::setCurrent(nullptr);
+        StatusText::setHandler({});
+    }
 }
 
 void TqvMainForm::createComponents()

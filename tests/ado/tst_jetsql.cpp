@@ -32,6 +32,8 @@ private slots:
     void namesNeverEndEarly();
     void nestingDepth_data();
     void nestingDepth();
+    void rightJoinsAsLeftJoins_data();
+    void rightJoinsAsLeftJoins();
 
 private:
     QVariant evaluate(const QString &sqliteSql, QString *error = nullptr);
@@ -373,6 +375,102 @@ void TestJetSql::nestingDepth()
         else
             QVERIFY2(error.contains(QLatin1String("nested too deeply")), qPrintable(error));
     }
+}
+
+void TestJetSql::rightJoinsAsLeftJoins_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::addColumn<bool>("rewritten");
+    const QString cols = QStringLiteral("SELECT E.EvID, E.Note, R.RID, R.PNo, P.Name ");
+    const QString order = QStringLiteral(" ORDER BY 1, 2, 3, 4, 5");
+    QTest::newRow("table and table")
+        << "SELECT E.EvID, E.Note, R.RID FROM E RIGHT JOIN R ON E.EvID = R.EvID ORDER BY 1, 2, 3" << true;
+    QTest::newRow("table and a parenthesised join, as the finished-trainees report")
+        << cols + "FROM E RIGHT JOIN (R INNER JOIN P ON R.PNo = P.PNo) ON E.EvID = R.EvID" + order << true;
+    QTest::newRow("bracketed names, OUTER and aliases")
+        << "SELECT [e1].[EvID], e1.Note, r1.RID FROM [E] AS e1 RIGHT OUTER JOIN R r1 ON e1.EvID = r1.EvID "
+           "WHERE r1.RID > 1 ORDER BY 1, 2, 3" << true;
+    QTest::newRow("inside a parenthesised join")
+        << cols + "FROM (E RIGHT JOIN R ON E.EvID = R.EvID) INNER JOIN P ON R.PNo = P.PNo" + order << true;
+    QTest::newRow("a right join inside the right side")
+        << cols + "FROM E RIGHT JOIN (P RIGHT JOIN R ON R.PNo = P.PNo) ON E.EvID = R.EvID" + order << true;
+    QTest::newRow("a query as the right side")
+        << "SELECT E.Note, S.RID FROM E RIGHT JOIN (SELECT RID, EvID FROM R WHERE RID < 4) AS S ON E.EvID = S.EvID "
+           "ORDER BY 1, 2" << true;
+    QTest::newRow("qualified stars keep their order")
+        << "SELECT E.*, R.* FROM E RIGHT JOIN R ON E.EvID = R.EvID ORDER BY R.RID, E.Note" << true;
+    QTest::newRow("count of all rows")
+        << "SELECT Count(*) FROM E RIGHT JOIN R ON E.EvID = R.EvID" << true;
+    // Kept: "*" would bring the columns in another order, and a join whose
+    // left side is an earlier join of a chain or list is no whole operand.
+    QTest::newRow("star keeps the right join")
+        << "SELECT * FROM E RIGHT JOIN R ON E.EvID = R.EvID ORDER BY R.RID, E.Note" << false;
+    QTest::newRow("distinct star keeps the right join")
+        << "SELECT DISTINCT * FROM E RIGHT JOIN R ON E.EvID = R.EvID ORDER BY R.RID, E.Note" << false;
+    QTest::newRow("left side in a chain")
+        << cols + "FROM P INNER JOIN R ON R.PNo = P.PNo RIGHT JOIN E ON E.EvID = R.EvID" + order << false;
+    QTest::newRow("left side after a comma")
+        << "SELECT P.Name, E.Note, R.RID FROM P, E RIGHT JOIN R ON E.EvID = R.EvID WHERE P.PNo = R.PNo "
+           "ORDER BY 1, 2, 3" << false;
+}
+
+// A right join reaches SQLite as the left join with its sides exchanged,
+// which SQLite runs through the index of the joined column: the same rows in
+// the same columns as the right join itself.
+void TestJetSql::rightJoinsAsLeftJoins()
+{
+    QFETCH(QString, jet);
+    QFETCH(bool, rewritten);
+    QSqlQuery q(m_conn->database());
+    const char *setup[] = {
+        "CREATE TEMP TABLE E (EID INTEGER PRIMARY KEY, EvID INTEGER, Note TEXT)",
+        "CREATE TEMP TABLE R (RID INTEGER PRIMARY KEY, EvID INTEGER, PNo INTEGER)",
+        "CREATE TEMP TABLE P (PNo INTEGER PRIMARY KEY, Name TEXT)",
+        // Event 1 has two evaluations, event 2 none, event 9 no registration;
+        // registration 5 names no participant.
+        "INSERT INTO E (EvID, Note) VALUES (1, 'good'), (1, 'fair'), (3, 'poor'), (9, 'lone')",
+        "INSERT INTO R VALUES (1, 1, 10), (2, 2, 10), (3, 3, 11), (4, 1, 12), (5, 2, 99)",
+        "INSERT INTO P VALUES (10, 'Ames'), (11, 'Baker'), (12, 'Cole'), (13, 'Dunn')",
+    };
+    for (const char *s : setup)
+        QVERIFY2(q.exec(QString::fromLatin1(s)), qPrintable(q.lastError().text()));
+    const auto cleanUp = qScopeGuard([this] {
+        QSqlQuery drop(m_conn->database());
+        for (const char *t : {"E", "R", "P"})
+            drop.exec(QStringLiteral("DROP TABLE temp.") + QLatin1String(t));
+    });
+
+    QString error;
+    const auto sql = JetSql::translate(jet, QStringLiteral("sqlite"), &error);
+    QVERIFY2(sql.has_value(), qPrintable(error));
+    static const QRegularExpression rightJoin(QStringLiteral("\\bRIGHT\\s+(OUTER\\s+)?JOIN\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QCOMPARE(!sql->contains(rightJoin), rewritten);
+
+    // The right join as SQLite runs it itself is the reference.
+    const auto rows = [&q](const QString &text, QStringList *out) {
+        if (!q.exec(text))
+            return false;
+        // The columns by number: SQLite names a column of its own right
+        // join after its table ("PNo:1") where the left join keeps "PNo".
+        const QSqlRecord record = q.record();
+        out->append(QString::number(record.count()));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < record.count(); ++i)
+                values.append(q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out->append(values.join(QLatin1Char('|')));
+        }
+        return true;
+    };
+    QStringList got;
+    QStringList want;
+    QVERIFY2(rows(*sql, &got), qPrintable(*sql + QStringLiteral(": ") + q.lastError().text()));
+    QString native = jet;
+    native.replace(QLatin1Char('['), QLatin1Char('"')).replace(QLatin1Char(']'), QLatin1Char('"'));
+    QVERIFY2(rows(native, &want), qPrintable(native + QStringLiteral(": ") + q.lastError().text()));
+    QVERIFY(want.size() > 1);
+    QCOMPARE(got, want);
 }
 
 QTEST_GUILESS_MAIN(TestJetSql)

@@ -21,6 +21,7 @@
 #include "reportsection.h"
 #include "reportviewer.h"
 #include "sampleoptions.h"
+#include "statustext.h"
 #include "trainingdatabase.h"
 #include "viewerprinter.h"
 #include "viewertool.h"
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +95,30 @@ QString labelCaption(QObject *report, const QString &label)
     return control ? Dispatch::get(control, QStringLiteral("Caption")).toString() : QString();
 }
 
+// Calls `seen` with every object that is given a parent once it is complete:
+// the reports that the viewer takes over among them.
+class EventWatch : public QObject
+{
+public:
+    explicit EventWatch(std::function<void(QObject *)> seen) : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        Q_UNUSED(watched);
+        if (event->type() == QEvent::ChildAdded)
+            m_seen(static_cast<QChildEvent *>(event)->child());
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_seen;
+};
+
 } // namespace
 
 class TestPreview : public QObject
@@ -133,6 +159,102 @@ private slots:
         m_preview.reset();
         m_messages.reset();
         ObjectBroker::registerServer(reportLibraryPath());
+    }
+
+    // While a report loads or reloads, the host's status text says so and the
+    // pointer is the hour-glass; both are restored afterwards, also when the
+    // load fails.
+    void busyWhileTheReportRuns_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("libraryRegistered");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("failure");
+        const QString first = loadableNames().constFirst();
+        QTest::newRow("load") << false << first << true << "Loading Report." << QString();
+        QTest::newRow("load of an unknown report")
+            << false << "No_Such_Report" << true << "Loading Report." << "The report could not be loaded.";
+        QTest::newRow("load without the report library")
+            << false << first << false << "Loading Report." << "The Quorvia Report dll is not installed or registered.";
+        QTest::newRow("reload") << true << first << true << "Reloading Report." << QString();
+        QTest::newRow("reload of an unknown report")
+            << true << "No_Such_Report" << true << "Reloading Report." << "The report could not be reloaded.";
+    }
+
+    void busyWhileTheReportRuns()
+    {
+        QFETCH(bool, reload);
+        QFETCH(QString, name);
+        QFETCH(bool, libraryRegistered);
+        QFETCH(QString, status);
+        QFETCH(QString, failure);
+        if (reload)
+            load(loadableNames().constFirst());
+
+        // The status texts shown and not yet restored, innermost last.
+        QStringList shown;
+        QStringList calls;
+        const StatusText::Handler before = StatusText::setHandler(
+            {[&](const QString &text) {
+                 shown.append(text);
+                 calls.append(QStringLiteral("show ") + text);
+             },
+             [&] {
+                 if (!shown.isEmpty())
+                     shown.removeLast();
+                 calls.append(QStringLiteral("restore"));
+             }});
+        const auto removeHandler = qScopeGuard([&] { StatusText::setHandler(before); });
+
+        // What the user sees while the report runs (when it starts) and when
+        // a failure is reported.
+        QStringList whileRunning;
+        QSet<QObject *> watched;
+        const auto watchReport = [&](QObject *object) {
+            if (!object || !object->inherits("ActiveReport") || watched.contains(object))
+                return;
+            watched.insert(object);
+            connect(static_cast<ActiveReport *>(object), &ActiveReport::ReportStart, this, [&] {
+                whileRunning.append(QStringLiteral("%1 %2").arg(MousePointer::current()).arg(shown.join(QLatin1Char('|'))));
+            });
+        };
+        watchReport(m_preview->viewer()->reportSource());
+        EventWatch watch(watchReport);
+        QStringList atMessages;
+        m_messages->onMessage = [&](const MessageService::Message &) {
+            atMessages.append(QStringLiteral("%1 %2").arg(MousePointer::current()).arg(shown.join(QLatin1Char('|'))));
+        };
+        if (!libraryRegistered) {
+            ComError e;
+            QVERIFY2(ObjectBroker::unregisterServer(reportLibraryPath(), &e), qPrintable(e.description));
+        }
+
+        if (reload) {
+            QDateTime firstDate(QDate(2020, 1, 1), QTime(0, 0));
+            QDateTime lastDate(QDate(2030, 12, 31), QTime(0, 0));
+            m_preview->ReloadReport(name, firstDate, lastDate);
+        } else {
+            setConnection(name);
+            m_preview->setReportLoaded(true);
+        }
+
+        const QString busy = QStringLiteral("%1 %2").arg(int(MousePointer::Hourglass)).arg(status);
+        if (failure.isEmpty()) {
+            QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
+            QVERIFY(m_preview->viewer()->pageCount() > 0);
+            QCOMPARE(whileRunning, QStringList{busy});
+        } else {
+            QCOMPARE(m_messages->texts(), QStringList{failure});
+            // The message comes with the default pointer, the status text still shown.
+            QCOMPARE(atMessages, QStringList{QStringLiteral("%1 %2").arg(int(MousePointer::Default)).arg(status)});
+            QVERIFY(whileRunning.isEmpty());
+        }
+        // Afterwards: restored once, the default pointer.
+        QCOMPARE(calls, (QStringList{QStringLiteral("show ") + status, QStringLiteral("restore")}));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(MousePointer::current(), int(MousePointer::Default));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     // Properties and their identity.
