@@ -46,6 +46,10 @@ private slots:
     void mathAndConstants() { check(); }
     void errorHandling_data();
     void errorHandling() { check(); }
+    void raiseNumbers_data();
+    void raiseNumbers();
+    void raiseArguments_data();
+    void raiseArguments() { check(); }
     void runtimeErrors_data();
     void runtimeErrors() { check(); }
     void compileErrors_data();
@@ -417,6 +421,81 @@ void TestVbscriptLanguage::errorHandling_data()
     row("failing statement is skipped", "On Error Resume Next\nOut 1 / 0\nOut \"next\"", "next");
     row("handler of a procedure is its own",
         "Sub Careful()\nOn Error Resume Next\nx = 1 / 0\nOut \"inside \" & Err.Number\nEnd Sub\nCareful\ny = 1 / 0", "inside 11", 11, 7);
+}
+
+void TestVbscriptLanguage::raiseNumbers_data()
+{
+    // Err.Raise <number>, then what Err.Number is
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("one") << "1" << 1;
+    QTest::newRow("own range") << "1000" << 1000;
+    QTest::newRow("largest kept") << "65535" << 65535;
+    QTest::newRow("long largest kept") << "&hFFFF&" << 65535;
+    QTest::newRow("integer literal &h8000") << "&h8000" << -32768;
+    QTest::newRow("integer literal &hffff") << "&hffff" << -1;
+    QTest::newRow("negative kept") << "-5" << -5;
+    QTest::newRow("negative code kept") << "-2147467259" << -2147467259;
+    QTest::newRow("text of a number") << "\"42\"" << 42;
+    QTest::newRow("fraction rounded") << "12.5" << 12;
+    QTest::newRow("zero") << "0" << 5;
+    QTest::newRow("65536") << "65536" << 5;
+    QTest::newRow("largest long") << "2147483647" << 5;
+    QTest::newRow("beyond 32 bits") << "4294967296" << 6;
+    QTest::newRow("below 32 bits") << "-2147483649" << 6;
+    QTest::newRow("language code 0x800A") << "&h800A000D&" << 13;
+    QTest::newRow("language code of an own number") << "&h800A03E8&" << 1000;
+    QTest::newRow("system code out of memory") << "&h8007000E&" << 7;
+    QTest::newRow("system code invalid argument") << "&h80070057&" << 5;
+}
+
+void TestVbscriptLanguage::raiseNumbers()
+{
+    QFETCH(QString, number);
+    QFETCH(int, expected);
+
+    ScriptRegistry registry;
+    ScriptOutput out(&registry);
+    ScriptEngine engine;
+    engine.setRegistry(&registry);
+    QVERIFY(engine.loadScript(QStringLiteral("On Error Resume Next\nErr.Raise ") + number
+                              + QStringLiteral("\nOut Err.Number\nOut \"after\"")));
+    QVERIFY(engine.run());
+    QCOMPARE(out.text(), QString::number(expected) + QStringLiteral("|after"));
+
+    // without Resume Next the run ends with that error
+    out.clear();
+    QVERIFY(engine.loadScript(QStringLiteral("Out 1\nErr.Raise ") + number));
+    QSignalSpy errors(&engine, &ScriptEngine::runtimeError);
+    QVERIFY(!engine.run());
+    QCOMPARE(out.text(), QStringLiteral("1"));
+    QCOMPARE(engine.lastError().number, expected);
+    QCOMPARE(engine.lastError().line, 2);
+    QCOMPARE(errors.count(), 1);
+}
+
+void TestVbscriptLanguage::raiseArguments_data()
+{
+    columns();
+    row("all five kept",
+        "On Error Resume Next\nErr.Raise 1001, \"src\", \"desc\", \"help.chm\", 42\n"
+        "Out Err.Number & \",\" & Err.Source & \",\" & Err.Description & \",\" & Err.HelpFile & \",\" & Err.HelpContext",
+        "1001,src,desc,help.chm,42");
+    row("later raise keeps source and description of the pending error",
+        "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nErr.Raise 1001\n"
+        "Out Err.Number & \",\" & Err.Source & \",\" & Err.Description\n"
+        "Err.Raise 1002, , \"other\"\nOut Err.Number & \",\" & Err.Source & \",\" & Err.Description\n"
+        "Err.Raise 1003, \"src2\"\nOut Err.Number & \",\" & Err.Source & \",\" & Err.Description",
+        "1001,src,custom|1002,src,other|1003,src2,other");
+    row("raise after clear has the standard texts",
+        "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nErr.Clear\nErr.Raise 1001\n"
+        "Out Err.Number & \",\" & Err.Source & \",\" & Err.Description\nErr.Clear\nErr.Raise 11\nOut Err.Description",
+        "1001,VBScript runtime error,Unknown runtime error|Division by zero");
+    row("language code has its text", "On Error Resume Next\nErr.Raise &h8007000E&\nOut Err.Number & \" \" & Err.Description",
+        "7 Out of memory");
+    row("number of no number", "On Error Resume Next\nErr.Raise \"x\"\nOut Err.Number", "13");
+    row("no arguments", "Err.Raise", "", 450, 1);
+    row("six arguments", "Err.Raise 1, 2, 3, 4, 5, 6", "", 450, 1);
 }
 
 void TestVbscriptLanguage::runtimeErrors_data()
