@@ -130,7 +130,7 @@ struct ScriptStmt
     bool condAtEnd = false;   // Do ... Loop While/Until
     bool until = false;       // Do: Until instead of While
     int line = 0;
-    int condLine = 0;         // Do: line of the loop condition
+    int condLine = 0;         // Do: line of the loop condition; For, For Each: line of Next
     ScriptExpr *target = nullptr;
     ScriptExpr *value = nullptr;
     ScriptExpr *cond = nullptr;

@@ -29,6 +29,28 @@ ScriptError ScriptErrObject::toError() const
     return e;
 }
 
+int ScriptErrObject::raisedNumber(const ScriptValue &value)
+{
+    const qint32 number = value.toLong(); // beyond 32 bits: overflow
+    if (number >= 1 && number <= 0xFFFF)
+        return number;
+    if (number >= 0)
+        throw ScriptError::runtime(ScriptErrors::InvalidProcedureCall);
+    const quint32 code = quint32(number);
+    const quint32 low = code & 0xFFFFu;
+    // the language's own codes carry its number in the low word
+    if ((code >> 16) == 0x800Au && low != 0)
+        return int(low);
+    // system codes that have a number of the language
+    if ((code >> 16) == 0x8007u) {
+        if (low == 0x000Eu) // out of memory
+            return ScriptErrors::OutOfMemory;
+        if (low == 0x0057u) // invalid argument
+            return ScriptErrors::InvalidProcedureCall;
+    }
+    return number;
+}
+
 ScriptValue ScriptErrObject::get(const QString &name, ScriptArgs &args)
 {
     const QString k = name.toLower();
@@ -64,22 +86,21 @@ ScriptValue ScriptErrObject::get(const QString &name, ScriptArgs &args)
     if (k == QLatin1String("raise")) {
         if (args.size() < 1 || args.size() > 5)
             throw ScriptError::runtime(ScriptErrors::WrongNumberOfArguments);
-        const qint32 number = args.values[0].toLong();
-        if (number == 0)
-            throw ScriptError::runtime(ScriptErrors::InvalidProcedureCall);
+        const int number = raisedNumber(args.values[0]);
+        auto given = [&](int i) { return args.size() > i && !args.values[size_t(i)].isEmpty(); };
+        // what the call leaves out comes from the Err object's properties that were not cleared
         ScriptError e;
         e.number = number;
-        e.source = args.size() > 1 && !args.values[1].isEmpty() ? args.values[1].toString() : ScriptError::RuntimeSource;
-        if (args.size() > 2 && !args.values[2].isEmpty())
-            e.description = args.values[2].toString();
-        else
+        e.source = given(1) ? args.values[1].toString() : m_source;
+        if (e.source.isEmpty())
+            e.source = ScriptError::RuntimeSource;
+        e.description = given(2) ? args.values[2].toString() : m_description;
+        if (e.description.isEmpty())
             e.description = ScriptError::standardDescription(number).isEmpty()
                 ? QStringLiteral("Unknown runtime error")
                 : ScriptError::standardDescription(number);
-        if (args.size() > 3 && !args.values[3].isEmpty())
-            e.helpFile = args.values[3].toString();
-        if (args.size() > 4 && !args.values[4].isEmpty())
-            e.helpContext = args.values[4].toLong();
+        e.helpFile = given(3) ? args.values[3].toString() : m_helpFile;
+        e.helpContext = given(4) ? args.values[4].toLong() : m_helpContext;
         throw e;
     }
     throw ScriptError::runtime(ScriptErrors::ObjectDoesNotSupport);

@@ -18,6 +18,11 @@ public:
     ScriptError toError() const;
 
 private:
+    // The number an error raised with this number has: 1 to 65535 and
+    // negative codes as they are (the language's and some system codes
+    // mapped to the language's number); 0 and above 65535 are invalid.
+    static int raisedNumber(const ScriptValue &value);
+
     int m_number = 0;
     QString m_description;
     QString m_source;

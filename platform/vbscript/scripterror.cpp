@@ -32,7 +32,7 @@ QString ScriptError::standardDescription(int number)
         {458, QStringLiteral("Variable uses an Automation type not supported in VBScript")},
         {500, QStringLiteral("Variable is undefined")},
         {501, QStringLiteral("Illegal assignment")},
-        {65535, QStringLiteral("The script was stopped")},
+        {0x10000, QStringLiteral("The script was stopped")},
         {1002, QStringLiteral("Syntax error")},
         {1005, QStringLiteral("Expected '('")},
         {1006, QStringLiteral("Expected ')'")},

@@ -83,7 +83,7 @@ enum : int {
     IllegalAssignment = 501,
     CannotCreateObject = 429,
     ClassNotDefined = 506,
-    Stopped = 65535, // internal: the host stopped the run
+    Stopped = 0x10000, // internal: the host stopped the run (no number Err.Raise can give)
 
     SyntaxError = 1002,
     ExpectedParen = 1005,

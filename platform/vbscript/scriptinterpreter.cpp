@@ -481,7 +481,8 @@ void ScriptInterpreter::execBlock(const ScriptBlock &block, ScriptFrame &f)
             try {
                 exec(s, f);
             } catch (ScriptError &e) {
-                if (e.number == ScriptErrors::Stopped)
+                // a block's On Error GoTo 0 ends resuming for the statements around it too
+                if (e.number == ScriptErrors::Stopped || !f.resumeNext)
                     throw;
                 resumeAfter(e);
                 m_line = s->line;
@@ -598,14 +599,8 @@ void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
         return;
     case StmtKind::Select: {
         ScriptValue v;
-        if (!evalResuming(s->cond, f, &v)) {
-            // resuming enters the first Case
-            if (!s->branches.empty())
-                execBlock(s->branches.front().body, f);
-            else if (s->hasElse)
-                execBlock(s->elseBody, f);
-            return;
-        }
+        if (!evalResuming(s->cond, f, &v))
+            return; // resuming goes on after End Select: no Case runs, not even Case Else
         for (ScriptCondBlock &b : s->branches) {
             m_line = b.line;
             for (ScriptExpr *value : b.values) {
@@ -715,28 +710,47 @@ void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
 {
     ScriptValue *var = variable(s->target, f, true);
     ScriptValue start, end, step = ScriptValue::fromInteger(1);
-    bool ok = evalResuming(s->value, f, &start) && evalResuming(s->to, f, &end)
-        && (!s->step || evalResuming(s->step, f, &step));
-    if (ok) {
+    auto header = [&]() {
+        start = eval(s->value, f);
+        end = eval(s->to, f);
+        if (s->step)
+            step = eval(s->step, f);
         start = letValue(start);
         end = letValue(end);
         step = letValue(step);
-        if (start.isNull() || end.isNull() || step.isNull()) {
-            ScriptError e = ScriptError::runtime(ScriptErrors::InvalidUseOfNull);
-            if (!f.resumeNext)
-                throw e;
+        if (start.isNull() || end.isNull() || step.isNull())
+            fail(ScriptErrors::InvalidUseOfNull);
+    };
+    if (!f.resumeNext) {
+        header();
+    } else {
+        try {
+            header();
+        } catch (ScriptError &e) {
+            if (e.number == ScriptErrors::Stopped)
+                throw;
+            // resumed: the variable keeps its value
             resumeAfter(e);
-            ok = false;
+            runUnstarted(s, f, ScriptErrors::ForLoopNotInitialized);
+            return;
         }
     }
-    if (!ok) {
-        // the header failed and the error is resumed: resuming reaches the
-        // loop's Next, which finds the loop not started and is passed over too
-        ScriptError e = ScriptError::runtime(ScriptErrors::ForLoopNotInitialized);
-        resumeAfter(e);
+    runFor(s, f, var, start, end, step);
+}
+
+void ScriptInterpreter::runUnstarted(ScriptStmt *s, ScriptFrame &f, int nextError)
+{
+    execBlock(s->body, f);
+    if (m_flow != Normal) {
+        if (m_flow == ExitFor)
+            m_flow = Normal;
         return;
     }
-    runFor(s, f, var, start, end, step);
+    m_line = s->condLine;
+    ScriptError e = ScriptError::runtime(nextError);
+    if (!f.resumeNext)
+        throw e; // the body ended resuming
+    resumeAfter(e);
 }
 
 void ScriptInterpreter::runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start,
@@ -812,17 +826,33 @@ void ScriptInterpreter::runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, 
 
 void ScriptInterpreter::execForEach(ScriptStmt *s, ScriptFrame &f)
 {
-    const ScriptValue collection = eval(s->value, f);
     std::vector<ScriptValue> items;
-    if (collection.isArray()) {
-        items = collection.array()->data();
-    } else if (collection.isObject() && collection.object()) {
-        if (!collection.object()->elements(&items))
+    auto collect = [&]() {
+        const ScriptValue collection = eval(s->value, f);
+        if (collection.isArray()) {
+            items = collection.array()->data();
+        } else if (collection.isObject() && collection.object()) {
+            if (!collection.object()->elements(&items))
+                fail(ScriptErrors::NotACollection);
+        } else if (collection.isNothing()) {
+            fail(ScriptErrors::ObjectRequired);
+        } else {
             fail(ScriptErrors::NotACollection);
-    } else if (collection.isNothing()) {
-        fail(ScriptErrors::ObjectRequired);
+        }
+    };
+    if (!f.resumeNext) {
+        collect();
     } else {
-        fail(ScriptErrors::NotACollection);
+        try {
+            collect();
+        } catch (ScriptError &e) {
+            if (e.number == ScriptErrors::Stopped)
+                throw;
+            // resumed: the variable keeps its value
+            resumeAfter(e);
+            runUnstarted(s, f, ScriptErrors::NotACollection);
+            return;
+        }
     }
     for (const ScriptValue &item : items) {
         assign(s->target, item, item.isObject(), f);

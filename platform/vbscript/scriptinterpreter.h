@@ -126,6 +126,9 @@ private:
     void execFor(ScriptStmt *s, ScriptFrame &f);
     void runFor(ScriptStmt *s, ScriptFrame &f, ScriptValue *var, const ScriptValue &start, const ScriptValue &end,
                 const ScriptValue &step);
+    // A loop whose header failed under Resume Next: resuming enters the body
+    // once, and its Next, finding no loop started, raises nextError.
+    void runUnstarted(ScriptStmt *s, ScriptFrame &f, int nextError);
     // Records an error that On Error Resume Next passes over.
     void resumeAfter(ScriptError &e);
     // A condition; when it fails under Resume Next the block is entered (true).

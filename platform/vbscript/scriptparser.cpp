@@ -901,6 +901,7 @@ ScriptStmt *ScriptParser::parseFor()
     m_loops.push_back(ExitKind::For);
     parseBlock(&s->body, {"next"});
     m_loops.pop_back();
+    s->condLine = tok().line;
     if (!acceptWord("next"))
         fail(ScriptErrors::ExpectedNext);
     if (tok().kind == ScriptToken::Identifier && !isReserved(tok())) {

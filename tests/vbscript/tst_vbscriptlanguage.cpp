@@ -46,6 +46,10 @@ private slots:
     void mathAndConstants() { check(); }
     void errorHandling_data();
     void errorHandling() { check(); }
+    void raiseNumbers_data();
+    void raiseNumbers();
+    void raiseArguments_data();
+    void raiseArguments() { check(); }
     void runtimeErrors_data();
     void runtimeErrors() { check(); }
     void compileErrors_data();
@@ -408,11 +412,90 @@ void TestVbscriptLanguage::errorHandling_data()
     row("error leaves the procedure",
         "Sub Bad()\nx = 1 / 0\nOut \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nOut \"caller \" & Err.Number", "caller 11");
     row("goto 0 ends resuming", "On Error Resume Next\nOn Error GoTo 0\ny = 1 / 0", "", 11, 3);
+    row("goto 0 inside a block ends resuming",
+        "On Error Resume Next\nIf True Then\nOn Error GoTo 0\nx = 1 / 0\nOut \"not here\"\nEnd If\nOut \"nor here\"", "", 11, 4);
+    row("goto 0 inside a loop ends resuming",
+        "On Error Resume Next\nFor i = 1 To 2\nOut i\nOn Error GoTo 0\nx = 1 / i - 1 / 0\nNext", "1", 11, 5);
     row("unhandled raise", "Out 1\nErr.Raise 5", "1", 5, 2);
     row("Err as a value", "On Error Resume Next\nErr.Raise 13\nIf Err Then Out \"err \" & Err", "err 13");
     row("failing statement is skipped", "On Error Resume Next\nOut 1 / 0\nOut \"next\"", "next");
     row("handler of a procedure is its own",
         "Sub Careful()\nOn Error Resume Next\nx = 1 / 0\nOut \"inside \" & Err.Number\nEnd Sub\nCareful\ny = 1 / 0", "inside 11", 11, 7);
+}
+
+void TestVbscriptLanguage::raiseNumbers_data()
+{
+    // Err.Raise <number>, then what Err.Number is
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("one") << "1" << 1;
+    QTest::newRow("own range") << "1000" << 1000;
+    QTest::newRow("largest kept") << "65535" << 65535;
+    QTest::newRow("long largest kept") << "&hFFFF&" << 65535;
+    QTest::newRow("integer literal &h8000") << "&h8000" << -32768;
+    QTest::newRow("integer literal &hffff") << "&hffff" << -1;
+    QTest::newRow("negative kept") << "-5" << -5;
+    QTest::newRow("negative code kept") << "-2147467259" << -2147467259;
+    QTest::newRow("text of a number") << "\"42\"" << 42;
+    QTest::newRow("fraction rounded") << "12.5" << 12;
+    QTest::newRow("zero") << "0" << 5;
+    QTest::newRow("65536") << "65536" << 5;
+    QTest::newRow("largest long") << "2147483647" << 5;
+    QTest::newRow("beyond 32 bits") << "4294967296" << 6;
+    QTest::newRow("below 32 bits") << "-2147483649" << 6;
+    QTest::newRow("language code 0x800A") << "&h800A000D&" << 13;
+    QTest::newRow("language code of an own number") << "&h800A03E8&" << 1000;
+    QTest::newRow("system code out of memory") << "&h8007000E&" << 7;
+    QTest::newRow("system code invalid argument") << "&h80070057&" << 5;
+}
+
+void TestVbscriptLanguage::raiseNumbers()
+{
+    QFETCH(QString, number);
+    QFETCH(int, expected);
+
+    ScriptRegistry registry;
+    ScriptOutput out(&registry);
+    ScriptEngine engine;
+    engine.setRegistry(&registry);
+    QVERIFY(engine.loadScript(QStringLiteral("On Error Resume Next\nErr.Raise ") + number
+                              + QStringLiteral("\nOut Err.Number\nOut \"after\"")));
+    QVERIFY(engine.run());
+    QCOMPARE(out.text(), QString::number(expected) + QStringLiteral("|after"));
+
+    // without Resume Next the run ends with that error
+    out.clear();
+    QVERIFY(engine.loadScript(QStringLiteral("Out 1\nErr.Raise ") + number));
+    QSignalSpy errors(&engine, &ScriptEngine::runtimeError);
+    QVERIFY(!engine.run());
+    QCOMPARE(out.text(), QStringLiteral("1"));
+    QCOMPARE(engine.lastError().number, expected);
+    QCOMPARE(engine.lastError().line, 2);
+    QCOMPARE(errors.count(), 1);
+}
+
+void TestVbscriptLanguage::raiseArguments_data()
+{
+    columns();
+    row("all five kept",
+        "On Error Resume Next\nErr.Raise 1001, \"src\", \"desc\", \"help.chm\", 42\n"
+        "Out Err.Number & \",\" & Err.Source & \",\" & Err.Description & \",\" & Err.HelpFile & \",\" & Err.HelpContext",
+        "1001,src,desc,help.chm,42");
+    row("later raise keeps source and description of the pending error",
+        "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nErr.Raise 1001\n"
+        "Out Err.Number & \",\" & Err.Source & \",\" & Err.Description\n"
+        "Err.Raise 1002, , \"other\"\nOut Err.Number & \",\" & Err.Source & \",\" & Err.Description\n"
+        "Err.Raise 1003, \"src2\"\nOut Err.Number & \",\" & Err.Source & \",\" & Err.Description",
+        "1001,src,custom|1002,src,other|1003,src2,other");
+    row("raise after clear has the standard texts",
+        "On Error Resume Next\nErr.Raise 1000, \"src\", \"custom\"\nErr.Clear\nErr.Raise 1001\n"
+        "Out Err.Number & \",\" & Err.Source & \",\" & Err.Description\nErr.Clear\nErr.Raise 11\nOut Err.Description",
+        "1001,VBScript runtime error,Unknown runtime error|Division by zero");
+    row("language code has its text", "On Error Resume Next\nErr.Raise &h8007000E&\nOut Err.Number & \" \" & Err.Description",
+        "7 Out of memory");
+    row("number of no number", "On Error Resume Next\nErr.Raise \"x\"\nOut Err.Number", "13");
+    row("no arguments", "Err.Raise", "", 450, 1);
+    row("six arguments", "Err.Raise 1, 2, 3, 4, 5, 6", "", 450, 1);
 }
 
 void TestVbscriptLanguage::runtimeErrors_data()
@@ -453,6 +536,10 @@ void TestVbscriptLanguage::compileErrors_data()
     row("constant of a variable", "Const X = y", "", 1045, 1);
     row("sub inside a sub", "Sub A()\nSub B()\nEnd Sub\nEnd Sub", "", 1024, 2);
     row("with member outside with", "x = .Name", "", 1002, 1);
+    row("with member statement outside with", "Out 1\n.Name", "", 1002, 2);
+    row("with member assigned outside with", "Out 1\n.Name = 1", "", 1002, 2);
+    row("with member in a procedure inside a with", "With Err\nSub S()\n.Clear\nEnd Sub\nEnd With", "", 1002, 3);
+    row("with member after its with", "With Err\n.Clear\nEnd With\n.Clear", "", 1002, 4);
     row("variable and procedure of one name", "Dim S\nSub S\nEnd Sub", "", 1041, 2);
 }
 
@@ -506,21 +593,54 @@ void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
         "On Error Resume Next\nx = 0\nIf x = 1 Then\nOut \"one\"\nElseIf 1 / x Then\nOut \"elseif\"\nElse\nOut \"else\"\nEnd If\n"
         "Out Err.Number",
         "elseif|11");
+    // a failing Select expression runs no Case at all, not even Case Else
     row("select expression",
         "On Error Resume Next\nSelect Case 1 / 0\nCase 1\nOut \"first\"\nCase Else\nOut \"else\"\nEnd Select\nOut Err.Number",
-        "first|11");
+        "11");
+    row("select expression without case else",
+        "On Error Resume Next\nSelect Case CInt(\"x\")\nCase 1\nOut \"first\"\nCase 2\nOut \"second\"\nEnd Select\nOut \"after \" & Err.Number",
+        "after 13");
+    row("select expression in a procedure",
+        "Sub S(v)\nOn Error Resume Next\nSelect Case 10 / v\nCase Else\nOut \"else\"\nEnd Select\nOut \"in \" & Err.Number\nEnd Sub\n"
+        "S 0\nS 5",
+        "in 11|else|in 0");
     row("case value", "On Error Resume Next\nSelect Case 5\nCase 1\nOut \"one\"\nCase 1 / 0\nOut \"second\"\nEnd Select\nOut Err.Number",
         "second|11");
-    // an error in a For header skips the loop: resuming meets its Next, which finds no loop started
+    row("case value after others of its case",
+        "On Error Resume Next\nSelect Case 5\nCase 1, 2, CInt(\"x\")\nOut \"first\"\nCase 5\nOut \"five\"\nCase Else\nOut \"else\"\nEnd Select\n"
+        "Out Err.Number",
+        "first|13");
+    // an error in a For header enters the loop once; the variable keeps its value, and Next finds no loop started
     row("for header",
-        "On Error Resume Next\ni = 7\nFor i = 1 To 1 / 0\nOut \"body\"\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
-        "For i = 1 / 0 To 3\nOut \"body\"\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
-        "For i = 1 To 3 Step 1 / 0\nOut \"body\"\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
-        "For i = 1 To Null\nOut \"body\"\nNext\nOut i & \" \" & Err.Number",
-        "7 92|7 92|7 92|7 92");
+        "On Error Resume Next\ni = 7\nFor i = 1 To 1 / 0\nOut \"body \" & i & \" \" & Err.Number\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
+        "For i = 1 / 0 To 3\nOut \"body \" & i & \" \" & Err.Number\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
+        "For i = 1 To 3 Step 1 / 0\nOut \"body \" & i & \" \" & Err.Number\nNext\nOut i & \" \" & Err.Number\nErr.Clear\n"
+        "For i = 1 To Null\nOut \"body \" & i & \" \" & Err.Number\nNext\nOut i & \" \" & Err.Number",
+        "body 7 11|7 92|body 7 11|7 92|body 7 11|7 92|body 7 94|7 92");
+    row("for header with an object of no value",
+        "Class C\nEnd Class\nSet o = New C\nOn Error Resume Next\nFor i = 1 To o\nOut \"body \" & Err.Number\nNext\nOut Err.Number",
+        "body 438|92");
+    row("for header of a loop variable never set",
+        "On Error Resume Next\nFor k = CLng(\"x\") To 3\nOut \"body \" & IsEmpty(k) & \" \" & Err.Number\nErr.Clear\nNext\n"
+        "Out Err.Number",
+        "body True 13|92");
+    row("for header in a procedure",
+        "Sub S()\nOn Error Resume Next\nFor i = 1 To 1 / 0\nn = n + 1\nNext\nOut n & \" \" & Err.Number\nEnd Sub\nS\nOut \"after\"",
+        "1 92|after");
+    row("exit for after a failing header",
+        "On Error Resume Next\nFor i = 1 To 1 / 0\nOut \"body\"\nExit For\nOut \"not here\"\nNext\nOut Err.Number", "body|11");
+    row("nested loop with a failing header",
+        "On Error Resume Next\nFor i = 1 To 2\nFor j = 1 To 1 / 0\nOut i\nNext\nNext\nOut i & \" \" & Err.Number", "1|2|3 92");
     row("with object", "On Error Resume Next\nWith 1 / 0\nOut \"with\"\nEnd With\nOut Err.Number", "with|11");
     row("with needs an object", "Out 1\nWith 42\nOut 2\nEnd With", "1", 424, 2);
     row("with of no object resumed", "On Error Resume Next\nWith 42\nOut \"with\"\nEnd With\nOut Err.Number", "with|424");
+    row("with member the object lacks",
+        "Class C\nPublic a\nEnd Class\nSet o = New C\nWith o\n.a = 2\nOut .a\n.prop = 1\nOut \"not here\"\nEnd With", "2", 438, 8);
+    row("with member the object lacks resumed",
+        "Class C\nPublic a\nEnd Class\nSet o = New C\nOn Error Resume Next\nWith o\n.prop = 1\nOut Err.Number\nErr.Clear\n"
+        "x = .prop\nOut Err.Number\nErr.Clear\n.prop\nOut Err.Number\nErr.Clear\nEnd With\n"
+        "With Err\n.prop = 1\nOut .Number\nEnd With",
+        "438|438|438|438");
     row("out of stack space can be caught", "Sub R()\nR\nEnd Sub\nOn Error Resume Next\nR\nOut Err.Number\nOut \"after\"",
         "28|after");
     row("line of a failing loop until", "i = 0\nDo\ni = i + 1\nLoop Until 1 / 0", "", 11, 4);
@@ -542,8 +662,34 @@ void TestVbscriptLanguage::resumeNextInBlockHeaders_data()
     row("loop condition in a procedure",
         "Sub S()\nOn Error Resume Next\nDo\nk = k + 1\nLoop While CInt(\"x\")\nOut k & \" \" & Err.Number\nEnd Sub\nS\nOut \"after\"",
         "1 13|after");
-    row("for each header", "On Error Resume Next\nFor Each e In 1 / 0\nOut \"body\"\nNext\nOut Err.Number\nErr.Clear\n"
-        "For Each e In 5\nOut \"body\"\nNext\nOut Err.Number", "11|451");
+    // an error in a For Each header enters the loop once; its Next finds no collection
+    row("for each header",
+        "On Error Resume Next\nFor Each e In 1 / 0\nOut \"body\"\nNext\nOut Err.Number\nErr.Clear\n"
+        "For Each e In 5\nOut \"body \" & Err.Number\nNext\nOut Err.Number\nErr.Clear\n"
+        "For Each e In Empty\nOut \"empty\"\nNext\nOut Err.Number\nErr.Clear\n"
+        "e = \"kept\"\nFor Each e In \"text\"\nOut e\nNext\nOut Err.Number\nErr.Clear\n"
+        "Set o = Nothing\nFor Each e In o\nOut \"nothing\"\nNext\nOut Err.Number",
+        "body|451|body 451|451|empty|451|kept|451|nothing|451");
+    row("for each header in a procedure",
+        "Sub S(c)\nOn Error Resume Next\nFor Each e In c\nn = n + 1\nNext\nOut n & \" \" & Err.Number\nEnd Sub\nS Empty\nS Array(1, 2)",
+        "1 451|2 0");
+    row("next of an unstarted loop without resuming",
+        "On Error Resume Next\nFor i = 1 To 1 / 0\nOn Error GoTo 0\nOut \"body\"\nNext\nOut \"not here\"", "body", 92, 5);
+    row("next of an unstarted for each without resuming",
+        "On Error Resume Next\nFor Each e In 1 / 0\nOn Error GoTo 0\nOut \"body\"\nNext\nOut \"not here\"", "body", 451, 5);
+    row("for each header without resuming", "For Each e In Empty\nOut \"body\"\nNext", "", 451, 1);
+    // a failing call inside And / Or fails the whole condition, which enters the branch
+    row("condition with and / or",
+        "Function F()\nF = 1 / 0\nEnd Function\nOn Error Resume Next\n"
+        "If False And F() Then\nOut \"and\"\nElse\nOut \"else\"\nEnd If\nOut Err.Number\nErr.Clear\n"
+        "If F() Or True Then Out \"or\" Else Out \"else\"\nOut Err.Number\nErr.Clear\n"
+        "If Not F() Then Out \"not\" Else Out \"else\"\nOut Err.Number\nErr.Clear\n"
+        "x = 1\nIf x = 2 Then\nOut \"two\"\nElseIf x = 1 And F() Then\nOut \"elseif\"\nElse\nOut \"else\"\nEnd If\nOut Err.Number",
+        "and|11|or|11|not|11|elseif|11");
+    row("single-line if with a failing call",
+        "Function F(v)\nF = CInt(v)\nEnd Function\nOn Error Resume Next\nIf F(\"x\") Then Out \"then\": Out Err.Number Else Out \"else\"\n"
+        "Out \"after \" & Err.Number",
+        "then|13|after 13");
 }
 
 void TestVbscriptLanguage::classes_data()
