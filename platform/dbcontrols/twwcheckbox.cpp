@@ -11,6 +11,13 @@ TwwCheckBox::TwwCheckBox(QWidget *parent)
     connect(this, &QCheckBox::clicked, this, &TwwCheckBox::commit);
 }
 
+TwwCheckBox::~TwwCheckBox()
+{
+    // The link is a part of this control and goes after the control's own
+    // part: what it signals from then on must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+}
+
 void TwwCheckBox::setValueChecked(const QString &value)
 {
     m_checked = value;

@@ -18,6 +18,7 @@ class TwwCheckBox : public QCheckBox
 
 public:
     explicit TwwCheckBox(QWidget *parent = nullptr);
+    ~TwwCheckBox() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

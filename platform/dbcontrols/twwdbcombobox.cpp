@@ -21,6 +21,17 @@ TwwDBComboBox::TwwDBComboBox(QWidget *parent)
         connect(lineEdit(), &QLineEdit::editingFinished, this, &TwwDBComboBox::commit);
 }
 
+TwwDBComboBox::~TwwDBComboBox()
+{
+    // The link, the line edit and the list are parts of this control and go
+    // after the control's own part: what they signal from then on (the
+    // combo's own text change as its list goes) must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+    if (lineEdit())
+        disconnect(lineEdit(), &QLineEdit::editingFinished, this, &TwwDBComboBox::commit);
+    disconnect(this, &QComboBox::currentTextChanged, this, nullptr);
+}
+
 void TwwDBComboBox::setItems(const QStringList &items)
 {
     m_items = items;

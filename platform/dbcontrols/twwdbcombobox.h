@@ -25,6 +25,7 @@ public:
     Q_ENUM(ComboStyle)
 
     explicit TwwDBComboBox(QWidget *parent = nullptr);
+    ~TwwDBComboBox() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

@@ -28,6 +28,17 @@ TwwDBComboDlg::TwwDBComboDlg(QWidget *parent)
     });
 }
 
+TwwDBComboDlg::~TwwDBComboDlg()
+{
+    // The link, the edit and the button are parts of this control and go
+    // after its own part: what they signal from then on (the edit's
+    // editingFinished when it loses the focus with the control) must not
+    // reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+    disconnect(m_edit, nullptr, this, nullptr);
+    disconnect(m_button, nullptr, this, nullptr);
+}
+
 QString TwwDBComboDlg::text() const
 {
     return m_edit->text();

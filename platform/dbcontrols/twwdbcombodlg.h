@@ -19,6 +19,7 @@ class TwwDBComboDlg : public QWidget
 
 public:
     explicit TwwDBComboDlg(QWidget *parent = nullptr);
+    ~TwwDBComboDlg() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

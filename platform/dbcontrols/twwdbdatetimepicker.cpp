@@ -13,6 +13,13 @@ TwwDBDateTimePicker::TwwDBDateTimePicker(QWidget *parent)
     connect(this, &QDateTimeEdit::editingFinished, this, &TwwDBDateTimePicker::commit);
 }
 
+TwwDBDateTimePicker::~TwwDBDateTimePicker()
+{
+    // The link is a part of this control and goes after the control's own
+    // part: what it signals from then on must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+}
+
 void TwwDBDateTimePicker::setKind(Kind kind)
 {
     m_kind = kind;

@@ -20,6 +20,7 @@ public:
     Q_ENUM(Kind)
 
     explicit TwwDBDateTimePicker(QWidget *parent = nullptr);
+    ~TwwDBDateTimePicker() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

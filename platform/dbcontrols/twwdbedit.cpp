@@ -14,6 +14,13 @@ TwwDBEdit::TwwDBEdit(QWidget *parent)
     connect(this, &QLineEdit::editingFinished, this, &TwwDBEdit::commit);
 }
 
+TwwDBEdit::~TwwDBEdit()
+{
+    // The link is a part of this control and goes after the control's own
+    // part: what it signals from then on must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+}
+
 void TwwDBEdit::setEditMask(const QString &mask)
 {
     m_editMask = mask;

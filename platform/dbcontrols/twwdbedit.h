@@ -18,6 +18,7 @@ class TwwDBEdit : public QLineEdit
 
 public:
     explicit TwwDBEdit(QWidget *parent = nullptr);
+    ~TwwDBEdit() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

@@ -41,6 +41,14 @@ TwwDBGrid::TwwDBGrid(QWidget *parent)
     setTitleButtons(false);
 }
 
+TwwDBGrid::~TwwDBGrid()
+{
+    // The model and the header are parts of the grid and go after the
+    // grid's own part: what they signal from then on must not reach it.
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+}
+
 TDataSource *TwwDBGrid::dataSource() const
 {
     return m_model->dataSource();

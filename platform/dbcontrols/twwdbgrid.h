@@ -56,6 +56,7 @@ public:
     Q_ENUM(TitleAlign)
 
     explicit TwwDBGrid(QWidget *parent = nullptr);
+    ~TwwDBGrid() override;
 
     TDataSource *dataSource() const;
     void setDataSource(TDataSource *source);

@@ -20,6 +20,17 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     connect(this, &QComboBox::activated, this, &TwwDBLookupCombo::chosen);
 }
 
+TwwDBLookupCombo::~TwwDBLookupCombo()
+{
+    // The link, the lookup source and the model are parts of this combo and
+    // go after its own part: what they signal from then on must not reach
+    // it. The model lets go of the lookup source now, while the combo still
+    // follows its reset, so that the source's end resets nothing later.
+    disconnect(m_link, nullptr, this, nullptr);
+    disconnect(m_model, &QAbstractItemModel::modelReset, this, &TwwDBLookupCombo::showValue);
+    m_model->setDataSource(nullptr);
+}
+
 AdoDataSet *TwwDBLookupCombo::lookupTable() const
 {
     return m_lookupSource->dataSet();

@@ -26,6 +26,7 @@ class TwwDBLookupCombo : public QComboBox
 
 public:
     explicit TwwDBLookupCombo(QWidget *parent = nullptr);
+    ~TwwDBLookupCombo() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

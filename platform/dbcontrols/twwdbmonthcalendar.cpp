@@ -12,6 +12,13 @@ TwwDBMonthCalendar::TwwDBMonthCalendar(QWidget *parent)
     connect(this, &QCalendarWidget::activated, this, &TwwDBMonthCalendar::commit);
 }
 
+TwwDBMonthCalendar::~TwwDBMonthCalendar()
+{
+    // The link is a part of this control and goes after the control's own
+    // part: what it signals from then on must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+}
+
 void TwwDBMonthCalendar::showValue()
 {
     m_showing = true;

@@ -16,6 +16,7 @@ class TwwDBMonthCalendar : public QCalendarWidget
 
 public:
     explicit TwwDBMonthCalendar(QWidget *parent = nullptr);
+    ~TwwDBMonthCalendar() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

@@ -10,6 +10,13 @@ TwwDBRichEdit::TwwDBRichEdit(QWidget *parent)
     connect(m_link, &FieldDataLink::dataChanged, this, &TwwDBRichEdit::showValue);
 }
 
+TwwDBRichEdit::~TwwDBRichEdit()
+{
+    // The link is a part of this control and goes after the control's own
+    // part: what it signals from then on must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+}
+
 void TwwDBRichEdit::showValue()
 {
     m_showing = true;

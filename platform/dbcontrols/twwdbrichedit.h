@@ -17,6 +17,7 @@ class TwwDBRichEdit : public QTextEdit
 
 public:
     explicit TwwDBRichEdit(QWidget *parent = nullptr);
+    ~TwwDBRichEdit() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

@@ -15,6 +15,13 @@ TwwDBSpinEdit::TwwDBSpinEdit(QWidget *parent)
     connect(this, &QDoubleSpinBox::editingFinished, this, &TwwDBSpinEdit::commit);
 }
 
+TwwDBSpinEdit::~TwwDBSpinEdit()
+{
+    // The link is a part of this control and goes after the control's own
+    // part: what it signals from then on must not reach it.
+    disconnect(m_link, nullptr, this, nullptr);
+}
+
 void TwwDBSpinEdit::applyRange(QDoubleSpinBox *box) const
 {
     // Minimum and maximum both 0: no limit.

@@ -20,6 +20,7 @@ class TwwDBSpinEdit : public QDoubleSpinBox
 
 public:
     explicit TwwDBSpinEdit(QWidget *parent = nullptr);
+    ~TwwDBSpinEdit() override;
 
     TDataSource *dataSource() const { return m_link->dataSource(); }
     void setDataSource(TDataSource *source) { m_link->setDataSource(source); }

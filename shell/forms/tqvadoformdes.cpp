@@ -117,13 +117,18 @@ TqvADOFormDes::TqvADOFormDes(QWidget *parent) : TqvDesignedHost(parent)
 
 TqvADOFormDes::~TqvADOFormDes()
 {
-    // The data set's events reach into this window: they go first.
+    // The data set's events reach into this window: they go first. The
+    // query and the navigator are parts of the window and go after its own
+    // part: what they signal from then on must not reach it.
     if (m_query) {
         m_query->setAfterOpen(nullptr);
         m_query->setBeforePost(nullptr);
+        disconnect(m_query, nullptr, this, nullptr);
     }
     if (m_dataSource)
         m_dataSource->setOnStateChange(nullptr);
+    if (m_navigator)
+        disconnect(m_navigator, nullptr, this, nullptr);
 }
 
 void TqvADOFormDes::FormCreate()

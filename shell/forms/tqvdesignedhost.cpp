@@ -168,6 +168,10 @@ TqvDesignedHost::~TqvDesignedHost()
     // Going while designed: design mode ends with it, the tools leave the main window.
     if (m_designer && m_designer->isActive())
         FFormDesignerActiveChanged(false);
+    // The designer is a part of this window and goes after its own part
+    // (ending the design on its way): what it signals then must not reach it.
+    if (m_designer)
+        disconnect(m_designer, nullptr, this, nullptr);
 }
 
 ScriptEngine *TqvDesignedHost::scriptEngine() const

@@ -7,6 +7,7 @@
 #include "tadoquery.h"
 #include "tadotable.h"
 #include "tdatasource.h"
+#include "twwcheckbox.h"
 #include "twwdatainspector.h"
 #include "twwdbcombobox.h"
 #include "twwdbcombodlg.h"
@@ -50,6 +51,9 @@ private slots:
     void dataInspector();
     void memoAndSearchDialogs();
     void internationalSettings();
+    void controlGoesQuietly_data();
+    void controlGoesQuietly();
+    void comboDialogGoesWithoutWriting();
 
 private:
     std::unique_ptr<PersonForm> m_form;
@@ -335,6 +339,108 @@ void TestDbEditors::internationalSettings()
     }
     QCOMPARE(TwwIntl::active(), nullptr);
     QCOMPARE(born->displayText(), plain);
+}
+
+void TestDbEditors::controlGoesQuietly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("lookupSourceGoes");
+    // What the control's parts signal once its own part has gone (the
+    // data set scrolls, the lookup combo's own data source goes) must not
+    // reach it: it would show the value again on a half-destroyed object.
+    for (const char *name : {"TwwDBEdit", "TwwCheckBox", "TwwDBComboBox", "TwwDBComboDlg", "TwwDBSpinEdit",
+                             "TwwDBMonthCalendar", "TwwDBLookupCombo"})
+        QTest::addRow("%s, data set scrolls", name) << QString::fromLatin1(name) << false;
+    QTest::addRow("TwwDBLookupCombo, lookup source goes") << QStringLiteral("TwwDBLookupCombo") << true;
+}
+
+void TestDbEditors::controlGoesQuietly()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, lookupSourceGoes);
+    TADOQuery courses;
+    courses.setConnection(m_conn);
+    courses.setSqlText(QStringLiteral("SELECT CourseID, Title FROM Course ORDER BY Title"));
+    QVERIFY(courses.open());
+    QWidget *widget = nullptr;
+    if (control == QLatin1String("TwwDBEdit")) {
+        auto *c = new TwwDBEdit(m_window);
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Name"));
+        widget = c;
+    } else if (control == QLatin1String("TwwCheckBox")) {
+        auto *c = new TwwCheckBox(m_window);
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Member"));
+        widget = c;
+    } else if (control == QLatin1String("TwwDBComboBox")) {
+        auto *c = new TwwDBComboBox(m_window);
+        c->setItems({"Smith", "Jones"});
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Name"));
+        widget = c;
+    } else if (control == QLatin1String("TwwDBComboDlg")) {
+        auto *c = new TwwDBComboDlg(m_window);
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Name"));
+        widget = c;
+    } else if (control == QLatin1String("TwwDBSpinEdit")) {
+        auto *c = new TwwDBSpinEdit(m_window);
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Age"));
+        widget = c;
+    } else if (control == QLatin1String("TwwDBMonthCalendar")) {
+        auto *c = new TwwDBMonthCalendar(m_window);
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Born"));
+        widget = c;
+    } else {
+        auto *c = new TwwDBLookupCombo(m_window);
+        c->setLookupTable(&courses);
+        c->setLookupField(QStringLiteral("CourseID"));
+        c->setSelected({"Title\t20\tTitle\tF"});
+        c->setDataSource(m_source);
+        c->setDataField(QStringLiteral("Age"));
+        widget = c;
+    }
+    QVERIFY(m_query->open());
+    QVERIFY(widget->isEnabled());
+
+    // destroyed() comes when the control's own part has gone and its parts
+    // still live: disabled then, it is enabled again only by a slot of its
+    // own showing the value.
+    bool shownAgain = false;
+    connect(widget, &QObject::destroyed, this, [&] {
+        widget->setEnabled(false);
+        if (lookupSourceGoes)
+            delete widget->findChild<TDataSource *>();
+        else
+            QVERIFY(m_query->next());
+        shownAgain = widget->isEnabled();
+    });
+    delete widget;
+    QVERIFY(!shownAgain);
+    QCOMPARE(m_query->state(), AdoDataSet::Browse);
+}
+
+void TestDbEditors::comboDialogGoesWithoutWriting()
+{
+    // The control goes while its edit has the focus and a text not yet
+    // written: the edit's focus-out on the way writes nothing.
+    auto *dlg = new TwwDBComboDlg(m_window);
+    dlg->setDataSource(m_source);
+    dlg->setDataField(QStringLiteral("Name"));
+    QVERIFY(m_query->open());
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    dlg->setFocus();
+    auto *edit = dlg->findChild<QLineEdit *>();
+    QVERIFY(edit->hasFocus());
+    edit->setText(QStringLiteral("Smythe"));
+    delete dlg;
+    QCOMPARE(m_query->state(), AdoDataSet::Browse);
+    QCOMPARE(m_query->valueOf(QStringLiteral("Name")).toString(), QStringLiteral("Smith"));
 }
 
 QTEST_MAIN(TestDbEditors)
