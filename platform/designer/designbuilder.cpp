@@ -409,7 +409,7 @@ bool DesignBuilder::apply(const QString &ui, QWidget *host, QString *error,
     if (QString transferError; !transferIcons(&transferError)) {
         // a value no component can take: the components keep their values
         *error = QCoreApplication::translate("DesignBuilder", "The design could not be applied: %1").arg(transferError);
-        qDeleteAll(host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly));
+        qDeleteAll(host->findChildren<ComponentIcon *>());
         m_host = nullptr;
         return false;
     }
@@ -485,7 +485,9 @@ bool DesignBuilder::transferIcons(QString *error, bool strict)
             if (t.created)
                 delete t.target;
     };
-    const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly);
+    // A non-visual component belongs to the window, wherever its icon was put
+    // (an icon dropped onto a panel lies in the panel).
+    const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>();
     for (ComponentIcon *icon : icons) {
         const QString name = icon->objectName();
         QObject *target = m_target;
@@ -568,7 +570,7 @@ bool DesignBuilder::transferIcons(QString *error, bool strict)
                     target->setProperty(prop.constData(), value);
                 }
             }
-            target->setProperty(PositionProperty, t.icon->pos());
+            target->setProperty(PositionProperty, t.icon->mapTo(m_host, QPoint(0, 0)));
             target->setProperty("_q_designApplied", true);
         }
         delete t.icon;

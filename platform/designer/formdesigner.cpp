@@ -31,6 +31,7 @@
 #include <memory>
 
 #include <QDesignerWidgetBoxInterface>
+#include <QDesignerWidgetDataBaseInterface>
 #include <QLabel>
 #include <QXmlStreamReader>
 
@@ -321,8 +322,18 @@ bool FormDesigner::dropComponent(const QString &className, const QPoint &positio
     DomUI *ui = paletteEntry(className);
     if (!ui)
         return false;
-    QWidget *target = fw->mainContainer();
-    const QPoint global = target->mapToGlobal(position);
+    // into the innermost container at the place, as a drag from the palette
+    // lets go there
+    QWidget *main = fw->mainContainer();
+    QWidget *target = main;
+    QDesignerWidgetDataBaseInterface *classes = fw->core()->widgetDataBase();
+    for (QWidget *w = main->childAt(position); w && w != main; w = w->parentWidget()) {
+        if (fw->isManaged(w) && classes->isContainer(w)) {
+            target = w;
+            break;
+        }
+    }
+    const QPoint global = main->mapToGlobal(position);
     PaletteDropItem item(ui, className, global);
     return fw->dropWidgets({&item}, target, global);
 }
