@@ -49,6 +49,7 @@ private slots:
     void captionFollowsAsTyped();
     void enumerationsOfNonVisualComponents();
     void componentDroppedOntoAPanel();
+    void iconsEachOnAPlaceOfTheirOwn();
     void limitsHoldOnEveryPath_data();
     void limitsHoldOnEveryPath();
     void otherLimits_data();
@@ -379,6 +380,52 @@ void TestFormDesigner::componentDroppedOntoAPanel()
     checkIcon(again.designer);
     QVERIFY(again.designer->setActive(false));
     checkLive(again.window.get());
+}
+
+void TestFormDesigner::iconsEachOnAPlaceOfTheirOwn()
+{
+    // Non-visual components without a place, or on the same place, are
+    // shown apart, each where it can be clicked.
+    const auto checkApart = [](FormDesigner *designer) {
+        QWidget *first = designed(designer, QStringLiteral("FQuery"));
+        QWidget *second = designed(designer, QStringLiteral("FQuery2"));
+        QVERIFY(first && second);
+        QVERIFY2(!first->geometry().intersects(second->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 and %3,%4")
+                                .arg(first->x())
+                                .arg(first->y())
+                                .arg(second->x())
+                                .arg(second->y())));
+        const QRect form = designer->formWindow()->mainContainer()->rect();
+        QVERIFY(form.contains(first->geometry()) && form.contains(second->geometry()));
+        QWidget *main = designer->formWindow()->mainContainer();
+        QCOMPARE(main->childAt(first->geometry().center()), first);
+        QCOMPARE(main->childAt(second->geometry().center()), second);
+    };
+    Host h = makeHost();
+    auto *second = new TTestQuery(h.window.get());
+    second->setObjectName(QStringLiteral("FQuery2"));
+    QVERIFY(h.designer->setActive(true));
+    checkApart(h.designer);
+    QVERIFY(h.designer->setActive(false));
+
+    // a design that holds both on one place
+    DesignData data;
+    data.formName = QStringLiteral("frmTest");
+    data.ui = QStringLiteral(
+        "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">"
+        "<widget class=\"ComponentIcon\" name=\"FQuery\"><property name=\"componentClass\"><string>TTestQuery</string>"
+        "</property><property name=\"geometry\"><rect><x>0</x><y>0</y><width>28</width><height>28</height></rect>"
+        "</property></widget>"
+        "<widget class=\"ComponentIcon\" name=\"FQuery2\"><property name=\"componentClass\"><string>TTestQuery</string>"
+        "</property><property name=\"geometry\"><rect><x>0</x><y>0</y><width>28</width><height>28</height></rect>"
+        "</property></widget></widget></ui>");
+    QString error;
+    QVERIFY2(h.designer->applyDesign(data, &error), qPrintable(error));
+    QVERIFY(h.designer->setActive(true));
+    checkApart(h.designer);
+    QCOMPARE(designed(h.designer, QStringLiteral("FQuery"))->pos(), QPoint(0, 0)); // the first keeps its place
+    QVERIFY(h.designer->setActive(false));
 }
 
 void TestFormDesigner::captionFollowsAsTyped()
