@@ -149,6 +149,11 @@ void DesignBuilder::setExcluded(QWidget *widget)
     widget->setProperty(ExcludedProperty, true);
 }
 
+bool DesignBuilder::isExcluded(const QWidget *widget)
+{
+    return widget && widget->property(ExcludedProperty).toBool();
+}
+
 bool DesignBuilder::isNonVisual(const QObject *object)
 {
     if (!object || object->isWidgetType() || object->objectName().isEmpty())

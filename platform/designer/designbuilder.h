@@ -48,6 +48,7 @@ public:
     static bool isNonVisual(const QObject *object);
     // Marks a widget as no part of the design (tool widgets placed on the window).
     static void setExcluded(QWidget *widget);
+    static bool isExcluded(const QWidget *widget);
 
 protected:
     QWidget *createWidget(const QString &widgetName, QWidget *parentWidget, const QString &name) override;
