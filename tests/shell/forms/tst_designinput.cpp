@@ -144,6 +144,8 @@ private:
     // onto the form at `formPoint`; the new component, or nullptr.
     QWidget *dropFromPaletteAt(const QString &entry, QPoint formPoint);
     QMdiSubWindow *participantFrame() const;
+    // Ends design mode (with the menu) when it is on.
+    void endDesignIfOn();
     // A command of the main menu chosen with the mouse: the menu, then its item.
     void choose(const QString &menu, const QString &item);
     TqvADOFormDes *participant() const;
@@ -448,6 +450,14 @@ QMdiSubWindow *TestDesignInput::participantFrame() const
     return nullptr;
 }
 
+void TestDesignInput::endDesignIfOn()
+{
+    if (!formWindow())
+        return;
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+}
+
 QWidget *TestDesignInput::dropFromPaletteAt(const QString &entry, QPoint formPoint)
 {
     QDesignerFormWindowInterface *fw = formWindow();
@@ -508,6 +518,7 @@ void TestDesignInput::handlerTypedAfterDoubleClick()
     // A double-click on an event of the inspector's Events page takes the
     // user to the handler's body: what is typed next lands there.
     QVERIFY(participant());
+    endDesignIfOn();
     choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
     QTRY_VERIFY_WITH_TIMEOUT(formWindow() && formWindow()->isVisible(), 10000);
     QDesignerFormWindowInterface *fw = formWindow();
@@ -569,6 +580,7 @@ void TestDesignInput::componentOverTheGridAfterReopening()
     QVERIFY2(FixtureDatabase::create(database, &error), qPrintable(error));
     m_main->sharedConnection()->setConnectionString(FixtureDatabase::connectionString(database));
     QVERIFY(participant());
+    endDesignIfOn();
     // the form's query, as a user's design gives it, shows its rows in the grid
     participant()->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant"));
     QVERIFY(participant()->FQuery()->open());
