@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 #include <QtDesigner/private/ui4_p.h>
 
 namespace {
@@ -147,6 +149,11 @@ void DesignBuilder::setExcluded(QWidget *widget)
     widget->setProperty(ExcludedProperty, true);
 }
 
+bool DesignBuilder::isExcluded(const QWidget *widget)
+{
+    return widget && widget->property(ExcludedProperty).toBool();
+}
+
 bool DesignBuilder::isNonVisual(const QObject *object)
 {
     if (!object || object->isWidgetType() || object->objectName().isEmpty())
@@ -231,10 +238,42 @@ void DesignBuilder::saveDom(DomUI *ui, QWidget *widget)
     if (!root || widget != m_host)
         return;
     QList<DomWidget *> children = root->elementWidget();
+    placeIcons(widget);
     for (QObject *child : widget->children())
         if (isNonVisual(child))
             children.append(componentDom(child));
+    m_places.clear();
     root->setElementWidget(children);
+}
+
+void DesignBuilder::placeIcons(QWidget *host)
+{
+    // A component without a place of its own, or on the place of one before
+    // it, goes to the first free place from the window's top left, so that
+    // each icon can be seen and clicked.
+    constexpr int Gap = 8;
+    constexpr int Step = ComponentIcon::Size + Gap;
+    const QSize size(ComponentIcon::Size, ComponentIcon::Size);
+    QList<QRect> taken;
+    const auto isFree = [&taken](const QRect &r) {
+        return std::none_of(taken.cbegin(), taken.cend(), [&r](const QRect &t) { return t.intersects(r); });
+    };
+    const int perRow = qMax(1, (host->width() - Gap) / Step);
+    for (QObject *child : host->children()) {
+        if (!isNonVisual(child))
+            continue;
+        const QVariant stored = child->property(PositionProperty);
+        QRect place(stored.isValid() ? stored.toPoint() : QPoint(), size);
+        if (!stored.isValid() || !isFree(place)) {
+            for (int slot = 0;; ++slot) {
+                place.moveTopLeft(QPoint(Gap + (slot % perRow) * Step, Gap + (slot / perRow) * Step));
+                if (isFree(place))
+                    break;
+            }
+        }
+        taken.append(place);
+        m_places.insert(child, place.topLeft());
+    }
 }
 
 DomWidget *DesignBuilder::componentDom(QObject *component, bool onlyChanged)
@@ -250,7 +289,7 @@ DomWidget *DesignBuilder::componentDom(QObject *component, bool onlyChanged)
     clsText->setText(QString::fromLatin1(component->metaObject()->className()));
     cls->setElementString(clsText);
     props.append(cls);
-    const QPoint pos = component->property(PositionProperty).toPoint();
+    const QPoint pos = m_places.value(component, component->property(PositionProperty).toPoint());
     if (DomProperty *geo = createProperty(component, QStringLiteral("geometry"),
                                           QRect(pos, QSize(ComponentIcon::Size, ComponentIcon::Size))))
         props.append(geo);
@@ -409,7 +448,7 @@ bool DesignBuilder::apply(const QString &ui, QWidget *host, QString *error,
     if (QString transferError; !transferIcons(&transferError)) {
         // a value no component can take: the components keep their values
         *error = QCoreApplication::translate("DesignBuilder", "The design could not be applied: %1").arg(transferError);
-        qDeleteAll(host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly));
+        qDeleteAll(host->findChildren<ComponentIcon *>());
         m_host = nullptr;
         return false;
     }
@@ -485,7 +524,9 @@ bool DesignBuilder::transferIcons(QString *error, bool strict)
             if (t.created)
                 delete t.target;
     };
-    const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>(Qt::FindDirectChildrenOnly);
+    // A non-visual component belongs to the window, wherever its icon was put
+    // (an icon dropped onto a panel lies in the panel).
+    const QList<ComponentIcon *> icons = m_host->findChildren<ComponentIcon *>();
     for (ComponentIcon *icon : icons) {
         const QString name = icon->objectName();
         QObject *target = m_target;
@@ -568,7 +609,7 @@ bool DesignBuilder::transferIcons(QString *error, bool strict)
                     target->setProperty(prop.constData(), value);
                 }
             }
-            target->setProperty(PositionProperty, t.icon->pos());
+            target->setProperty(PositionProperty, t.icon->mapTo(m_host, QPoint(0, 0)));
             target->setProperty("_q_designApplied", true);
         }
         delete t.icon;

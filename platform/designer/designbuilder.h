@@ -3,6 +3,7 @@
 #include <QFormBuilder>
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -47,6 +48,7 @@ public:
     static bool isNonVisual(const QObject *object);
     // Marks a widget as no part of the design (tool widgets placed on the window).
     static void setExcluded(QWidget *widget);
+    static bool isExcluded(const QWidget *widget);
 
 protected:
     QWidget *createWidget(const QString &widgetName, QWidget *parentWidget, const QString &name) override;
@@ -64,6 +66,8 @@ private:
     void resolveReferences(QObject *root);
     // onlyChanged: properties equal to a new component's are left out.
     DomWidget *componentDom(QObject *component, bool onlyChanged = false);
+    // Where the window's non-visual components are saved: each on a place of its own.
+    void placeIcons(QWidget *host);
     // A widget of the same class as it is when new, to save only what differs.
     QWidget *pristine(QObject *object);
     // A non-visual component of the same class as it is when new (null when none can be made).
@@ -77,4 +81,5 @@ private:
     QHash<QByteArray, QWidget *> m_pristine;
     QHash<QByteArray, QObject *> m_pristineComponents;
     bool m_allProperties = false;
+    QHash<const QObject *, QPoint> m_places; // saving: the places of the non-visual components
 };

@@ -154,6 +154,7 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
     QStringList widgets, layouts;
     QList<bool> iconStack; // per open widget element: is it a component icon
     QSet<QString> names;   // the components' names, each once
+    int components = 0;    // every component and layout, whatever its class is written as
     int depth = 0;
     bool rootSeen = false;
     bool inComponentClass = false;
@@ -166,11 +167,11 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
                              .arg(MaxNesting);
                 return false;
             }
-            if (widgets.size() + layouts.size() > MaxComponents) {
+            const QStringView name = xml.name();
+            if ((name == u"widget" || name == u"layout") && ++components > MaxComponents) {
                 *error = tr("The stored design is damaged: it holds more than %1 components.").arg(MaxComponents);
                 return false;
             }
-            const QStringView name = xml.name();
             if (depth == 1) {
                 if (name != u"ui") {
                     *error = tr("The stored design is damaged: its form text has no form.");
@@ -203,7 +204,7 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
             } else if (name == u"property" && !iconStack.isEmpty() && iconStack.constLast()
                        && xml.attributes().value(QLatin1String("name")) == u"componentClass") {
                 inComponentClass = true;
-            } else if (inComponentClass && name == u"string") {
+            } else if (inComponentClass && (name == u"string" || name == u"cstring")) {
                 const QString cls = xml.readElementText();
                 --depth; // readElementText consumed the end element
                 if (cls.isEmpty()) {
@@ -219,10 +220,6 @@ bool DesignStream::formClasses(const QString &ui, QStringList *widgetClasses, QS
             else if (xml.name() == u"property")
                 inComponentClass = false;
         }
-    }
-    if (widgets.size() + layouts.size() > MaxComponents) {
-        *error = tr("The stored design is damaged: it holds more than %1 components.").arg(MaxComponents);
-        return false;
     }
     if (xml.hasError() || !rootSeen) {
         *error = tr("The stored design is damaged: its form text is not well formed (%1).")

@@ -305,7 +305,14 @@ void DesignTools::fillEvents()
 
 void DesignTools::goToHandler(const QString &objectName, const QString &eventName)
 {
-    codeEditor()->goToHandler(objectName, eventName);
+    CodeEditor *editor = codeEditor();
+    emit codeWanted();
+    if (editor->isWindow()) {
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    }
+    editor->goToHandler(objectName, eventName);
     fillEvents();
 }
 

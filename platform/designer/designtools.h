@@ -41,7 +41,8 @@ public:
     void detach(FormDesigner *designer);
     void selectionChanged(FormDesigner *designer);
 
-    // Goes to (or adds) the handler of an event of the current component.
+    // Goes to (or adds) the handler of an event of the current component:
+    // the code editor is brought into view with its cursor in the handler.
     void goToHandler(const QString &objectName, const QString &eventName);
 
     // The inspector's buttons that open the collection editors of the current component.
@@ -51,6 +52,11 @@ public:
     bool executeVerb(int verb);
     // The property editor's caption of the current component, "name : class".
     QString classCaption() const;
+
+signals:
+    // The code editor is wanted in view (a handler was chosen): a host that
+    // docked it shows it.
+    void codeWanted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

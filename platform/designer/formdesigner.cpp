@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QMetaProperty>
+#include <QPainter>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWidget>
@@ -31,6 +32,7 @@
 #include <memory>
 
 #include <QDesignerWidgetBoxInterface>
+#include <QDesignerWidgetDataBaseInterface>
 #include <QLabel>
 #include <QXmlStreamReader>
 
@@ -321,8 +323,18 @@ bool FormDesigner::dropComponent(const QString &className, const QPoint &positio
     DomUI *ui = paletteEntry(className);
     if (!ui)
         return false;
-    QWidget *target = fw->mainContainer();
-    const QPoint global = target->mapToGlobal(position);
+    // into the innermost container at the place, as a drag from the palette
+    // lets go there
+    QWidget *main = fw->mainContainer();
+    QWidget *target = main;
+    QDesignerWidgetDataBaseInterface *classes = fw->core()->widgetDataBase();
+    for (QWidget *w = main->childAt(position); w && w != main; w = w->parentWidget()) {
+        if (fw->isManaged(w) && classes->isContainer(w)) {
+            target = w;
+            break;
+        }
+    }
+    const QPoint global = main->mapToGlobal(position);
     PaletteDropItem item(ui, className, global);
     return fw->dropWidgets({&item}, target, global);
 }
@@ -370,6 +382,7 @@ bool FormDesigner::beginDesign()
     const QString ui = DesignBuilder().save(m_host);
     if (m_recreateWindows)
         recreateHiddenWindows();
+    const QList<Backdrop> backdrops = this->backdrops();
 
     // the live components step aside for the form that stands in their place
     m_hidden.clear();
@@ -401,6 +414,7 @@ bool FormDesigner::beginDesign()
     fw->setGeometry(m_host->rect());
     fw->show();
     m_formWindow = fw;
+    showBackdrops(backdrops);
     m_host->installEventFilter(this);
     dc->setActiveDesigner(this);
     manager->setActiveFormWindow(fw);
@@ -477,6 +491,57 @@ void FormDesigner::endDesign()
         emit saveChanges(&processed);
         if (!processed && !saveChangesToStore(&error))
             emit designError(error);
+    }
+}
+
+QList<FormDesigner::Backdrop> FormDesigner::backdrops() const
+{
+    QList<Backdrop> out;
+    if (!m_host)
+        return out;
+    const QList<QObject *> designed = DesignBuilder::components(m_host);
+    for (QWidget *w : m_host->findChildren<QWidget *>()) {
+        QWidget *holder = w->parentWidget();
+        if (!DesignBuilder::isExcluded(w) || w->isWindow() || !w->isVisibleTo(m_host) || w->size().isEmpty()
+            || !holder || (holder != m_host && !designed.contains(holder)))
+            continue;
+        const QPixmap picture = w->grab();
+        QPixmap faded(picture.size());
+        faded.setDevicePixelRatio(picture.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.45);
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        out.append({holder == m_host ? QString() : holder->objectName(), w->geometry(), faded});
+    }
+    return out;
+}
+
+void FormDesigner::showBackdrops(const QList<Backdrop> &backdrops)
+{
+    QWidget *main = m_formWindow ? m_formWindow->mainContainer() : nullptr;
+    if (!main)
+        return;
+    for (const Backdrop &b : backdrops) {
+        QWidget *standIn = main;
+        if (!b.holder.isEmpty()) {
+            standIn = nullptr;
+            for (QWidget *w : main->findChildren<QWidget *>(b.holder))
+                if (m_formWindow->isManaged(w))
+                    standIn = w;
+        }
+        if (!standIn)
+            continue;
+        // below the components, and no target of the mouse: clicks and drops
+        // reach the component that holds it
+        auto *picture = new QLabel(standIn);
+        picture->setObjectName(QStringLiteral("qt_designBackdrop"));
+        picture->setPixmap(b.picture);
+        picture->setGeometry(b.geometry);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->lower();
+        picture->show();
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPixmap>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -164,6 +166,18 @@ private:
         QRect geometry;
         QHash<QByteArray, QVariant> properties;
     };
+
+    // A window that is no part of the design (a form docked in a panel, a
+    // control's own window) is shown while designing as a faint picture in
+    // its place, so that the user sees where it will be.
+    struct Backdrop
+    {
+        QString holder; // the component it lies in (empty: the window itself)
+        QRect geometry;
+        QPixmap picture;
+    };
+    QList<Backdrop> backdrops() const;
+    void showBackdrops(const QList<Backdrop> &backdrops);
 
     void firstPass();
     bool beginDesign();

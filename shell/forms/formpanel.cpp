@@ -44,6 +44,8 @@ void FormPanel::dock(QWidget *panel, QWidget *form)
     DesignBuilder::setExcluded(form);
     form->setParent(panel, Qt::Widget);
     form->setGeometry(panel->rect());
+    // beneath what the design placed on the panel, whenever it comes
+    form->lower();
     form->show();
 }
 

@@ -8,6 +8,7 @@
 #include "connectionstring.h"
 #include "datalinks.h"
 #include "designfile.h"
+#include "designtools.h"
 #include "dispatch.h"
 #include "exceptionhandler.h"
 #include "launcher.h"
@@ -342,6 +343,12 @@ void TqvMainForm::createBarItems()
             &TqvMainForm::mnuDesignModeClick);
     on("mnuViewForm", &TqvMainForm::mnuViewFormClick);
     on("mnuViewCode", &TqvMainForm::mnuViewCodeClick);
+    // A handler chosen in the inspector is shown at once: the Code view.
+    connect(DesignTools::instance(), &DesignTools::codeWanted, this, [this] {
+        BarItem *code = item(QStringLiteral("mnuViewCode"));
+        if (code->isVisible() && code->isEnabled())
+            mnuViewCodeClick();
+    });
     on("mnuObjectInspector", &TqvMainForm::mnuObjectInspectorClick);
     on("mnuSettings", &TqvMainForm::mnuSettingsClick);
     auto onSender = [this](const char *name, void (TqvMainForm::*handler)(QObject *)) {

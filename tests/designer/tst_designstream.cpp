@@ -124,6 +124,18 @@ QString sideBySide(int count)
     return ui + QStringLiteral("</widget></ui>");
 }
 
+// Component icons side by side, their class written as `classElement` (empty: left out).
+QString iconsSideBySide(int count, const QString &classElement)
+{
+    QString ui = QStringLiteral("<ui><widget class=\"QWidget\" name=\"frm\">");
+    const QString cls = classElement.isEmpty()
+                            ? QString()
+                            : QStringLiteral("<property name=\"componentClass\"><%1>TADOQuery</%1></property>").arg(classElement);
+    for (int i = 0; i < count; ++i)
+        ui += QStringLiteral("<widget class=\"ComponentIcon\" name=\"q%1\">%2</widget>").arg(i).arg(cls);
+    return ui + QStringLiteral("</widget></ui>");
+}
+
 // Layouts inside layouts, `depth` of them.
 QString nestedLayouts(int depth)
 {
@@ -147,6 +159,16 @@ void TestDesignStream::limits_data()
     QTest::newRow("side by side to the limit") << sideBySide(DesignStream::MaxComponents - 1) << QString();
     QTest::newRow("side by side one more") << sideBySide(DesignStream::MaxComponents) << "more than 2000 components";
     QTest::newRow("30,000 side by side") << sideBySide(30000) << "more than 2000 components";
+    // non-visual components count whatever their class is written as
+    for (const QString &element : {QStringLiteral("string"), QStringLiteral("cstring"), QString()}) {
+        const QString how = element.isEmpty() ? QStringLiteral("class left out") : element;
+        QTest::addRow("icons (%s) to the limit", qPrintable(how))
+            << iconsSideBySide(DesignStream::MaxComponents - 1, element) << QString();
+        QTest::addRow("icons (%s) one more", qPrintable(how))
+            << iconsSideBySide(DesignStream::MaxComponents, element) << "more than 2000 components";
+        QTest::addRow("20,000 icons (%s)", qPrintable(how))
+            << iconsSideBySide(20000, element) << "more than 2000 components";
+    }
 }
 
 void TestDesignStream::limits()
@@ -183,6 +205,11 @@ void TestDesignStream::formClasses()
     // a non-visual component is named by its component class, not by its icon
     QCOMPARE(widgets, (QStringList{QStringLiteral("QWidget"), QStringLiteral("QPushButton"), QStringLiteral("TADOQuery")}));
     QCOMPARE(layouts, QStringList{QStringLiteral("QVBoxLayout")});
+    // a class written as a byte string is a class all the same (and is checked as one)
+    QString cstring = SampleUi;
+    cstring.replace(QStringLiteral("<string>TADOQuery</string>"), QStringLiteral("<cstring>TADOQuery</cstring>"));
+    QVERIFY(DesignStream::formClasses(cstring, &widgets, &layouts, &error));
+    QCOMPARE(widgets, (QStringList{QStringLiteral("QWidget"), QStringLiteral("QPushButton"), QStringLiteral("TADOQuery")}));
 }
 
 QTEST_GUILESS_MAIN(TestDesignStream)

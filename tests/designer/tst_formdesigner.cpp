@@ -1,4 +1,5 @@
 #include "codeeditor.h"
+#include "componenticon.h"
 #include "componentchangesstore.h"
 #include "componentregistry.h"
 #include "designbuilder.h"
@@ -22,6 +23,8 @@
 #include <QDesignerIntegration>
 #include <QDesignerPropertySheetExtension>
 #include <QExtensionManager>
+#include <QFrame>
+#include <QRegularExpression>
 #include <QDesignerPropertyEditorInterface>
 #include <QDesignerWidgetBoxInterface>
 #include <QLabel>
@@ -45,6 +48,8 @@ private slots:
     void designInPlace();
     void captionFollowsAsTyped();
     void enumerationsOfNonVisualComponents();
+    void componentDroppedOntoAPanel();
+    void iconsEachOnAPlaceOfTheirOwn();
     void limitsHoldOnEveryPath_data();
     void limitsHoldOnEveryPath();
     void otherLimits_data();
@@ -292,6 +297,135 @@ void TestFormDesigner::enumerationsOfNonVisualComponents()
     QSignalSpy errors(again.designer, &FormDesigner::designError);
     QTRY_COMPARE(again.query->m_lockType, TTestQuery::ltBatchOptimistic);
     QCOMPARE(errors.count(), 0);
+}
+
+void TestFormDesigner::componentDroppedOntoAPanel()
+{
+    // A non-visual component dropped onto a panel is the window's: at run time
+    // the component works and no icon shows; the next design and the next
+    // start offer all its properties with the values given.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("could not be read")));
+    using EnumValue = qdesigner_internal::PropertySheetEnumValue;
+    QDesignerFormEditorInterface *core = DesignCore::instance()->core();
+    const auto sheetOf = [core](QWidget *icon) {
+        return qt_extension<QDesignerPropertySheetExtension *>(core->extensionManager(), icon);
+    };
+    const auto addPanel = [](QWidget *window) {
+        auto *panel = new QFrame(window);
+        panel->setObjectName(QStringLiteral("pnlMain"));
+        panel->setGeometry(0, 60, 400, 240);
+        panel->show();
+    };
+    const QString sql = QStringLiteral("SELECT Title FROM Event");
+    // the icon as the inspector shows it: every property, the values given
+    const auto checkIcon = [&](FormDesigner *designer) {
+        QWidget *icon = designed(designer, QStringLiteral("TestQuery1"));
+        QVERIFY2(icon, qPrintable(designer->formWindow()->contents()));
+        auto *sheet = sheetOf(icon);
+        for (const char *name : {"SQL", "Active", "MaxRecords", "LockType"}) {
+            const int index = sheet->indexOf(QLatin1String(name));
+            QVERIFY2(index >= 0 && sheet->isVisible(index), name);
+        }
+        QCOMPARE(sheet->property(sheet->indexOf(QStringLiteral("LockType"))).value<EnumValue>().value,
+                 int(TTestQuery::ltBatchOptimistic));
+        QCOMPARE(icon->property("SQL").toString() == sql
+                     || icon->property("SQL").value<qdesigner_internal::PropertySheetStringValue>().value() == sql,
+                 true);
+    };
+    const auto checkLive = [&](QWidget *window) {
+        QVERIFY(window->findChildren<ComponentIcon *>().isEmpty());
+        auto *query = window->findChild<TTestQuery *>(QStringLiteral("TestQuery1"), Qt::FindDirectChildrenOnly);
+        QVERIFY(query);
+        QCOMPARE(query->m_lockType, TTestQuery::ltBatchOptimistic);
+        QCOMPARE(query->sql(), sql);
+    };
+
+    Host h = makeHost();
+    addPanel(h.window.get());
+    QVERIFY(h.designer->setActive(true));
+    QVERIFY(h.designer->dropComponent(QStringLiteral("TTestQuery"), QPoint(200, 150)));
+    QWidget *icon = designed(h.designer, QStringLiteral("TestQuery1"));
+    QVERIFY2(icon, qPrintable(h.designer->formWindow()->contents()));
+    QCOMPARE(icon->parentWidget()->objectName(), QStringLiteral("pnlMain"));
+    QWidget *main = h.designer->formWindow()->mainContainer();
+    const QPoint placed = icon->mapTo(main, QPoint(0, 0));
+    auto *sheet = sheetOf(icon);
+    EnumValue kind = sheet->property(sheet->indexOf(QStringLiteral("LockType"))).value<EnumValue>();
+    kind.value = TTestQuery::ltBatchOptimistic;
+    QDesignerFormWindowCursorInterface *cursor = h.designer->formWindow()->cursor();
+    cursor->setWidgetProperty(icon, QStringLiteral("LockType"), QVariant::fromValue(kind));
+    cursor->setWidgetProperty(icon, QStringLiteral("SQL"), sql);
+    QVERIFY(h.designer->setActive(false));
+    checkLive(h.window.get());
+
+    // designed again, nothing changed
+    QVERIFY(h.designer->setActive(true));
+    checkIcon(h.designer);
+    QCOMPARE(designed(h.designer, QStringLiteral("TestQuery1"))->mapTo(h.designer->formWindow()->mainContainer(),
+                                                                      QPoint(0, 0)),
+             placed);
+    QVERIFY(h.designer->setActive(false));
+    checkLive(h.window.get());
+    const QString design = QString::fromUtf8(stored(QStringLiteral("frmTest")));
+    QVERIFY(QRegularExpression(QStringLiteral("name=\"LockType\"[^>]*>\\s*<number>3</number>")).match(design).hasMatch());
+    QVERIFY(!design.contains(QStringLiteral("ltOptimistic")));
+
+    // the next start
+    h.window.reset();
+    Host again = makeHost();
+    addPanel(again.window.get());
+    QTRY_VERIFY(again.window->findChild<TTestQuery *>(QStringLiteral("TestQuery1")));
+    checkLive(again.window.get());
+    QVERIFY(again.designer->setActive(true));
+    checkIcon(again.designer);
+    QVERIFY(again.designer->setActive(false));
+    checkLive(again.window.get());
+}
+
+void TestFormDesigner::iconsEachOnAPlaceOfTheirOwn()
+{
+    // Non-visual components without a place, or on the same place, are
+    // shown apart, each where it can be clicked.
+    const auto checkApart = [](FormDesigner *designer) {
+        QWidget *first = designed(designer, QStringLiteral("FQuery"));
+        QWidget *second = designed(designer, QStringLiteral("FQuery2"));
+        QVERIFY(first && second);
+        QVERIFY2(!first->geometry().intersects(second->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 and %3,%4")
+                                .arg(first->x())
+                                .arg(first->y())
+                                .arg(second->x())
+                                .arg(second->y())));
+        const QRect form = designer->formWindow()->mainContainer()->rect();
+        QVERIFY(form.contains(first->geometry()) && form.contains(second->geometry()));
+        QWidget *main = designer->formWindow()->mainContainer();
+        QCOMPARE(main->childAt(first->geometry().center()), first);
+        QCOMPARE(main->childAt(second->geometry().center()), second);
+    };
+    Host h = makeHost();
+    auto *second = new TTestQuery(h.window.get());
+    second->setObjectName(QStringLiteral("FQuery2"));
+    QVERIFY(h.designer->setActive(true));
+    checkApart(h.designer);
+    QVERIFY(h.designer->setActive(false));
+
+    // a design that holds both on one place
+    DesignData data;
+    data.formName = QStringLiteral("frmTest");
+    data.ui = QStringLiteral(
+        "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"frmTest\">"
+        "<widget class=\"ComponentIcon\" name=\"FQuery\"><property name=\"componentClass\"><string>TTestQuery</string>"
+        "</property><property name=\"geometry\"><rect><x>0</x><y>0</y><width>28</width><height>28</height></rect>"
+        "</property></widget>"
+        "<widget class=\"ComponentIcon\" name=\"FQuery2\"><property name=\"componentClass\"><string>TTestQuery</string>"
+        "</property><property name=\"geometry\"><rect><x>0</x><y>0</y><width>28</width><height>28</height></rect>"
+        "</property></widget></widget></ui>");
+    QString error;
+    QVERIFY2(h.designer->applyDesign(data, &error), qPrintable(error));
+    QVERIFY(h.designer->setActive(true));
+    checkApart(h.designer);
+    QCOMPARE(designed(h.designer, QStringLiteral("FQuery"))->pos(), QPoint(0, 0)); // the first keeps its place
+    QVERIFY(h.designer->setActive(false));
 }
 
 void TestFormDesigner::captionFollowsAsTyped()

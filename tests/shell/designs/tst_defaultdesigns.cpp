@@ -42,6 +42,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -104,6 +105,7 @@ private slots:
     void customCommandsOpenTheDefaultOfTheirKind();
     void resetDesignBringsTheShippedOneBack();
     void designsAreWhatTheToolMakes();
+    void iconsLieApart();
 
 private:
     QTemporaryDir m_dir;
@@ -453,6 +455,66 @@ void TestDefaultDesigns::designsAreWhatTheToolMakes()
         QVERIFY2(made && ship, qPrintable(file));
         QCOMPARE(outline(*ship), outline(*made));
     }
+}
+
+namespace {
+// The places of a design's non-visual components (their icons), by name.
+QHash<QString, QRect> iconPlaces(const QString &ui)
+{
+    QHash<QString, QRect> out;
+    QXmlStreamReader xml(ui);
+    QStringList icons; // per open widget element: the icon's name, or empty
+    QString property;
+    QRect rect;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"widget") {
+                const bool icon = xml.attributes().value(QLatin1String("class")) == u"ComponentIcon";
+                icons.append(icon ? xml.attributes().value(QLatin1String("name")).toString() : QString());
+            } else if (xml.name() == u"property") {
+                property = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (property == QLatin1String("geometry") && !icons.isEmpty() && !icons.constLast().isEmpty()) {
+                if (xml.name() == u"x")
+                    rect.moveLeft(xml.readElementText().toInt());
+                else if (xml.name() == u"y")
+                    rect.moveTop(xml.readElementText().toInt());
+                else if (xml.name() == u"width")
+                    rect.setWidth(xml.readElementText().toInt());
+                else if (xml.name() == u"height") {
+                    rect.setHeight(xml.readElementText().toInt());
+                    out.insert(icons.constLast(), rect);
+                }
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"widget")
+                icons.removeLast();
+            else if (xml.name() == u"property")
+                property.clear();
+        }
+    }
+    return out;
+}
+} // namespace
+
+void TestDefaultDesigns::iconsLieApart()
+{
+    // each non-visual component of a shipped design can be seen and clicked
+    const QDir shipped(QString::fromLocal8Bit(SHIPPED_DESIGNS_DIR));
+    int seen = 0;
+    for (const QString &file : shipped.entryList({QStringLiteral("*.qvd")}, QDir::Files, QDir::Name)) {
+        const auto design = designOf(shipped.filePath(file));
+        QVERIFY2(design, qPrintable(file));
+        const QHash<QString, QRect> places = iconPlaces(design->ui);
+        seen += places.size();
+        for (auto a = places.cbegin(); a != places.cend(); ++a) {
+            QVERIFY2(a->isValid(), qPrintable(file + QLatin1Char(' ') + a.key()));
+            for (auto b = std::next(a); b != places.cend(); ++b)
+                QVERIFY2(!a->intersects(*b), qPrintable(QStringLiteral("%1: %2 and %3 lie on each other")
+                                                             .arg(file, a.key(), b.key())));
+        }
+    }
+    QVERIFY(seen > 0);
 }
 
 QTEST_MAIN(TestDefaultDesigns)

@@ -8,6 +8,7 @@
 #include "designstream.h"
 #include "formdesigner.h"
 #include "formpanel.h"
+#include "componenticon.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "qvsettings.h"
@@ -34,6 +35,7 @@
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QFrame>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -76,6 +78,7 @@ private slots:
     void designsScriptHandlesNewRows_data();
     void designsScriptHandlesNewRows();
     void formOpensWithItsDesignedQuery();
+    void designedComponentsOverTheGrid();
     void designedQueryOnlyReads_data();
     void designedQueryOnlyReads();
     void scriptErrorsReachTheUser_data();
@@ -576,6 +579,55 @@ void TestAdoForm::formOpensWithItsDesignedQuery()
     QVERIFY(grid);
     QCOMPARE(grid->qvDBGrid()->dataSource(), form->FDataSource());
     QVERIFY(!form->parentWidget()->isMinimized());
+}
+
+void TestAdoForm::designedComponentsOverTheGrid()
+{
+    // What the user placed on the form panel stays over the grid when the
+    // form opens again (the grid comes after the design is applied).
+    storeDesign(QStringLiteral("frmmnuParticipant"), [](TqvADOFormDes *form) {
+        form->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+        form->FQuery()->setActive(true);
+        auto *button = new QPushButton(QStringLiteral("Mine"), form->pnlMain());
+        button->setObjectName(QStringLiteral("btnMine"));
+        button->setGeometry(40, 40, 96, 32);
+    });
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmmnuParticipant"));
+    auto *grid = qobject_cast<TqvInfoGridForm *>(FormPanel::form(form->pnlMain()));
+    QVERIFY(grid);
+    auto *button = form->pnlMain()->findChild<QPushButton *>(QStringLiteral("btnMine"));
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QCOMPARE(form->pnlMain()->childAt(button->geometry().center()), button);
+    // the form's non-visual components show no icon at run time
+    for (ComponentIcon *icon : form->findChildren<ComponentIcon *>())
+        QVERIFY2(!icon->isVisible(), qPrintable(icon->objectName()));
+
+    // While designing the grid shows in its place, beneath the components
+    // and leaving the clicks to the panel.
+    form->BeginDesign();
+    QDesignerFormWindowInterface *fw = form->FFormDesigner()->formWindow();
+    QVERIFY(fw);
+    QWidget *panel = nullptr;
+    for (QWidget *w : fw->mainContainer()->findChildren<QWidget *>(QStringLiteral("pnlMain")))
+        if (fw->isManaged(w))
+            panel = w;
+    QVERIFY(panel);
+    auto *picture = panel->findChild<QLabel *>(QStringLiteral("qt_designBackdrop"));
+    QVERIFY(picture);
+    QVERIFY(!fw->isManaged(picture));
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->geometry(), grid->geometry());
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget *designedButton = panel->findChild<QPushButton *>(QStringLiteral("btnMine"));
+    QVERIFY(designedButton);
+    QCOMPARE(panel->childAt(designedButton->geometry().center()), designedButton);
+    QCOMPARE(panel->childAt(QPoint(panel->width() - 20, panel->height() - 20)), nullptr);
+    // the picture is no part of the design
+    form->EndDesign();
+    QVERIFY(!form->FFormDesigner()->design().ui.contains(QLatin1String("qt_designBackdrop")));
+    QCOMPARE(form->pnlMain()->childAt(button->geometry().center()), button);
 }
 
 namespace {

@@ -7,23 +7,30 @@
 // xvfb-run; without xvfb-run, Xvfb or xdotool it skips, naming what is missing.
 #include "baritem.h"
 #include "barmanager.h"
+#include "codeeditor.h"
 #include "designcore.h"
 #include "designstream.h"
 #include "designtools.h"
+#include "fixturedatabase.h"
 #include "formdesigner.h"
+#include "formpanel.h"
 #include "messageservice.h"
 #include "palettebar.h"
 #include "quorviaapplication.h"
 #include "quorviareg.h"
 #include "registry.h"
 #include "scriptbindings.h"
+#include "tadoconnection.h"
+#include "tadoquery.h"
 #include "tqvadoformdes.h"
+#include "tqvinfogridform.h"
 #include "tqvmainform.h"
 
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerPropertyEditorInterface>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -33,10 +40,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -126,8 +136,16 @@ private slots:
     void moveAndResize();
     void keptAfterDesign();
     void paletteStrip();
+    void handlerTypedAfterDoubleClick();
+    void componentOverTheGridAfterReopening();
 
 private:
+    // Drags the palette's entry `entry` (found through the palette's filter)
+    // onto the form at `formPoint`; the new component, or nullptr.
+    QWidget *dropFromPaletteAt(const QString &entry, QPoint formPoint);
+    QMdiSubWindow *participantFrame() const;
+    // Ends design mode (with the menu) when it is on.
+    void endDesignIfOn();
     // A command of the main menu chosen with the mouse: the menu, then its item.
     void choose(const QString &menu, const QString &item);
     TqvADOFormDes *participant() const;
@@ -422,6 +440,178 @@ void TestDesignInput::paletteStrip()
     QTRY_COMPARE_WITH_TIMEOUT(form->findChildren<QPushButton *>().size(), buttons + 1, 10000);
     choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
     QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+}
+
+QMdiSubWindow *TestDesignInput::participantFrame() const
+{
+    for (QMdiSubWindow *s : m_main->mdiArea()->subWindowList())
+        if (s->widget() == participant())
+            return s;
+    return nullptr;
+}
+
+void TestDesignInput::endDesignIfOn()
+{
+    if (!formWindow())
+        return;
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+}
+
+QWidget *TestDesignInput::dropFromPaletteAt(const QString &entry, QPoint formPoint)
+{
+    QDesignerFormWindowInterface *fw = formWindow();
+    QWidget *form = fw ? fw->mainContainer() : nullptr;
+    QWidget *palette = DesignTools::instance()->paletteWindow();
+    auto *filter = palette->findChild<QLineEdit *>();
+    if (!form || !filter || !filter->isVisible())
+        return nullptr;
+    filter->clear();
+    if (!click(centre(filter)) || !QTest::qWaitFor([filter] { return filter->hasFocus(); }, 10000))
+        return nullptr;
+    if (!xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), entry})
+        || !QTest::qWaitFor([&] { return filter->text() == entry; }, 10000))
+        return nullptr;
+    QListView *view = nullptr;
+    QModelIndex found;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QListView *v : palette->findChildren<QListView *>()) {
+                if (!v->isVisible())
+                    continue;
+                for (int row = 0; row < v->model()->rowCount(); ++row) {
+                    const QModelIndex i = v->model()->index(row, 0);
+                    if (!v->isRowHidden(row) && i.data().toString() == entry && v->visualRect(i).isValid()
+                        && v->viewport()->rect().contains(v->visualRect(i).center())) {
+                        view = v;
+                        found = i;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        10000);
+    if (!view)
+        return nullptr;
+    QList<QWidget *> before;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (fw->isManaged(w))
+            before.append(w);
+    if (!drag(view->viewport()->mapToGlobal(view->visualRect(found).center()), form->mapToGlobal(formPoint)))
+        return nullptr;
+    QWidget *dropped = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : form->findChildren<QWidget *>())
+                if (fw->isManaged(w) && !before.contains(w))
+                    dropped = w;
+            return dropped != nullptr;
+        },
+        10000);
+    filter->clear();
+    return dropped;
+}
+
+void TestDesignInput::handlerTypedAfterDoubleClick()
+{
+    // A double-click on an event of the inspector's Events page takes the
+    // user to the handler's body: what is typed next lands there.
+    QVERIFY(participant());
+    endDesignIfOn();
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(formWindow() && formWindow()->isVisible(), 10000);
+    QDesignerFormWindowInterface *fw = formWindow();
+    QWidget *form = fw->mainContainer();
+    QWidget *button = dropFromPaletteAt(QStringLiteral("Push Button"), QPoint(form->width() / 4, form->height() / 2));
+    QVERIFY(button);
+    const QString name = button->objectName();
+    QVERIFY(click(centre(button)));
+    QTRY_VERIFY_WITH_TIMEOUT(fw->cursor()->isWidgetSelected(button), 10000);
+
+    CodeEditor *editor = DesignTools::instance()->codeEditor();
+    QVERIFY(!editor->isVisible()); // the form view: the code is put away
+    QTreeWidget *events = DesignTools::instance()->eventList();
+    auto *tabs = qobject_cast<QTabWidget *>(events->parentWidget()->parentWidget());
+    QVERIFY(tabs);
+    QVERIFY(click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(tabs->indexOf(events)).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(events->isVisible(), 10000);
+    QTRY_COMPARE(shownEvents(), name);
+    QTreeWidgetItem *clicked = nullptr;
+    for (int i = 0; i < events->topLevelItemCount(); ++i)
+        if (events->topLevelItem(i)->text(0) == QLatin1String("clicked"))
+            clicked = events->topLevelItem(i);
+    QVERIFY(clicked);
+    events->scrollToItem(clicked);
+    const QPoint spot = events->viewport()->mapToGlobal(events->visualItemRect(clicked).center());
+    QVERIFY(xdotool(at(spot) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
+                                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                                           QStringLiteral("80"), QStringLiteral("1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->handlerLine(name, QStringLiteral("clicked")) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 10000);
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("MsgBox 42")}));
+    const auto typedLine = [editor, name] {
+        const int line = editor->handlerLine(name, QStringLiteral("clicked"));
+        return line > 0 ? editor->document()->findBlockByNumber(line).text().trimmed() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(typedLine(), QStringLiteral("MsgBox 42"), 10000);
+    // the handler's lines stand around it
+    const int line = editor->handlerLine(name, QStringLiteral("clicked"));
+    QCOMPARE(editor->document()->findBlockByNumber(line - 1).text(), QStringLiteral("Sub %1_clicked()").arg(name));
+    QCOMPARE(editor->document()->findBlockByNumber(line + 1).text(), QStringLiteral("End Sub"));
+
+    // back to the form, and the design ends
+    choose(QStringLiteral("mnuView"), QStringLiteral("mnuViewForm"));
+    QTRY_VERIFY(!editor->isVisible());
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+    QVERIFY(participant()->FFormDesigner()->script().contains(QLatin1String("MsgBox 42")));
+}
+
+void TestDesignInput::componentOverTheGridAfterReopening()
+{
+    // A button placed where the grid is stays over the grid, and can be
+    // clicked there, when the form is opened again.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString database = dir.filePath(QStringLiteral("grid.db"));
+    QString error;
+    QVERIFY2(FixtureDatabase::create(database, &error), qPrintable(error));
+    m_main->sharedConnection()->setConnectionString(FixtureDatabase::connectionString(database));
+    QVERIFY(participant());
+    endDesignIfOn();
+    // the form's query, as a user's design gives it, shows its rows in the grid
+    participant()->FQuery()->setSqlText(QStringLiteral("SELECT * FROM Participant"));
+    QVERIFY(participant()->FQuery()->open());
+    QTRY_VERIFY(FormPanel::form(participant()->pnlMain()));
+
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(formWindow() && formWindow()->isVisible(), 10000);
+    QWidget *form = formWindow()->mainContainer();
+    // the grid shows where it is while designing
+    QTRY_VERIFY(form->findChild<QLabel *>(QStringLiteral("qt_designBackdrop")));
+    const QPoint place(form->width() * 2 / 3, form->height() / 3);
+    QWidget *button = dropFromPaletteAt(QStringLiteral("Push Button"), place);
+    QVERIFY(button);
+    const QString name = button->objectName();
+    QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("pnlMain"));
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuDesignMode"));
+    QTRY_VERIFY_WITH_TIMEOUT(!formWindow(), 10000);
+
+    // closed and opened again: the design comes first, the grid after it
+    participantFrame()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!participant(), 10000);
+    choose(QStringLiteral("mnuTools"), QStringLiteral("mnuParticipant"));
+    QTRY_VERIFY_WITH_TIMEOUT(participant() && FormPanel::form(participant()->pnlMain()), 10000);
+    auto *again = participant()->findChild<QPushButton *>(name);
+    QVERIFY(again);
+    QTRY_VERIFY(again->isVisible());
+    QSignalSpy clicks(again, &QPushButton::clicked);
+    QVERIFY(click(centre(again)));
+    QTRY_COMPARE_WITH_TIMEOUT(clicks.count(), 1, 10000);
+    participantFrame()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!participant(), 10000);
 }
 
 int main(int argc, char *argv[])
