@@ -1689,6 +1689,17 @@ bool AdoRecordset::writeRow(int index)
     };
     const QString keyName = quotedFor(m_d->keyName, sqlite);
     QSqlQuery q(db);
+    // SQLite is given times to the second (see stored()): the row keeps what
+    // was stored, which a later change then compares with.
+    auto keepAsStored = [this, index, sqlite](int i) {
+        QVariant &cell = m_d->cell(index, i);
+        if (!sqlite || cell.metaType().id() != QMetaType::QDateTime)
+            return;
+        QDateTime dt = cell.toDateTime();
+        const QTime t = dt.time();
+        dt.setTime(QTime(t.hour(), t.minute(), t.second()));
+        cell = dt;
+    };
 
     if (r.status == Status::Deleted) {
         if (r.original.isEmpty())
@@ -1733,6 +1744,8 @@ bool AdoRecordset::writeRow(int index)
             key = q.lastInsertId();
         if (m_d->cellAt(index, m_d->keyIndex).isNull() && key.isValid())
             m_d->cell(index, m_d->keyIndex) = key;
+        for (int i = 0; i < m_d->columns.size(); ++i)
+            keepAsStored(i);
         r.status = Status::Unchanged;
         r.original.clear();
         return true;
@@ -1763,18 +1776,34 @@ bool AdoRecordset::writeRow(int index)
         if (was.isNull()) {
             checks.append(name + QStringLiteral(" IS NULL"));
         } else if (sqlite) {
-            // Dates compared as dates, whatever text form they were stored in.
-            if (kind == Kind::Date)
+            // Dates compared as dates, whatever text form they were stored in,
+            // times to the millisecond (as the engine reads them); anything
+            // else exactly as stored, whatever the column's collation: a
+            // change of letter case only is a change.
+            if (kind == Kind::Date) {
                 checks.append(QStringLiteral("date(%1) IS date(?)").arg(name));
-            else if (kind == Kind::DateTime)
-                checks.append(QStringLiteral("datetime(%1) IS datetime(?)").arg(name));
-            else
-                checks.append(name + QStringLiteral(" IS ?"));
-            checkValues.append(stored(was, sqlite));
+                checkValues.append(stored(was, sqlite));
+            } else if (kind == Kind::DateTime) {
+                checks.append(QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1) IS strftime('%Y-%m-%d %H:%M:%f', ?)")
+                                  .arg(name));
+                checkValues.append(was.metaType().id() == QMetaType::QDateTime
+                                       ? QVariant(was.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                                       : stored(was, sqlite));
+            } else {
+                checks.append(name + QStringLiteral(" COLLATE BINARY IS ?"));
+                checkValues.append(stored(was, sqlite));
+            }
         } else if (kind == Kind::DateTime && was.metaType().id() == QMetaType::QDateTime) {
-            // The clock time as read, whatever the zones of client and server.
-            checks.append(QStringLiteral("%1 = CAST(? AS TIMESTAMP)").arg(name));
+            // The clock time as read, whatever the zones of client and server;
+            // the driver reads it rounded to the millisecond.
+            checks.append(
+                QStringLiteral("date_trunc('milliseconds', %1 + INTERVAL '0.5 milliseconds') = CAST(? AS TIMESTAMP)").arg(name));
             checkValues.append(was.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        } else if (was.metaType().id() == QMetaType::Double) {
+            // A number as the driver read it: the server's text of the stored
+            // value as a double (a numeric of more digits is read rounded).
+            checks.append(QStringLiteral("CAST(CAST(%1 AS TEXT) AS DOUBLE PRECISION) = ?").arg(name));
+            checkValues.append(was);
         } else {
             checks.append(name + QStringLiteral(" = ?"));
             checkValues.append(was);
@@ -1811,6 +1840,8 @@ bool AdoRecordset::writeRow(int index)
                 m_d->cell(index, i) = typed(q.value(k), m_d->columns.at(i).kind);
             }
         }
+        for (int i : std::as_const(written))
+            keepAsStored(i);
     }
     r.status = Status::Unchanged;
     r.original.clear();

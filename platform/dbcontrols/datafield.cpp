@@ -160,11 +160,52 @@ QString DataField::invalidText(const QString &text) const
                           example.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// A year typed with two digits, read as the script engine's date functions
+// read it: 00 to 29 in this century, 30 to 99 in the last.
+static int yearOfTwoDigits(int year)
+{
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+// A date in the locale's numeric short form with a two-digit year ("2/28/27",
+// "28.02.27"); invalid otherwise.
+static QDate dateWithShortYear(const QString &s)
+{
+    const QString form = DataField::numericDateForm();  // "dd.MM.yyyy": parts of two letters, year last of four
+    const QChar separator = form.at(2);
+    const QStringList formParts = form.split(separator);
+    const QStringList parts = s.split(separator);
+    if (formParts.size() != 3 || parts.size() != 3)
+        return {};
+    int day = -1;
+    int month = -1;
+    int year = -1;
+    for (int i = 0; i < 3; ++i) {
+        const QString &part = parts.at(i);
+        const bool isYear = formParts.at(i).startsWith(QLatin1Char('y'));
+        if (part.isEmpty() || part.size() > 2 || (isYear && part.size() != 2))
+            return {};
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+        const int n = part.toInt();
+        if (isYear)
+            year = yearOfTwoDigits(n);
+        else if (formParts.at(i).startsWith(QLatin1Char('d')))
+            day = n;
+        else
+            month = n;
+    }
+    return QDate(year, month, day);
+}
+
 // A date typed in one of the forms taken (see fromText); invalid otherwise.
 static QDate dateFromText(const QString &s)
 {
     const QLocale locale;
     QDate d = QDate::fromString(s, Qt::ISODate);
+    if (!d.isValid())
+        d = dateWithShortYear(s);
     if (!d.isValid())
         d = locale.toDate(s, DataField::dateForm());
     if (!d.isValid()) {

@@ -76,8 +76,10 @@ public:
     // Text read as a value of this field's type; nullopt-like invalid
     // QVariant with ok false when it cannot be read. Dates are read in the
     // form shown, as ISO dates (2027-02-28) and in the locale's numeric short
-    // form (28/02/2027 in en_GB, 02/28/2027 in en_US); years outside 100 to
-    // 9999 and numbers that are NaN or infinite are refused.
+    // form (28/02/2027 in en_GB, 02/28/2027 in en_US), there also with a
+    // two-digit year (2/28/27: 00 to 29 are 2000 to 2029, 30 to 99 are 1930 to
+    // 1999); years outside 100 to 9999 and numbers that are NaN or infinite
+    // are refused.
     QVariant fromText(const QString &text, bool *ok) const;
     // The edit text where an input mask fixes the layout: of the forms a
     // date is taken in (the shown one, ISO, the numeric short form) the

@@ -115,6 +115,25 @@ bool TqvInfoRecordForm::ShowRecordViewDialog(TDataSource *DataSource, bool IsReg
         dataSet->setAfterInsert([this](AdoDataSet &d) { SetDefaultValues(d); });
         defaultsInstalled = true;
     }
+
+    // A registration deleted in the view ends the view: it does not move on
+    // to another person's registration, which the caller would then take
+    // for the one it opened.
+    QPointer<QDialog> shown;
+    QList<QMetaObject::Connection> links;
+    const auto unlink = qScopeGuard([&links] {
+        for (const QMetaObject::Connection &link : std::as_const(links))
+            QObject::disconnect(link);
+    });
+    if (IsRegistration) {
+        links << connect(m_dialog, &TwwRecordViewDialog::initDialog, this, [&shown](QDialog *dialog) { shown = dialog; });
+        links << connect(dataSet, &AdoDataSet::rowsChanged, this, [&shown, dataSet, rows = dataSet->recordCount()]() mutable {
+            const int now = dataSet->isActive() ? dataSet->recordCount() : 0;
+            if (now < rows && shown)
+                shown->reject();
+            rows = now;
+        });
+    }
     return m_dialog->execute();
 }
 

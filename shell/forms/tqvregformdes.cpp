@@ -12,6 +12,7 @@
 #include "tqvinforecordform.h"
 #include "twwlocatedialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -260,6 +261,43 @@ void TqvRegFormDes::postRegistrationRow()
         throw QvException(QStringLiteral("EOleException"), m_regTable->errorText());
 }
 
+bool TqvRegFormDes::onRegistrationRow(const AdoDataSet &dataSet) const
+{
+    const DataField *first = dataSet.field(0);
+    if (!first || dataSet.isEmpty())
+        return false;
+    const QVariant value = dataSet.fieldValue(first);
+    return !value.isNull() && value.toLongLong() == m_currentRegistrationID;
+}
+
+bool TqvRegFormDes::returnToRegistrationRow()
+{
+    if (!m_regTable->isActive())
+        return false;
+    if (onRegistrationRow(*m_regTable))
+        return true;
+    // A change left pending on another row is that row's, posted as it is.
+    if (m_regTable->isEditing())
+        postRegistrationRow();
+    const DataField *first = m_regTable->field(0);
+    return first && m_regTable->locate(first->fieldName(), QVariant(m_currentRegistrationID));
+}
+
+void TqvRegFormDes::showTreesAnew()
+{
+    // The control brings the registrations under its selected nodes up to
+    // date whenever its host shows it.
+    auto *control = qobject_cast<QWidget *>(m_regTree ? m_regTree->ControlInterface() : nullptr);
+    if (!control || !control->isVisible())
+        return;  // shown later, it is brought up to date then
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool focusInside = focused && control->isAncestorOf(focused);
+    control->hide();
+    control->show();
+    if (focusInside && focused && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 void TqvRegFormDes::qvRegTreeEditTableEvent(QObject *, const QString &TableName, qint16 RecordNo)
 {
     if (!answersRequests())
@@ -273,9 +311,20 @@ void TqvRegFormDes::qvRegTreeEditTableEvent(QObject *, const QString &TableName,
     const DataField *first = m_regTable->field(0);
     if (!first || !m_regTable->locate(first->fieldName(), QVariant(qint32(RecordNo))))
         return;
-    m_regTable->setBeforePost([this](AdoDataSet &dataSet) { StampCurrentCheck(dataSet); });
     m_currentRegistrationID = RecordNo;
+    // The record view may post another row the user moved to: that one is
+    // not stamped.
+    m_regTable->setBeforePost([this](AdoDataSet &dataSet) {
+        if (onRegistrationRow(dataSet))
+            StampCurrentCheck(dataSet);
+    });
     editRegistrationRow();
+    if (!returnToRegistrationRow()) {
+        // Deleted while it was shown: no other row is stamped, and the trees
+        // no longer show it.
+        showTreesAnew();
+        return;
+    }
     if (!m_regTable->edit())
         throw QvException(QStringLiteral("EOleException"), m_regTable->errorText());
     postRegistrationRow();
@@ -311,9 +360,14 @@ void TqvRegFormDes::qvRegTreeCreateRegistrationEvent(QObject *, qint16 NewPartic
             dialogFailure = std::current_exception();
         }
     }
-    m_regTable->edit();
-    StampCurrentCheck(*m_regTable);
-    postRegistrationRow();
+    // Only the new row is stamped, and only while it is there: deleted in
+    // the record view, nothing else is written (the control shows its
+    // trees anew after a registration).
+    if (returnToRegistrationRow()) {
+        m_regTable->edit();
+        StampCurrentCheck(*m_regTable);
+        postRegistrationRow();
+    }
     if (dialogFailure)
         std::rethrow_exception(dialogFailure);
 }

@@ -93,6 +93,14 @@ private:
     void editRegistrationRow();
     // Posts FRegTable's row; a failure is thrown.
     void postRegistrationRow();
+    // Whether the data set's current row is the registration being edited.
+    bool onRegistrationRow(const AdoDataSet &dataSet) const;
+    // Makes the registration being edited FRegTable's current row again
+    // (the record view may have moved on, or deleted it); a change left
+    // pending on another row is posted first. False when the row is gone.
+    bool returnToRegistrationRow();
+    // Has the control show its trees as the database holds them.
+    void showTreesAnew();
     void StampCurrentCheck(AdoDataSet &DataSet);
 
     QPointer<QFrame> m_pnlMain;

@@ -5,6 +5,7 @@
 #include "testengine.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,6 +63,8 @@ private slots:
     void immediateDeleteAndMoveWrites();
     void twoDesksOnOneRow_data();
     void twoDesksOnOneRow();
+    void twoDesksCompareAsStored_data();
+    void twoDesksCompareAsStored();
     void repeatedPostsOfOneRow();
     void valuesThatDoNotFit_data();
     void valuesThatDoNotFit();
@@ -958,6 +961,92 @@ void TestAdoRecordset::twoDesksOnOneRow()
     QVERIFY(deskB.setValue(secondColumn, QStringLiteral("From B")) && stamp(deskB, 3));
     QVERIFY2(deskB.update(), qPrintable(deskB.lastError().description));
     QCOMPARE(stored(secondColumn), QStringLiteral("From B"));
+}
+
+// The value a desk read is compared with the one stored as the engine
+// holds it: a value the driver reads less precisely than the column keeps
+// (numbers of twenty digits, times with microseconds on the server) does not
+// stop every change, and a change the other desk made is seen also where the
+// column's collation or the engine's date functions would miss it (letter
+// case only, milliseconds only, on SQLite).
+void TestAdoRecordset::twoDesksCompareAsStored_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");     // SQL literal, as the row is made
+    QTest::addColumn<QString>("otherDesk");  // SQL literal the other desk writes (empty: none)
+    QTest::addColumn<QVariant>("value");     // what this desk then writes
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("after");      // a condition the stored row meets afterwards
+    const QVariant later(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    if (TestEngine::postgres()) {
+        QTest::newRow("numeric of 20 digits") << "Amount" << "1234567890.1234567891" << "" << QVariant(5.5) << false
+                                              << "Amount = 5.5";
+        QTest::newRow("numeric of 20 digits, changed by the other desk")
+            << "Amount" << "1234567890.1234567891" << "1234567890.2234567891" << QVariant(5.5) << true
+            << "Amount = 1234567890.2234567891";
+        QTest::newRow("microseconds") << "Stamp" << "'2026-12-15 09:00:00.123456'" << "" << later << false
+                                      << "Stamp = '2026-12-16 10:00:00'";
+        QTest::newRow("microseconds read rounded up") << "Stamp" << "'2026-12-15 09:00:00.123789'" << "" << later
+                                                      << false << "Stamp = '2026-12-16 10:00:00'";
+        QTest::newRow("microseconds, changed by the other desk")
+            << "Stamp" << "'2026-12-15 09:00:00.123456'" << "'2026-12-15 09:00:00.623456'" << later << true
+            << "Stamp = '2026-12-15 09:00:00.623456'";
+        QTest::newRow("letter case, changed by the other desk") << "Name" << "'smith'" << "'Smith'"
+                                                                << QVariant(QStringLiteral("Jones")) << true
+                                                                << "Name = 'Smith'";
+    } else {
+        QTest::newRow("letter case, changed by the other desk") << "Name" << "'smith'" << "'Smith'"
+                                                                << QVariant(QStringLiteral("Jones")) << true
+                                                                << "Name = 'Smith' COLLATE BINARY";
+        QTest::newRow("letter case") << "Name" << "'smith'" << "" << QVariant(QStringLiteral("Jones")) << false
+                                     << "Name = 'Jones' COLLATE BINARY";
+        QTest::newRow("milliseconds, changed by the other desk")
+            << "Stamp" << "'2026-12-15 09:00:00.250'" << "'2026-12-15 09:00:00.750'" << later << true
+            << "Stamp = '2026-12-15 09:00:00.750'";
+        QTest::newRow("milliseconds") << "Stamp" << "'2026-12-15 09:00:00.250'" << "" << later << false
+                                      << "Stamp = '2026-12-16 10:00:00'";
+        QTest::newRow("milliseconds in the ISO form") << "Stamp" << "'2026-12-15T09:00:00.250'" << "" << later
+                                                      << false << "Stamp = '2026-12-16 10:00:00'";
+        QTest::newRow("same time in another form, by the other desk")
+            << "Stamp" << "'2026-12-15 09:00:00.250'" << "'2026-12-15T09:00:00.25'" << later << false
+            << "Stamp = '2026-12-16 10:00:00'";
+    }
+}
+
+void TestAdoRecordset::twoDesksCompareAsStored()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, otherDesk);
+    QFETCH(QVariant, value);
+    QFETCH(bool, refused);
+    QFETCH(QString, after);
+    QSqlQuery q(m_conn->database());
+    const QString create =
+        TestEngine::postgres()
+            ? QStringLiteral("CREATE TABLE DeskCheck (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Stamp TIMESTAMP(6), "
+                             "Amount NUMERIC(20,10))")
+            : QStringLiteral("CREATE TABLE DeskCheck (ID INTEGER PRIMARY KEY, Name VARCHAR(50) COLLATE NOCASE, "
+                             "Stamp DATETIME, Amount NUMERIC(20,10))");
+    QVERIFY2(q.exec(create), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO DeskCheck (ID, %1) VALUES (1, %2)").arg(column, stored)),
+             qPrintable(q.lastError().text()));
+
+    AdoRecordset desk;
+    QVERIFY2(desk.open(QStringLiteral("SELECT * FROM DeskCheck WHERE ID = 1"), m_conn, AdoRecordset::OpenStatic,
+                       AdoRecordset::LockOptimistic, AdoRecordset::CmdText),
+             qPrintable(desk.lastError().description));
+    if (!otherDesk.isEmpty())
+        QVERIFY2(q.exec(QStringLiteral("UPDATE DeskCheck SET %1 = %2 WHERE ID = 1").arg(column, otherDesk)),
+                 qPrintable(q.lastError().text()));
+    QVERIFY(desk.setValue(column, value));
+    if (refused) {
+        QVERIFY(!desk.update());
+        QCOMPARE(desk.lastError().number, AdoError::RowNotFound);
+    } else {
+        QVERIFY2(desk.update(), qPrintable(desk.lastError().description));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DeskCheck WHERE ID = 1 AND %1").arg(after)).toInt(), 1);
 }
 
 // A row written again and again without reading it anew: each write

@@ -457,6 +457,27 @@ void TestAdoDataSet::typedTextsOfFields_data()
     QTest::newRow("no such day") << "en_GB" << date << "31/02/2027" << refused;
     QTest::newRow("negative year") << "C" << date << "1 Jan -0005" << refused;
     QTest::newRow("year 50") << "en_GB" << date << "01/01/0050" << refused;
+    // The locale's short form with a two-digit year, read as the script
+    // engine's date functions read it: 00-29 this century, 30-99 the last.
+    QTest::newRow("en_US short year") << "en_US" << date << "2/28/27" << QVariant(day);
+    QTest::newRow("en_US short year, two-digit day") << "en_US" << date << "02/28/27" << QVariant(day);
+    QTest::newRow("en_US year 29") << "en_US" << date << "12/31/29" << QVariant(QDate(2029, 12, 31));
+    QTest::newRow("en_US year 30") << "en_US" << date << "1/1/30" << QVariant(QDate(1930, 1, 1));
+    QTest::newRow("en_US year 99") << "en_US" << date << "12/31/99" << QVariant(QDate(1999, 12, 31));
+    QTest::newRow("en_US year 00, leap day") << "en_US" << date << "2/29/00" << QVariant(QDate(2000, 2, 29));
+    QTest::newRow("en_US short year, no such day") << "en_US" << date << "2/29/27" << refused;
+    QTest::newRow("en_US short year, day first") << "en_US" << date << "28/2/27" << refused;
+    QTest::newRow("en_US three-digit year") << "en_US" << date << "2/28/127" << refused;
+    QTest::newRow("de_DE short year") << "de_DE" << date << "28.02.27" << QVariant(day);
+    QTest::newRow("de_DE year 29") << "de_DE" << date << "1.1.29" << QVariant(QDate(2029, 1, 1));
+    QTest::newRow("de_DE year 30") << "de_DE" << date << "01.01.30" << QVariant(QDate(1930, 1, 1));
+    QTest::newRow("de_DE year 99") << "de_DE" << date << "31.12.99" << QVariant(QDate(1999, 12, 31));
+    QTest::newRow("de_DE year 00") << "de_DE" << date << "01.01.00" << QVariant(QDate(2000, 1, 1));
+    QTest::newRow("de_DE short year, no such day") << "de_DE" << date << "31.02.27" << refused;
+    QTest::newRow("de_DE short year, other separator") << "de_DE" << date << "28/02/27" << refused;
+    QTest::newRow("en_GB short year") << "en_GB" << date << "28/02/27" << QVariant(day);
+    QTest::newRow("en_US short year and time") << "en_US" << dateTime << "2/28/27 14:30" << QVariant(QDateTime(day, QTime(14, 30)));
+    QTest::newRow("de_DE short year and time") << "de_DE" << dateTime << "28.02.27 14:30:05" << QVariant(moment);
     QTest::newRow("en_GB date and time") << "en_GB" << dateTime << "28/02/2027 14:30:05" << QVariant(moment);
     QTest::newRow("en_US date and time") << "en_US" << dateTime << "02/28/2027 14:30" << QVariant(QDateTime(day, QTime(14, 30)));
     QTest::newRow("C date and time shown") << "C" << dateTime << "28 Feb 2027 14:30:05" << QVariant(moment);

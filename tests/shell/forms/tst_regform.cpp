@@ -19,6 +19,7 @@
 #include "tqvmainform.h"
 #include "tqvregformdes.h"
 #include "taxregistrationtree.h"
+#include "twwdbnavigator.h"
 #include "twwlocatedialog.h"
 #include "builtservers.h"
 
@@ -39,6 +40,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -58,6 +60,9 @@ private slots:
     void editTable_data();
     void editTable();
     void editTableFailingPost();
+    void editTableStampsOnlyTheRowOpened_data();
+    void editTableStampsOnlyTheRowOpened();
+    void editTableDeletedInTheRecordView();
     void createRegistration_data();
     void createRegistration();
     void createRegistrationNotLocated();
@@ -347,6 +352,145 @@ void TestRegForm::editTableFailingPost()
     QCOMPARE(registrationIdOf(1, 10), 101);
     QVERIFY(!form->FRegTable()->isActive());
     QCOMPARE(form->FRegSource()->dataSet(), nullptr);
+}
+
+// The record view moves on to another registration: only the one opened is
+// stamped; what the user changed in the other is kept as it was entered.
+void TestRegForm::editTableStampsOnlyTheRowOpened_data()
+{
+    QTest::addColumn<bool>("changeOther");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("moved on, cancelled") << false << false;
+    QTest::newRow("moved on, accepted") << false << true;
+    QTest::newRow("other row changed and posted") << true << true;
+}
+
+void TestRegForm::editTableStampsOnlyTheRowOpened()
+{
+    QFETCH(bool, changeOther);
+    QFETCH(bool, accept);
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    QVariant other;
+    installRecordView(accept, [&](TDataSource *source) {
+        AdoDataSet *table = source->dataSet();
+        QVERIFY(table->locate(table->field(0)->fieldName(), QVariant(104)));
+        other = table->fieldValue(table->field(0));
+        if (changeOther) {
+            QVERIFY(table->edit());
+            QVERIFY(table->setFieldValue(table->findField(QStringLiteral("RegistrationStatus")), QStringLiteral("E")));
+            QVERIFY2(table->post(), qPrintable(table->errorText()));
+        }
+    });
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    raiseEditTable(form->RegTree()->ControlInterface(), QStringLiteral("Registration"), 103);
+    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    QCOMPARE(other.toInt(), 104);
+    const QDateTime stamp = stampOf(103).toDateTime();
+    QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTime().addSecs(1), qPrintable(stamp.toString()));
+    for (const RegCtlFixture::Registration &r : RegCtlFixture::registrations())
+        if (r.key != 103)
+            QVERIFY2(stampOf(r.key).isNull(), qPrintable(QString::number(r.key)));
+    QSqlQuery q(m_fixture.database().qtConnection(QStringLiteral("check")));
+    QVERIFY(q.exec(QStringLiteral("SELECT RegistrationStatus FROM Registration WHERE RegistrationID = 104")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), changeOther ? QStringLiteral("E") : QString());
+    QVERIFY(!form->FRegTable()->isActive());
+}
+
+// The user opens a registration from the left tree and deletes it in the
+// record view (answering Yes): the view ends there, no other registration is
+// stamped or deleted, and both trees show the registration gone.
+void TestRegForm::editTableDeletedInTheRecordView()
+{
+    std::unique_ptr<TqvRegFormDes> form = openForm(0);
+    const auto restoreRow = qScopeGuard([this] {
+        exec(QStringLiteral("INSERT INTO Registration (RegistrationID, ParticipantNumber, EventID) SELECT 101, 1, 10 "
+                            "WHERE NOT EXISTS (SELECT 1 FROM Registration WHERE RegistrationID = 101)"));
+    });
+    form->resize(900, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->RegTree()->setConnectedYN(true);
+    QObject *control = form->RegTree()->ControlInterface();
+    auto *left = control->findChild<QTreeView *>(QStringLiteral("TreeView1"));
+    auto *right = control->findChild<QTreeView *>(QStringLiteral("TreeView2"));
+    QVERIFY(left && right);
+    QTRY_VERIFY(left->model()->rowCount() > 0 && right->model()->rowCount() > 0);
+    const auto find = [](QTreeView *view, const QModelIndex &parent, const QString &text) {
+        QStringList seen;
+        for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, parent);
+            if (index.data().toString().contains(text))
+                return index;
+            seen << index.data().toString();
+        }
+        qWarning("'%s' not among: %s", qPrintable(text), qPrintable(seen.join(QLatin1String(" | "))));
+        return QModelIndex();
+    };
+    const auto children = [](QTreeView *view, const QModelIndex &parent) {
+        QStringList texts;
+        for (int row = 0; row < view->model()->rowCount(parent); ++row)
+            texts << view->model()->index(row, 0, parent).data().toString();
+        return texts.join(QLatin1String(" | "));
+    };
+    const auto clickOn = [](QTreeView *view, const QModelIndex &index) {
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        view->expand(index);
+    };
+    // Excel Basics on the right with its trainees, Ann Adams on the left with her classes.
+    const QModelIndex excel = find(right, {}, QStringLiteral("Excel Basics"));
+    QVERIFY(excel.isValid());
+    clickOn(right, excel);
+    QTRY_VERIFY(children(right, excel).contains(QStringLiteral("Adams")));
+    const QModelIndex ann = find(left, {}, QStringLiteral("Adams"));
+    QVERIFY(ann.isValid());
+    clickOn(left, ann);
+    QTRY_VERIFY(children(left, ann).contains(QStringLiteral("Excel Basics")));
+    const QModelIndex registration = find(left, ann, QStringLiteral("Excel Basics"));
+    QVERIFY(registration.isValid());
+
+    QVariant shownId;
+    bool endedByTheDelete = false;
+    ModalRunner::setHook([&](QDialog *dialog) {
+        AdoDataSet *row = form->FRegSource()->dataSet();
+        shownId = row->fieldValue(row->field(0));
+        m_recorder->queueAnswer(MessageService::ResultYes);
+        auto *navigator = dialog->findChild<TwwDBNavigator *>();
+        QVERIFY(navigator && navigator->button(TwwNavButton::nbsDelete));
+        navigator->button(TwwNavButton::nbsDelete)->click();
+        endedByTheDelete = dialog->result() == QDialog::Rejected && !dialog->isVisible();
+        // The user then cancels what the view shows.
+        if (dialog->isVisible())
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    left->scrollTo(registration);
+    const QPoint at = left->visualRect(registration).center();
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(left->viewport(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(shownId.toInt(), 101);
+    QVERIFY(endedByTheDelete);
+    QCOMPARE(m_recorder->texts(), QStringList{QStringLiteral("Delete record?")});
+    QCOMPARE(stampOf(101), QVariant(QStringLiteral("no row")));
+    // Nothing else deleted or stamped.
+    for (const RegCtlFixture::Registration &r : RegCtlFixture::registrations())
+        if (r.key != 101)
+            QVERIFY2(stampOf(r.key).isNull(), qPrintable(QString::number(r.key)));
+    QSqlQuery q(m_fixture.database().qtConnection(QStringLiteral("check")));
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Registration")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), int(RegCtlFixture::registrations().size()) - 1);
+    QVERIFY(!form->FRegTable()->isActive());
+    QCOMPARE(form->FRegSource()->dataSet(), nullptr);
+    // Both trees show what the database holds.
+    const QModelIndex annNow = find(left, {}, QStringLiteral("Adams"));
+    const QModelIndex excelNow = find(right, {}, QStringLiteral("Excel Basics"));
+    QVERIFY(annNow.isValid() && excelNow.isValid());
+    QTRY_VERIFY2(!children(left, annNow).contains(QStringLiteral("Excel Basics")), qPrintable(children(left, annNow)));
+    QVERIFY2(children(left, annNow).contains(QStringLiteral("Word Intro")), qPrintable(children(left, annNow)));
+    QTRY_VERIFY2(!children(right, excelNow).contains(QStringLiteral("Adams")), qPrintable(children(right, excelNow)));
+    QVERIFY2(children(right, excelNow).contains(QStringLiteral("Brown")), qPrintable(children(right, excelNow)));
 }
 
 // A new registration is shown in the record view (types 0 and 1) and posted
