@@ -374,9 +374,10 @@ private:
     // The property whose text BuildSQL uses for a kind (empty for none).
     QString sqlProperty(qint16 kind) const;
     // Whether a text built from a property reads rows only (a single
-    // SELECT); otherwise the refusal is shown, once per connection and text,
-    // and the caller runs nothing.
-    bool readsRows(const QString &sql, const QString &property);
+    // SELECT); otherwise the refusal is shown and the caller runs nothing.
+    // The trees, which ask for their rows again and again, show it once per
+    // connection and text (`once`). An empty text passes: it runs nothing.
+    bool readsRows(const QString &sql, const QString &property, bool once = false);
 
     // Property values.
     bool m_ForceLogin = false;
@@ -419,7 +420,7 @@ private:
     QString m_SubParticipant{};
     QString m_SuperParticipant{};
     bool m_Connected = false;
-    // Refusals of property texts already shown since the last connect.
+    // Refusals of the trees' texts already shown since the last connect.
     QStringList m_shownRefusals;
 
     std::shared_ptr<AdoConnection> m_Conn;

@@ -82,7 +82,7 @@ void AXRegistrationTree::CountRootNodes(std::shared_ptr<AdoRecordset> &rootRecor
         *answer = 0;
         return;
     }
-    if (!readsRows(sql, sqlProperty(treeNumber == 1 ? 1 : 2))) {
+    if (!readsRows(sql, sqlProperty(treeNumber == 1 ? 1 : 2), true)) {
         CloseRecordset(rootRecordset);
         *answer = 0;
         return;
@@ -246,7 +246,7 @@ void AXRegistrationTree::LoadChildNodes(TreeView *tree, qint16 treeNumber)
         throw TreeViewError(91, QStringLiteral("Object variable not set"));
     const QString recordKey = selected->key().mid(1);
     const QString sql = BuildSQL(recordKey, treeNumber == 1 ? 3 : 4);
-    if (sql.isEmpty() || !readsRows(sql, sqlProperty(treeNumber == 1 ? 3 : 4)))
+    if (sql.isEmpty() || !readsRows(sql, sqlProperty(treeNumber == 1 ? 3 : 4), true))
         return;
 
     QVrs factory;

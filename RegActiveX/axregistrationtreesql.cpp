@@ -139,18 +139,21 @@ QString AXRegistrationTree::sqlProperty(qint16 kind) const
     }
 }
 
-bool AXRegistrationTree::readsRows(const QString &sql, const QString &property)
+bool AXRegistrationTree::readsRows(const QString &sql, const QString &property, bool once)
 {
+    // An empty text runs nothing: the caller fails on it as on any text that
+    // does not open.
     QString why;
-    if (RowQuery::check(sql, &why))
+    if (sql.trimmed().isEmpty() || RowQuery::check(sql, &why))
         return true;
     // The words a data set uses for a query it does not run.
     const QString text = QStringLiteral("%1: The query of %2 was not run. %3")
                              .arg(objectName().isEmpty() ? AppTitle : objectName(), property, why);
-    if (!m_shownRefusals.contains(text)) {
+    if (once && m_shownRefusals.contains(text))
+        return false;
+    if (once)
         m_shownRefusals.append(text);
-        warn(text);
-    }
+    warn(text);
     return false;
 }
 

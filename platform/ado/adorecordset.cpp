@@ -882,7 +882,7 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
                                    "accents or brackets.").arg(source));
     // A query that is to read rows only: anything else never reaches the database.
     if (QString why; m_readOnlyQuery && !table && !RowQuery::check(source, &why))
-        return fail(AdoError::NotSupported, why);
+        return fail(AdoError::ErrorsInCommand, why);
     QString jet = table ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
     QString translateError;
     const auto sql = JetSql::translate(jet, m_conn->engine(), &translateError);
