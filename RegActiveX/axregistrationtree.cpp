@@ -398,6 +398,7 @@ void AXRegistrationTree::refreshBothTrees()
 void AXRegistrationTree::setConnected(bool vNewValue)
 {
     m_Connected = vNewValue;
+    m_shownRefusals.clear();
     emit propertyChanged(QStringLiteral("Connected"));
 
     if (vNewValue) {

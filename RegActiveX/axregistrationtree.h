@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -370,6 +371,13 @@ private:
     void RemoveChildNodes(TreeView *tree, TreeNode *node);
     static void CloseRecordset(std::shared_ptr<AdoRecordset> &recordset);
     void openItem(qint16 treeNumber);
+    // The property whose text BuildSQL uses for a kind (empty for none).
+    QString sqlProperty(qint16 kind) const;
+    // Whether a text built from a property reads rows only (a single
+    // SELECT); otherwise the refusal is shown and the caller runs nothing.
+    // The trees, which ask for their rows again and again, show it once per
+    // connection and text (`once`). An empty text passes: it runs nothing.
+    bool readsRows(const QString &sql, const QString &property, bool once = false);
 
     // Property values.
     bool m_ForceLogin = false;
@@ -412,6 +420,8 @@ private:
     QString m_SubParticipant{};
     QString m_SuperParticipant{};
     bool m_Connected = false;
+    // Refusals of the trees' texts already shown since the last connect.
+    QStringList m_shownRefusals;
 
     std::shared_ptr<AdoConnection> m_Conn;
     std::shared_ptr<AdoRecordset> m_rsTree1;

@@ -27,20 +27,27 @@ void AXRegistrationTree::findInTree(qint16 treeNumber)
 {
     qint16 foundRecord = -1;
     QString sql;
+    QString property;
     switch (m_RegistrationType) {
     case SubEventReg:
         sql = treeNumber == 1 ? m_FindParticipantSQL : m_FindSubEventSQL;
+        property = treeNumber == 1 ? QStringLiteral("FindParticipantSQL") : QStringLiteral("FindSubEventSQL");
         break;
     case SuperEventReg:
         sql = treeNumber == 1 ? m_FindParticipantSQL : m_FindSuperEventSQL;
+        property = treeNumber == 1 ? QStringLiteral("FindParticipantSQL") : QStringLiteral("FindSuperEventSQL");
         break;
     case SubEventSuperEventReg:
         sql = treeNumber == 1 ? m_FindSubEventSQL : m_FindSuperEventSQL;
+        property = treeNumber == 1 ? QStringLiteral("FindSubEventSQL") : QStringLiteral("FindSuperEventSQL");
         break;
     default:
         return;
     }
     sql = ApplyCurrentFilter(sql);
+    // The host opens the text to search in: one that would write is not handed on.
+    if (!readsRows(sql, property))
+        return;
     MousePointer::set(MousePointer::Hourglass);
     if (treeNumber == 1)
         emit Tree1FindEvent(sql, foundRecord);

@@ -82,8 +82,14 @@ void AXRegistrationTree::CountRootNodes(std::shared_ptr<AdoRecordset> &rootRecor
         *answer = 0;
         return;
     }
+    if (!readsRows(sql, sqlProperty(treeNumber == 1 ? 1 : 2), true)) {
+        CloseRecordset(rootRecordset);
+        *answer = 0;
+        return;
+    }
     rootRecordset = std::make_shared<AdoRecordset>();
     rootRecordset->setCursorLocation(AdoConnection::UseClient);
+    rootRecordset->setReadOnlyQuery(true);
     const bool opened = m_Conn && m_Conn->state() == AdoConnection::StateOpen
         && rootRecordset->open(sql, m_Conn, AdoRecordset::OpenStatic,
                                AdoRecordset::LockBatchOptimistic, AdoRecordset::CmdText);
@@ -240,7 +246,7 @@ void AXRegistrationTree::LoadChildNodes(TreeView *tree, qint16 treeNumber)
         throw TreeViewError(91, QStringLiteral("Object variable not set"));
     const QString recordKey = selected->key().mid(1);
     const QString sql = BuildSQL(recordKey, treeNumber == 1 ? 3 : 4);
-    if (sql.isEmpty())
+    if (sql.isEmpty() || !readsRows(sql, sqlProperty(treeNumber == 1 ? 3 : 4), true))
         return;
 
     QVrs factory;

@@ -44,8 +44,11 @@ void AXRegistrationTree::RegisterSelected()
         rightKey = rightKey.mid(1);
 
         // Already registered?
+        const QString registeredSql = BuildSQL(leftKey + QStringLiteral("||") + rightKey, 5);
+        if (!readsRows(registeredSql, sqlProperty(5)))
+            return;
         factory.emplace();
-        factory->rs_Source(BuildSQL(leftKey + QStringLiteral("||") + rightKey, 5));
+        factory->rs_Source(registeredSql);
         factory->rs_CommandType(AdoRecordset::CmdText);
         factory->rs_Cursor_Type(AdoRecordset::OpenStatic);
         std::shared_ptr<AdoRecordset> rs = factory->NewQV_rs(m_Conn);
@@ -72,8 +75,11 @@ void AXRegistrationTree::RegisterSelected()
         }
 
         // The event must be neither finished nor cancelled.
+        const QString statusSql = BuildSQL(rightKey, 6);
+        if (!readsRows(statusSql, sqlProperty(6)))
+            return;
         factory.emplace();
-        factory->rs_Source(BuildSQL(rightKey, 6));
+        factory->rs_Source(statusSql);
         factory->rs_CommandType(AdoRecordset::CmdText);
         factory->rs_Cursor_Type(AdoRecordset::OpenStatic);
         rs = factory->NewQV_rs(m_Conn);
@@ -146,6 +152,8 @@ bool AXRegistrationTree::CreateRegistration(qint16 participantId, qint16 eventId
 
 void AXRegistrationTree::AssignSubEventToSuperEvent(qint16 subId, qint16 superId)
 {
+    if (!readsRows(m_AssignSubEventSuperEventSQL, QStringLiteral("AssignSubEventSuperEventSQL")))
+        return;
     try {
         {
             QVrs factory;
@@ -214,9 +222,12 @@ void AXRegistrationTree::UnassignSelected(qint16 which)
         != MessageService::ResultYes)
         return;
 
+    const QString assignmentSql = rtrim(m_DelEventRegSQL) + QLatin1Char(' ') + QString::number(*assignment);
+    if (!readsRows(assignmentSql, QStringLiteral("DelEventRegSQL")))
+        return;
     {
         QVrs factory;
-        factory.rs_Source(rtrim(m_DelEventRegSQL) + QLatin1Char(' ') + QString::number(*assignment));
+        factory.rs_Source(assignmentSql);
         factory.rs_CommandType(AdoRecordset::CmdText);
         factory.rs_Cursor_Type(AdoRecordset::OpenStatic);
         const std::shared_ptr<AdoRecordset> rs = factory.NewQV_rs(m_Conn);
@@ -243,8 +254,11 @@ void AXRegistrationTree::UnassignSelected(qint16 which)
 
 void AXRegistrationTree::ShowAutoRegistration(qint16 subId, qint16 superId)
 {
+    const QString searchSource = QStringLiteral("SELECT * FROM ") + m_RegTable;
+    if (!readsRows(searchSource, QStringLiteral("RegTable")))
+        return;
     auto *dialog = new FrmAutoReg(this);
-    dialog->searchSource = QStringLiteral("SELECT * FROM ") + m_RegTable;
+    dialog->searchSource = searchSource;
     dialog->subEventCaption = m_SubEvent;
     dialog->superEventCaption = m_SuperEvent;
     dialog->subeventID = subId;

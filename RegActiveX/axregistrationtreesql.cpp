@@ -3,6 +3,8 @@
 #include "axregistrationtree.h"
 #include "axregistrationtreehelpers.h"
 
+#include "rowquery.h"
+
 #include <QRegularExpression>
 #include <optional>
 
@@ -106,6 +108,53 @@ QString AXRegistrationTree::BuildSQL(const QString &key, qint16 kind) const
     default:
         return {};
     }
+}
+
+QString AXRegistrationTree::sqlProperty(qint16 kind) const
+{
+    const int type = m_RegistrationType;
+    if (type < 0 || type > 2)
+        return {};
+    switch (kind) {
+    case 1:
+        return type == SubEventSuperEventReg ? QStringLiteral("MainSubEventTreeSQL") : QStringLiteral("MainParticipantTreeSQL");
+    case 2:
+        return type == SubEventReg ? QStringLiteral("MainSubEventTreeSQL") : QStringLiteral("MainSuperEventTreeSQL");
+    case 3:
+        return type == SubEventReg     ? QStringLiteral("ParticipantTreeSubEventAddNodeSQL")
+               : type == SuperEventReg ? QStringLiteral("ParticipantTreeSuperEventAddNodeSQL")
+                                       : QStringLiteral("SubSuperEventSuperAddNodeSQL");
+    case 4:
+        return type == SubEventReg     ? QStringLiteral("EventTreeSubEventAddNodeSQL")
+               : type == SuperEventReg ? QStringLiteral("EventTreeSuperEventAddNodeSQL")
+                                       : QStringLiteral("SubSuperEventSubAddNodeSQL");
+    case 5:
+        return type == SubEventReg     ? QStringLiteral("RegCheckSubEventSQL")
+               : type == SuperEventReg ? QStringLiteral("RegCheckSuperEventSQL")
+                                       : QStringLiteral("EventRegCheckSQL");
+    case 6:
+        return QStringLiteral("EventStatusCheckSQL");
+    default:
+        return {};
+    }
+}
+
+bool AXRegistrationTree::readsRows(const QString &sql, const QString &property, bool once)
+{
+    // An empty text runs nothing: the caller fails on it as on any text that
+    // does not open.
+    QString why;
+    if (sql.trimmed().isEmpty() || RowQuery::check(sql, &why))
+        return true;
+    // The words a data set uses for a query it does not run.
+    const QString text = QStringLiteral("%1: The query of %2 was not run. %3")
+                             .arg(objectName().isEmpty() ? AppTitle : objectName(), property, why);
+    if (once && m_shownRefusals.contains(text))
+        return false;
+    if (once)
+        m_shownRefusals.append(text);
+    warn(text);
+    return false;
 }
 
 QString AXRegistrationTree::FindCriterion(const QString &tag, qint16 treeNumber) const

@@ -13,7 +13,9 @@ QVrs::~QVrs()
 
 std::shared_ptr<AdoRecordset> QVrs::NewQV_rs(const std::shared_ptr<AdoConnection> &vConn)
 {
+    // The control's texts only read: what it writes, it writes through the rows.
     m_rs = std::make_shared<AdoRecordset>();
+    m_rs->setReadOnlyQuery(true);
     if (!m_conn)
         m_conn = vConn;
     if (m_locktype == 0)

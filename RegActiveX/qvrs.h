@@ -11,7 +11,9 @@ class AdoRecordset;
 // source and the cursor and command types, then calls NewQV_rs. A source
 // that the provider rejects as a faulty command is tried once more between
 // grave accents; any other failure gives no recordset. Destroying the object
-// closes the recordset it opened.
+// closes the recordset it opened. The recordset only reads (see
+// AdoRecordset::setReadOnlyQuery): what the control writes, it writes through
+// the recordset's rows.
 class QVrs
 {
 public:

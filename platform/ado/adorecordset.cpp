@@ -3,6 +3,7 @@
 #include "adoconnection.h"
 #include "adocriteria.h"
 #include "jetsql.h"
+#include "rowquery.h"
 #include "trainingdatabase.h"
 
 #include <QHash>
@@ -535,6 +536,131 @@ QString driverText(const QSqlError &e)
     return t;
 }
 
+// The session of a server connection (nullptr for any other).
+PGconn *serverSession(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver's handle is libpq's session (struct pg_conn, typedef PGconn).
+    if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(h.data());
+    return nullptr;
+}
+
+// A text from a design, a property or a script read on the server, so that
+// it cannot write: a cursor over it is declared as one statement of the
+// extended protocol (which refuses a text of several statements, and a
+// cursor only takes a query without data-modifying parts), in a read-only
+// transaction that is rolled back at the end, which also undoes whatever the
+// text set; a session already inside a transaction reads in a read-only
+// savepoint that is rolled back, and its transaction goes on as it was. The
+// rows are fetched through the driver, so that their values keep the types
+// the driver gives them.
+class ServerReading
+{
+public:
+    ServerReading() = default;
+    ServerReading(const ServerReading &) = delete;
+    ServerReading &operator=(const ServerReading &) = delete;
+    ~ServerReading() { end(); }
+
+    // Runs the text; its rows are then read from *q. False with *error.
+    bool start(const QSqlDatabase &db, const QString &sql, QSqlQuery *q, QSqlError *error)
+    {
+        end();
+        PGconn *session = serverSession(db);
+        if (!session) {
+            *error = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                               QStringLiteral("The connection to the database server cannot be used."),
+                               QSqlError::ConnectionError);
+            return false;
+        }
+        // The results of a query that was not read to its end belong to no one.
+        if (PQtransactionStatus(session) == PQTRANS_ACTIVE)
+            while (PGresult *left = PQgetResult(session))
+                PQclear(left);
+        const bool inTransaction = PQtransactionStatus(session) != PQTRANS_IDLE;
+        QSqlQuery control(db);
+        if (!control.exec(inTransaction ? QStringLiteral("SAVEPOINT quorvia_reading")
+                                        : QStringLiteral("START TRANSACTION READ ONLY"))) {
+            *error = control.lastError();
+            return false;
+        }
+        m_db = db;
+        m_scope = inTransaction ? Scope::Savepoint : Scope::Transaction;
+        if (inTransaction && !control.exec(QStringLiteral("SET TRANSACTION READ ONLY"))) {
+            *error = control.lastError();
+            return false;
+        }
+        control.finish();
+        const QByteArray declare = QByteArrayLiteral("DECLARE quorvia_reading NO SCROLL CURSOR FOR ") + sql.toUtf8();
+        PGresult *declared = PQexecParams(session, declare.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (!declared || PQresultStatus(declared) != PGRES_COMMAND_OK) {
+            // As the driver words it: the server's message, then its code;
+            // without the line the server quotes, which would show the
+            // cursor around the text.
+            const auto field = [declared](int name) {
+                return declared ? QString::fromUtf8(PQresultErrorField(declared, name)) : QString();
+            };
+            const QString code = field(PG_DIAG_SQLSTATE);
+            QString text;
+            if (field(PG_DIAG_MESSAGE_PRIMARY).isEmpty()) {
+                text = QString::fromUtf8(PQerrorMessage(session));
+            } else {
+                text = field(PG_DIAG_SEVERITY) + QStringLiteral(":  ") + field(PG_DIAG_MESSAGE_PRIMARY) + QLatin1Char('\n');
+                if (!field(PG_DIAG_MESSAGE_DETAIL).isEmpty())
+                    text += QStringLiteral("DETAIL:  ") + field(PG_DIAG_MESSAGE_DETAIL) + QLatin1Char('\n');
+                if (!field(PG_DIAG_MESSAGE_HINT).isEmpty())
+                    text += QStringLiteral("HINT:  ") + field(PG_DIAG_MESSAGE_HINT) + QLatin1Char('\n');
+            }
+            if (!code.isEmpty())
+                text += QStringLiteral("(%1)").arg(code);
+            PQclear(declared);
+            *error = QSqlError(QStringLiteral("QPSQL: Unable to create query"), text,
+                               PQstatus(session) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError,
+                               code);
+            return false;
+        }
+        PQclear(declared);
+        if (!q->exec(QStringLiteral("FETCH ALL FROM quorvia_reading"))) {
+            *error = q->lastError();
+            return false;
+        }
+        return true;
+    }
+
+    // Ends the transaction or savepoint begun (nothing when none was).
+    void end()
+    {
+        if (m_scope == Scope::None)
+            return;
+        QSqlQuery control(m_db);
+        if (m_scope == Scope::Savepoint) {
+            control.exec(QStringLiteral("ROLLBACK TO SAVEPOINT quorvia_reading"));
+            control.exec(QStringLiteral("RELEASE SAVEPOINT quorvia_reading"));
+        } else {
+            control.exec(QStringLiteral("ROLLBACK"));
+        }
+        control = QSqlQuery();
+        m_scope = Scope::None;
+        m_db = QSqlDatabase();
+    }
+
+private:
+    enum class Scope { None, Transaction, Savepoint };
+    QSqlDatabase m_db;
+    Scope m_scope = Scope::None;
+};
+
+// Whether SQLite's prepared statement only reads.
+bool sqliteStatementReads(const QSqlQuery &q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.data());
+    return stmt && sqlite3_stmt_readonly(stmt) != 0;
+}
+
 } // namespace
 
 class AdoRecordset::Impl
@@ -754,6 +880,9 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
         return fail(AdoError::ErrorsInCommand,
                     QStringLiteral("Syntax error in FROM clause: the table name '%1' must be written between grave "
                                    "accents or brackets.").arg(source));
+    // A query that is to read rows only: anything else never reaches the database.
+    if (QString why; m_readOnlyQuery && !table && !RowQuery::check(source, &why))
+        return fail(AdoError::ErrorsInCommand, why);
     QString jet = table ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
     QString translateError;
     const auto sql = JetSql::translate(jet, m_conn->engine(), &translateError);
@@ -787,15 +916,41 @@ bool AdoRecordset::load(bool withRows)
     q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
     // Without rows: the columns only, which also checks the text.
     const QString statement = withRows ? m_d->sql : m_d->sql + QStringLiteral(" LIMIT 0");
-    bool executed = q.exec(statement);
+    // A query that is to read rows only: on the server one statement in a
+    // read-only transaction (ended when this reading ends); on SQLite, which
+    // runs one statement, a statement that only reads.
+    ServerReading reading;
+    QSqlError runError;
+    auto run = [&]() {
+        bool ok = false;
+        if (m_readOnlyQuery && !m_d->sqlite)
+            return reading.start(db, statement, &q, &runError);
+        if (m_readOnlyQuery) {
+            ok = q.prepare(statement);
+            if (ok && !sqliteStatementReads(q)) {
+                runError = QSqlError(QString(), QStringLiteral("Only a single SELECT statement may be run here; this one "
+                                                               "would change the database."),
+                                     QSqlError::StatementError);
+                return false;
+            }
+            ok = ok && q.exec();
+        } else {
+            ok = q.exec(statement);
+        }
+        if (!ok)
+            runError = q.lastError();
+        return ok;
+    };
+    bool executed = run();
     // A session ended by the server (SQLSTATE class 08, or 57P01-57P03 for an
     // administrator's shut-down or a restart), or a dead socket.
-    const QString state = executed || m_d->sqlite ? QString() : q.lastError().nativeErrorCode();
+    const QString state = executed || m_d->sqlite ? QString() : runError.nativeErrorCode();
     const bool sessionEnded = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
     if (!executed && !m_d->sqlite && (sessionEnded || m_conn->serverLost())) {
         // The server went away since the last statement (restarted, or the
         // session ended): one new session, then this reading once more.
-        const QSqlError lost = q.lastError();
+        const QSqlError lost = runError;
+        reading.end();
         q = QSqlQuery();
         db = QSqlDatabase();
         if (!m_conn->reconnect())
@@ -807,10 +962,10 @@ bool AdoRecordset::load(bool withRows)
         q = QSqlQuery(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
-        executed = q.exec(statement);
+        executed = run();
     }
     if (!executed) {
-        const QSqlError e = q.lastError();
+        const QSqlError e = runError;
         return fail(e.type() == QSqlError::ConnectionError ? AdoError::Unspecified : AdoError::ErrorsInCommand,
                     driverText(e));
     }

@@ -59,6 +59,18 @@ public:
     int state() const { return m_open ? StateOpen : StateClosed; }
     bool isOpen() const { return m_open; }
 
+    // For a source that comes from a design, a property or a script (set
+    // before open): the recordset only reads rows. A text that is not a
+    // single SELECT (RowQuery) is refused before it reaches the database;
+    // on the server the text runs as one statement of the extended protocol
+    // (a second statement is an error) inside a read-only transaction that is
+    // rolled back afterwards (a savepoint when the session is already inside
+    // a transaction), so that the server refuses anything the text would
+    // write and nothing it sets stays. The rows read can still be changed and
+    // written back as usual: those writes are the recordset's own.
+    void setReadOnlyQuery(bool on) { m_readOnlyQuery = on; }
+    bool readOnlyQuery() const { return m_readOnlyQuery; }
+
     QString source() const { return m_source; }
     std::shared_ptr<AdoConnection> activeConnection() const { return m_conn; }
     int cursorType() const { return m_cursorType; }
@@ -187,4 +199,5 @@ private:
     // A table on a server-side cursor: its rows are read when first needed,
     // so that appending to a large table reads none of it.
     bool m_deferrable = false;
+    bool m_readOnlyQuery = false;
 };

@@ -22,7 +22,53 @@ struct Token
     Tok kind;
     QString text;   // the token as written
     QString inner;  // content of a quoted text / name / hash literal
+    // PostgreSQL's E'...' text (backslash escapes): kept as written.
+    bool escaped = false;
 };
+
+// PostgreSQL's blanks; a quoted text continues after blanks that hold a line break.
+bool isServerSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+           || c == QLatin1Char('\f') || c == QLatin1Char('\v');
+}
+
+// The end of an E'...' text whose quote is at `open`: a backslash takes the
+// next character as it is ("\'" ends nothing), a doubled quote is a quote,
+// and a part after blanks with a line break continues the same text. The
+// position after its last quote; -1 when it is not closed.
+int escapeTextEnd(const QString &s, int open)
+{
+    const int n = int(s.size());
+    int j = open + 1;
+    while (j < n) {
+        const QChar c = s.at(j);
+        if (c == QLatin1Char('\\')) {
+            j += 2;
+            continue;
+        }
+        if (c != QLatin1Char('\'')) {
+            ++j;
+            continue;
+        }
+        if (j + 1 < n && s.at(j + 1) == QLatin1Char('\'')) {
+            j += 2;
+            continue;
+        }
+        int k = j + 1;
+        bool lineBreak = false;
+        while (k < n && isServerSpace(s.at(k))) {
+            lineBreak = lineBreak || s.at(k) == QLatin1Char('\n') || s.at(k) == QLatin1Char('\r');
+            ++k;
+        }
+        if (lineBreak && k < n && s.at(k) == QLatin1Char('\'')) {
+            j = k + 1;
+            continue;
+        }
+        return j + 1;
+    }
+    return -1;
+}
 
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
@@ -43,6 +89,17 @@ bool tokenize(const QString &s, QList<Token> *out, QString *error)
             int j = i;
             while (j < n && isWordChar(s.at(j)))
                 ++j;
+            if (j == i + 1 && (c == QLatin1Char('e') || c == QLatin1Char('E')) && j < n && s.at(j) == QLatin1Char('\'')) {
+                // PostgreSQL's text with backslash escapes, read as the server reads it.
+                const int end = escapeTextEnd(s, j);
+                if (end < 0) {
+                    *error = QStringLiteral("Syntax error: the quoted text starting at position %1 is not closed.").arg(i + 1);
+                    return false;
+                }
+                out->append({Tok::Text, s.mid(i, end - i), s.mid(j + 1, end - j - 2), true});
+                i = end;
+                continue;
+            }
             out->append({Tok::Word, s.mid(i, j - i), {}});
             i = j;
         } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())) {
@@ -594,7 +651,7 @@ private:
                 units.append({t.text});
                 break;
             case Tok::Text:
-                units.append({quoteSqlText(t.inner)});
+                units.append({t.escaped ? t.text : quoteSqlText(t.inner)});
                 break;
             case Tok::Name:
                 units.append({name(t)});

@@ -9,7 +9,9 @@ class QSqlDatabase;
 
 // Translates SQL texts written in the Jet dialect into the dialect of the
 // engine in use ("sqlite" or "postgresql"). The translation works on tokens:
-// quoted texts and quoted names are never rewritten.
+// quoted texts and quoted names are never rewritten. PostgreSQL's E'...'
+// texts are read as the server reads them (a backslash escapes the next
+// character) and kept as written.
 //
 // Handled: DISTINCTROW, #date# literals (m/d/yy, m/d/yyyy, yyyy-mm-dd, with
 // an optional time; two-digit years read in a window around today), True /

@@ -26,6 +26,51 @@ QString refused(const QString &what)
     return QStringLiteral("Only a single SELECT statement may be run here; %1.").arg(what);
 }
 
+// PostgreSQL's blanks; a quoted text continues after blanks that hold a line break.
+bool isServerSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+           || c == QLatin1Char('\f') || c == QLatin1Char('\v');
+}
+
+// The end of PostgreSQL's E'...' text that opens at `open` (its quote): a
+// backslash takes the next character as it is ("\'" ends nothing), a doubled
+// quote is a quote, and a part after blanks with a line break continues the
+// same text. The position after its last quote; -1 when it is not closed.
+qsizetype escapeTextEnd(const QString &sql, qsizetype open)
+{
+    const qsizetype n = sql.size();
+    qsizetype j = open + 1;
+    while (j < n) {
+        const QChar c = sql.at(j);
+        if (c == QLatin1Char('\\')) {
+            j += 2;
+            continue;
+        }
+        if (c != QLatin1Char('\'')) {
+            ++j;
+            continue;
+        }
+        if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+            j += 2;
+            continue;
+        }
+        // Closed, unless blanks holding a line break lead to another quote.
+        qsizetype k = j + 1;
+        bool lineBreak = false;
+        while (k < n && isServerSpace(sql.at(k))) {
+            lineBreak = lineBreak || sql.at(k) == QLatin1Char('\n') || sql.at(k) == QLatin1Char('\r');
+            ++k;
+        }
+        if (lineBreak && k < n && sql.at(k) == QLatin1Char('\'')) {
+            j = k + 1;
+            continue;
+        }
+        return j + 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool RowQuery::isTableName(const QString &text)
@@ -96,6 +141,16 @@ bool RowQuery::check(const QString &sql, QString *why)
             while (j < n && isWordChar(sql.at(j)))
                 ++j;
             const QString word = sql.mid(i, j - i).toUpper();
+            if (word == QLatin1String("E") && j < n && sql.at(j) == QLatin1Char('\'') && !first.isEmpty()) {
+                // PostgreSQL's text with backslash escapes: its content is no code.
+                const qsizetype end = escapeTextEnd(sql, j);
+                if (end < 0) {
+                    *why = refused(QStringLiteral("a quoted text or name in it is not closed"));
+                    return false;
+                }
+                i = end;
+                continue;
+            }
             if (first.isEmpty()) {
                 first = word;
                 if (first != QLatin1String("SELECT")) {

@@ -8,7 +8,8 @@
 // database: a statement that writes or changes the database (DELETE, UPDATE,
 // INSERT, CREATE, ...), a SELECT ... INTO that makes a table, several
 // statements, and what an engine could read otherwise than this check does
-// (comments, "$" quoting, an unclosed quote).
+// (comments, "$" quoting, an unclosed quote). PostgreSQL's E'...' texts are
+// read as the server reads them: a backslash escapes the next character.
 class RowQuery
 {
 public:

@@ -116,7 +116,9 @@ bool AdoDataSet::open()
         return fail(text);
     }
 
+    // And on the server the text runs in a way that cannot write.
     auto rs = std::make_unique<AdoRecordset>();
+    rs->setReadOnlyQuery(true);
     if (!rs->open(commandSource(), conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, commandType()))
         return fail(rs->lastError().description);
     if (!rs->isOpen())

@@ -211,6 +211,12 @@ void TestJetSql::refused_data()
     QTest::newRow("dangling &") << "SELECT Name & FROM T" << "&";
     QTest::newRow("parenthesis") << "SELECT (1 + 2" << "parenthesis";
     QTest::newRow("second statement") << "SELECT 1; DELETE FROM T" << "end of SQL statement";
+    QTest::newRow("escape text, then a statement and a quote")
+        << "select e'\\''; delete from T; -- '" << "not closed";
+    QTest::newRow("second statement after an escape text") << "select e'\\''; delete from T" << "end of SQL statement";
+    QTest::newRow("second statement after an escape text continued")
+        << "select E'x'\n'\\''; drop table T" << "end of SQL statement";
+    QTest::newRow("unclosed escape text") << "SELECT e'abc\\'" << "quoted text";
     QTest::newRow("NUL in a name") << QStringLiteral("SELECT * FROM `T") + QChar(0) + QStringLiteral("`") << "NUL";
 }
 
@@ -253,6 +259,11 @@ void TestJetSql::postgresForms_data()
                                    << QStringList{QStringLiteral("&")};
     QTest::newRow("format") << "SELECT Format(D, 'dd/mm/yyyy')" << QStringList{QStringLiteral("to_char(D, 'DD/MM/YYYY')")}
                             << QStringList{};
+    QTest::newRow("escape text kept as written") << "SELECT e'it\\'s' & E'a\\\\', 'b\\'"
+                                                 << QStringList{QStringLiteral("COALESCE(CAST(e'it\\'s' AS TEXT), '') || "
+                                                                               "COALESCE(CAST(E'a\\\\' AS TEXT), '')"),
+                                                                QStringLiteral(", 'b\\'")}
+                                                 << QStringList{};
 }
 
 void TestJetSql::postgresForms()

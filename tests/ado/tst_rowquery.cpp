@@ -35,6 +35,7 @@ void TestRowQuery::reads_data()
         << "SELECT [Update], \"DELETE FROM x; --\" AS T, 'INTO; DROP' FROM [Insert Log] WHERE `Create` = '$1'";
     QTest::newRow("words that only contain them") << "SELECT Updated, Deleted_By, IntoTitle FROM Event";
     QTest::newRow("minus and division") << "SELECT Budget - -1, Budget / 2 FROM Event";
+    QTest::newRow("escape texts") << "SELECT e'it\\'s; DELETE', E'a\\\\' AS b, 'c\\' FROM Event WHERE Title <> e'x''y'";
 }
 
 void TestRowQuery::reads()
@@ -59,6 +60,11 @@ void TestRowQuery::refused_data()
                                << "TRANSFORM statement";
     QTest::newRow("two statements") << "SELECT * FROM Event; DELETE FROM Event" << "several statements";
     QTest::newRow("two selects") << "SELECT 1; SELECT 2" << "several statements";
+    QTest::newRow("escape text hides a DELETE") << "select e'\\''; delete from t; -- '" << "several statements";
+    QTest::newRow("escape text hides a DROP TABLE") << "select E'\\''; drop table t; -- '" << "several statements";
+    QTest::newRow("escape text continued on a new line") << "select e'x'\r\n  '\\''; delete from t; -- '"
+                                                         << "several statements";
+    QTest::newRow("unclosed escape text") << "SELECT e'abc\\' FROM Event" << "not closed";
     QTest::newRow("make-table") << "SELECT * INTO Copy FROM Event" << "INTO";
     QTest::newRow("locking select") << "SELECT * FROM Event FOR UPDATE" << "UPDATE";
     QTest::newRow("line comment hides a quote") << "SELECT 1 -- '\n; DELETE FROM Event; -- '" << "comments";

@@ -1,0 +1,163 @@
+#include "axregistrationtree.h"
+#include "messageservice.h"
+#include "regctlfixture.h"
+#include "treemodel.h"
+#include "treeview.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The control's SQL texts that read rows (tree, search, duplicate and
+// status texts, the row to un-assign) come from its properties, which a
+// design or a script sets: a text that would write runs nothing, and the
+// refusal is shown in the words a data set uses. Run on SQLite and on the
+// test server.
+class TestRegCtlReadOnly : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void writingTextsRunNothing_data();
+    void writingTextsRunNothing();
+
+private:
+    QStringList state();
+    void connectControl(int type);
+
+    std::unique_ptr<RegCtlFixture> m_fixture;
+    std::unique_ptr<AXRegistrationTree> m_control;
+};
+
+void TestRegCtlReadOnly::init()
+{
+    m_fixture = std::make_unique<RegCtlFixture>();
+    QString error;
+    QVERIFY2(m_fixture->create(&error), qPrintable(error));
+}
+
+void TestRegCtlReadOnly::cleanup()
+{
+    m_control.reset();
+    m_fixture.reset();
+}
+
+QStringList TestRegCtlReadOnly::state()
+{
+    const QString name = QStringLiteral("readonly-state");
+    QStringList out;
+    {
+        QSqlDatabase db = m_fixture->database().qtConnection(name);
+        QSqlQuery q(db);
+        QStringList queries = {QStringLiteral("SELECT count(*) FROM Participant"), QStringLiteral("SELECT count(*) FROM Registration"),
+                               QStringLiteral("SELECT count(*) FROM EventRegistration")};
+        if (TestEngine::postgres())
+            queries << QStringLiteral("SELECT last_value FROM participant_participantnumber_seq");
+        for (const QString &sql : std::as_const(queries))
+            out << (q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("refused"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+void TestRegCtlReadOnly::connectControl(int type)
+{
+    m_control->resize(700, 500);
+    m_control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    m_control->setRegistrationType(type);
+    m_control->setConnectionString(m_fixture->connectionString());
+    m_control->setConnected(true);
+    QVERIFY(m_control->connected());
+    QCoreApplication::processEvents();
+}
+
+void TestRegCtlReadOnly::writingTextsRunNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("serverOnly");
+    QTest::addColumn<QString>("words");  // in the refusal shown; empty: the server refuses, nothing is shown
+
+    QTest::newRow("tree text that deletes")
+        << 0 << "MainParticipantTreeSQL" << "DELETE FROM Participant" << "connect" << false << "DELETE";
+    QTest::newRow("tree text with an escape text")
+        << 0 << "MainSubEventTreeSQL" << "select e'\\''; delete from Registration; -- '" << "connect" << false
+        << "several statements";
+    QTest::newRow("duplicate check that deletes")
+        << 0 << "RegCheckSubEventSQL" << "DELETE FROM Registration" << "register" << false << "DELETE";
+    QTest::newRow("row to un-assign deleted by its text")
+        << 2 << "DelEventRegSQL" << "DELETE FROM EventRegistration WHERE EventRegID =" << "unassign" << false << "DELETE";
+    QTest::newRow("search text that deletes")
+        << 0 << "FindParticipantSQL" << "DELETE FROM Participant" << "find" << false << "DELETE";
+    QTest::newRow("tree text that moves the key sequence")
+        << 0 << "MainParticipantTreeSQL" << "SELECT setval('participant_participantnumber_seq', 1000) AS ParticipantNumber"
+        << "connect" << true << "";
+}
+
+void TestRegCtlReadOnly::writingTextsRunNothing()
+{
+    QFETCH(int, type);
+    QFETCH(QString, property);
+    QFETCH(QString, text);
+    QFETCH(QString, action);
+    QFETCH(bool, serverOnly);
+    QFETCH(QString, words);
+    if (serverOnly && !TestEngine::postgres())
+        QSKIP("PostgreSQL's functions.");
+
+    MessageRecorder recorder;
+    const QStringList before = state();
+    m_control = std::make_unique<AXRegistrationTree>();
+    int searches = 0;
+    connect(m_control.get(), &AXRegistrationTree::Tree1FindEvent, this, [&searches](const QString &, qint16 &) { ++searches; });
+    QSignalSpy created(m_control.get(), &AXRegistrationTree::CreateRegistrationEvent);
+    if (action == QLatin1String("connect"))
+        QVERIFY(m_control->setProperty(qPrintable(property), text));
+    connectControl(type);
+    if (action != QLatin1String("connect"))
+        QVERIFY(m_control->setProperty(qPrintable(property), text));
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+
+    if (action == QLatin1String("connect")) {
+        QCOMPARE(property == QLatin1String("MainParticipantTreeSQL") ? left->nodeCount() : right->nodeCount(), 0);
+    } else if (action == QLatin1String("register")) {
+        left->setSelectedItem(left->item(1));
+        right->setSelectedItem(right->item(1));
+        m_control->RegisterSelected();
+        QCOMPARE(created.count(), 0);
+    } else if (action == QLatin1String("unassign")) {
+        TreeNode *node = left->item(QStringLiteral("T10"));
+        left->setSelectedItem(node);
+        emit left->nodeClick(node);
+        left->setSelectedItem(left->item(QStringLiteral("C201")));
+        recorder.queueAnswer(MessageService::ResultYes);
+        m_control->UnassignSelected(1);
+        QVERIFY(left->findNode(QStringLiteral("C201")));
+    } else if (action == QLatin1String("find")) {
+        m_control->FindInLeftTree();
+        QCOMPARE(searches, 0);
+    }
+
+    QCOMPARE(state(), before);
+    QStringList refusals;
+    for (const QString &shown : recorder.texts())
+        if (shown.contains(QStringLiteral("was not run")))
+            refusals.append(shown);
+    if (words.isEmpty()) {
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+    } else {
+        // Once, however often the trees ask for their rows.
+        QCOMPARE(int(refusals.size()), 1);
+        QVERIFY2(refusals.first().contains(QStringLiteral("The query of %1 was not run.").arg(property))
+                     && refusals.first().contains(words),
+                 qPrintable(refusals.first()));
+    }
+}
+
+QTEST_MAIN(TestRegCtlReadOnly)
+#include "tst_regctlreadonly.moc"
