@@ -6,6 +6,7 @@
 #include "scripthost.h"
 #include "scriptinterpreter.h"
 #include "scriptobject.h"
+#include "scriptpulseclock.h"
 #include "scriptqobject.h"
 #include "scriptregistry.h"
 
@@ -245,6 +246,7 @@ bool ScriptEngine::enter()
         m_interrupted = false;
         m_runClock.start();
         m_lastBusy = 0;
+        ScriptPulseClock::hold();
     }
     return true;
 }
@@ -253,6 +255,7 @@ void ScriptEngine::leave()
 {
     if (--m_active > 0)
         return;
+    ScriptPulseClock::release();
     if (m_interp)
         m_interp->clearStop();
     m_interrupted = false;

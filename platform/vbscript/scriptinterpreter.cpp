@@ -403,10 +403,12 @@ ScriptProc *ScriptInterpreter::findProc(const QString &name) const
 
 void ScriptInterpreter::pulseOrStop()
 {
-    // the pulse every so many statements and loop turns: cheap enough to go unnoticed
-    if (m_pulse && m_ticks >= 1024) {
-        m_ticks = 0;
-        m_pulse();
+    // the pulse once a beat, however long the statements take
+    const unsigned beat = ScriptPulseClock::beat();
+    if (beat != m_beat) {
+        m_beat = beat;
+        if (m_pulse)
+            m_pulse();
     }
     if (m_stop.load(std::memory_order_relaxed))
         fail(ScriptErrors::Stopped);

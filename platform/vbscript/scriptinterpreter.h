@@ -2,6 +2,7 @@
 
 #include "scriptast.h"
 #include "scriptobject.h"
+#include "scriptpulseclock.h"
 #include "scriptvalue.h"
 
 #include <QHash>
@@ -76,8 +77,9 @@ public:
     void requestStop() { m_stop.store(true, std::memory_order_relaxed); }
     void clearStop() { m_stop.store(false, std::memory_order_relaxed); }
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
-    // Called now and then while code runs (at statements and loop turns), so
-    // the host can look at the time and keep its window answering.
+    // Called at the first statement or loop turn after each beat of the pulse
+    // clock while code runs, so the host can look at the time and keep its
+    // window answering.
     void setPulse(std::function<void()> pulse) { m_pulse = std::move(pulse); }
     int depth() const { return m_depth; }
     int currentLine() const { return m_line; }
@@ -116,7 +118,7 @@ private:
     // At every statement and loop turn: the common case stays inline.
     void checkStop()
     {
-        if ((m_pulse && ++m_ticks >= 1024) || m_stop.load(std::memory_order_relaxed))
+        if (ScriptPulseClock::beat() != m_beat || m_stop.load(std::memory_order_relaxed))
             pulseOrStop();
     }
     void pulseOrStop();
@@ -187,7 +189,7 @@ private:
     ScriptErrObject *m_err;
     std::atomic<bool> m_stop{false};
     std::function<void()> m_pulse;
-    unsigned m_ticks = 0;
+    unsigned m_beat = 0; // the pulse clock's beat of the last pulse
     Flow m_flow = Normal;
     int m_depth = 0;
     int m_line = 0;

@@ -14,11 +14,19 @@ void ScriptInterruption::install()
     ScriptEngine::setBusyHandler(&ScriptInterruption::whileBusy);
 }
 
-bool ScriptInterruption::isStopKey(int key, Qt::KeyboardModifiers modifiers)
+namespace {
+// X11's key symbol of Break, which Qt has no key for (its key code is 0)
+constexpr quint32 XBreakSymbol = 0xff6b;
+} // namespace
+
+bool ScriptInterruption::isStopKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeKey)
 {
-    // Break is the Pause key with Ctrl held (some keyboards send Cancel)
-    return key == Qt::Key_Escape
-           || ((key == Qt::Key_Pause || key == Qt::Key_Cancel) && modifiers.testFlag(Qt::ControlModifier));
+    if (key == Qt::Key_Escape)
+        return true;
+    // Break is the Pause key with Ctrl held: Qt reports it as Pause (or as
+    // Cancel from some keyboards), or under X11 as key 0 with the symbol Break
+    const bool breakKey = key == Qt::Key_Pause || key == Qt::Key_Cancel || (key == 0 && nativeKey == XBreakSymbol);
+    return breakKey && modifiers.testFlag(Qt::ControlModifier);
 }
 
 void ScriptInterruption::whileBusy(ScriptEngine &engine)
@@ -40,7 +48,7 @@ bool ScriptInterruption::eventFilter(QObject *, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isStopKey(key->key(), key->modifiers()))
+        if (isStopKey(key->key(), key->modifiers(), key->nativeVirtualKey()))
             m_engine.interrupt();
         return true;
     }

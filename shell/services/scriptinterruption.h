@@ -14,8 +14,9 @@ class ScriptInterruption : public QObject
 public:
     // Makes the program's handler the script engine's busy handler (once).
     static void install();
-    // Whether a key press asks a running script to stop.
-    static bool isStopKey(int key, Qt::KeyboardModifiers modifiers);
+    // Whether a key press asks a running script to stop: the Qt key, its
+    // modifiers and the platform's key symbol (0 when unknown).
+    static bool isStopKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeKey = 0);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

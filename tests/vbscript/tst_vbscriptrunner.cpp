@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 class Recorder : public QObject
@@ -27,6 +28,8 @@ public slots:
         if (++ticks == 3 && runner)
             runner->stop();
     }
+    // a host call that takes its time
+    void Linger() { QThread::msleep(25); }
 
 private:
     QString m_text;
@@ -48,6 +51,7 @@ private slots:
     void userInterruptEndsEndlessCode_data();
     void userInterruptEndsEndlessCode();
     void shortRunNeverCallsTheBusyHandler();
+    void slowStatementsStillReachTheBusyHandler();
 
 private:
     QString write(const QString &name, const QByteArray &data);
@@ -229,6 +233,30 @@ void TestVbscriptRunner::shortRunNeverCallsTheBusyHandler()
     QVERIFY(engine.loadScript(QStringLiteral("Dim i, a\nFor i = 1 To 20000\n  a = a + i\nNext\n")));
     QVERIFY(engine.run());
     QCOMPARE(calls, 0);
+}
+
+void TestVbscriptRunner::slowStatementsStillReachTheBusyHandler()
+{
+    // each turn of the loop takes a host call of 25 ms: the busy handler comes
+    // after a moment, not after some number of statements
+    ScriptEngine engine;
+    Recorder host;
+    engine.addObject(QStringLiteral("Host"), &host);
+    int calls = 0;
+    int turnsBefore = -1;
+    const auto previous = ScriptEngine::setBusyHandler([&](ScriptEngine &running) {
+        if (calls++ == 0)
+            turnsBefore = host.ticks;
+        running.interrupt();
+    });
+    const auto restore = qScopeGuard([&previous] { ScriptEngine::setBusyHandler(previous); });
+    QVERIFY(engine.loadScript(QStringLiteral("Do\n  Host.Tick\n  Host.Linger\nLoop\n")));
+    QVERIFY(!engine.run());
+    QCOMPARE(engine.lastError().number, 18);
+    QCOMPARE(calls, 1);
+    // a moment is a dozen turns or so: far fewer than a hundred
+    QVERIFY2(turnsBefore >= 1 && turnsBefore < 100, qPrintable(QString::number(turnsBefore)));
+    QVERIFY(host.ticks <= turnsBefore + 1);
 }
 
 QTEST_GUILESS_MAIN(TestVbscriptRunner)

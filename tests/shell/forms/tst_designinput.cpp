@@ -5,6 +5,7 @@
 //
 // Run by ctest like every test: the program starts itself again under
 // xvfb-run; without xvfb-run, Xvfb or xdotool it skips, naming what is missing.
+#include "adoformtesting.h"
 #include "baritem.h"
 #include "barmanager.h"
 #include "codeeditor.h"
@@ -22,6 +23,7 @@
 #include "scriptbindings.h"
 #include "tadoconnection.h"
 #include "tadoquery.h"
+#include "scriptengine.h"
 #include "tqvadoformdes.h"
 #include "tqvinfogridform.h"
 #include "tqvmainform.h"
@@ -38,12 +40,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTabBar>
 #include <QTextBlock>
@@ -138,6 +144,8 @@ private slots:
     void paletteStrip();
     void handlerTypedAfterDoubleClick();
     void componentOverTheGridAfterReopening();
+    void stopKeysEndAnEndlessScript_data();
+    void stopKeysEndAnEndlessScript();
 
 private:
     // Drags the palette's entry `entry` (found through the palette's filter)
@@ -612,6 +620,81 @@ void TestDesignInput::componentOverTheGridAfterReopening()
     QTRY_COMPARE_WITH_TIMEOUT(clicks.count(), 1, 10000);
     participantFrame()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!participant(), 10000);
+void TestDesignInput::stopKeysEndAnEndlessScript_data()
+{
+    QTest::addColumn<QString>("keys"); // as xdotool names them
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Ctrl+Break") << "ctrl+Break";
+}
+
+void TestDesignInput::stopKeysEndAnEndlessScript()
+{
+    QFETCH(QString, keys);
+    const QString name = QStringLiteral("frmEndless");
+    // a form whose code never ends, stored as another desk would have saved it
+    if (!Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name))
+        storeDesign(name, [](TqvADOFormDes *) {});
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
+    QVERIFY(stored);
+    DesignData data;
+    QString error;
+    QVERIFY2(DesignStream::read(stored->binary, &data, &error), qPrintable(error));
+    data.script = QStringLiteral("Dim n\nn = 0\nDo\n  n = n + 1\nLoop\n");
+    QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), name,
+                                           DesignStream::write(data)));
+    m_messages->clear();
+
+    // the keyboard goes to the main window
+    m_main->activateWindow();
+    QVERIFY(click(m_main->statusBar()->mapToGlobal(m_main->statusBar()->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow(), 10000);
+
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(name);
+    QPointer<TqvADOFormDes> guard(form);
+    // the keys are pressed once its code runs
+    QProcess keyboard;
+    bool pressed = false;
+    QTimer watch;
+    watch.setInterval(50);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!pressed && guard && guard->scriptEngine() && guard->scriptEngine()->isRunning()) {
+            pressed = true;
+            keyboard.start(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("0.3"),
+                                                       QStringLiteral("key"), keys});
+        }
+    });
+    watch.start();
+    // should the keys not stop it, the test ends the run itself (silently)
+    QTimer::singleShot(20000, form, [guard] {
+        if (guard && guard->scriptEngine())
+            guard->scriptEngine()->stop();
+    });
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    QMdiSubWindow *sub = m_main->addChild(form);
+    sub->show();
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 30000);
+    watch.stop();
+    QVERIFY(pressed);
+    QTRY_COMPARE_WITH_TIMEOUT(keyboard.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(keyboard.exitCode(), 0);
+    QCOMPARE(m_messages->texts(),
+             QStringList{name + QStringLiteral(": VBScript runtime error on line 4: User interrupt occurred")});
+    QVERIFY(!form->scriptEngine()->isRunning());
+
+    // the program takes real input again: a click and typing reach a text box
+    // (a window of its own, beside the main window, where nothing covers it)
+    QLineEdit box;
+    box.setGeometry(1420, 940, 160, 30);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(click(centre(&box)));
+    QTRY_VERIFY_WITH_TIMEOUT(box.hasFocus(), 10000);
+    QVERIFY(xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("answered")}));
+    QTRY_COMPARE_WITH_TIMEOUT(box.text(), QStringLiteral("answered"), 10000);
+    sub->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
 }
 
 int main(int argc, char *argv[])
