@@ -1,5 +1,7 @@
 #include "jetsql.h"
 
+#include "rowquery.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -26,50 +28,6 @@ struct Token
     bool escaped = false;
 };
 
-// PostgreSQL's blanks; a quoted text continues after blanks that hold a line break.
-bool isServerSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\f') || c == QLatin1Char('\v');
-}
-
-// The end of an E'...' text whose quote is at `open`: a backslash takes the
-// next character as it is ("\'" ends nothing), a doubled quote is a quote,
-// and a part after blanks with a line break continues the same text. The
-// position after its last quote; -1 when it is not closed.
-int escapeTextEnd(const QString &s, int open)
-{
-    const int n = int(s.size());
-    int j = open + 1;
-    while (j < n) {
-        const QChar c = s.at(j);
-        if (c == QLatin1Char('\\')) {
-            j += 2;
-            continue;
-        }
-        if (c != QLatin1Char('\'')) {
-            ++j;
-            continue;
-        }
-        if (j + 1 < n && s.at(j + 1) == QLatin1Char('\'')) {
-            j += 2;
-            continue;
-        }
-        int k = j + 1;
-        bool lineBreak = false;
-        while (k < n && isServerSpace(s.at(k))) {
-            lineBreak = lineBreak || s.at(k) == QLatin1Char('\n') || s.at(k) == QLatin1Char('\r');
-            ++k;
-        }
-        if (lineBreak && k < n && s.at(k) == QLatin1Char('\'')) {
-            j = k + 1;
-            continue;
-        }
-        return j + 1;
-    }
-    return -1;
-}
-
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
@@ -91,7 +49,7 @@ bool tokenize(const QString &s, QList<Token> *out, QString *error)
                 ++j;
             if (j == i + 1 && (c == QLatin1Char('e') || c == QLatin1Char('E')) && j < n && s.at(j) == QLatin1Char('\'')) {
                 // PostgreSQL's text with backslash escapes, read as the server reads it.
-                const int end = escapeTextEnd(s, j);
+                const int end = int(RowQuery::escapedTextEnd(s, j));
                 if (end < 0) {
                     *error = QStringLiteral("Syntax error: the quoted text starting at position %1 is not closed.").arg(i + 1);
                     return false;

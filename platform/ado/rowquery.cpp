@@ -33,11 +33,13 @@ bool isServerSpace(QChar c)
            || c == QLatin1Char('\f') || c == QLatin1Char('\v');
 }
 
+} // namespace
+
 // The end of PostgreSQL's E'...' text that opens at `open` (its quote): a
 // backslash takes the next character as it is ("\'" ends nothing), a doubled
 // quote is a quote, and a part after blanks with a line break continues the
 // same text. The position after its last quote; -1 when it is not closed.
-qsizetype escapeTextEnd(const QString &sql, qsizetype open)
+qsizetype RowQuery::escapedTextEnd(const QString &sql, qsizetype open)
 {
     const qsizetype n = sql.size();
     qsizetype j = open + 1;
@@ -70,8 +72,6 @@ qsizetype escapeTextEnd(const QString &sql, qsizetype open)
     }
     return -1;
 }
-
-} // namespace
 
 bool RowQuery::isTableName(const QString &text)
 {
@@ -143,7 +143,7 @@ bool RowQuery::check(const QString &sql, QString *why)
             const QString word = sql.mid(i, j - i).toUpper();
             if (word == QLatin1String("E") && j < n && sql.at(j) == QLatin1Char('\'') && !first.isEmpty()) {
                 // PostgreSQL's text with backslash escapes: its content is no code.
-                const qsizetype end = escapeTextEnd(sql, j);
+                const qsizetype end = escapedTextEnd(sql, j);
                 if (end < 0) {
                     *why = refused(QStringLiteral("a quoted text or name in it is not closed"));
                     return false;

@@ -17,4 +17,10 @@ public:
     static bool check(const QString &sql, QString *why);
     // A bare or quoted table name, which opens as the table's rows.
     static bool isTableName(const QString &text);
+    // The end of PostgreSQL's E'...' text whose quote is at `open`: a
+    // backslash takes the next character as it is ("\'" ends nothing), a
+    // doubled quote is a quote, and a part after blanks with a line break
+    // continues the same text. The position after its last quote; -1 when it
+    // is not closed.
+    static qsizetype escapedTextEnd(const QString &sql, qsizetype open);
 };
