@@ -620,6 +620,8 @@ void TestDesignInput::componentOverTheGridAfterReopening()
     QTRY_COMPARE_WITH_TIMEOUT(clicks.count(), 1, 10000);
     participantFrame()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!participant(), 10000);
+}
+
 void TestDesignInput::stopKeysEndAnEndlessScript_data()
 {
     QTest::addColumn<QString>("keys"); // as xdotool names them
