@@ -521,14 +521,15 @@ bool ScriptInterpreter::test(ScriptExpr *cond, int line, ScriptFrame &f, bool *f
     }
 }
 
-bool ScriptInterpreter::evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out)
+template <typename Step>
+bool ScriptInterpreter::runResuming(Step &&step, ScriptFrame &f)
 {
     if (!f.resumeNext) {
-        *out = eval(e, f);
+        step();
         return true;
     }
     try {
-        *out = eval(e, f);
+        step();
         return true;
     } catch (ScriptError &err) {
         if (err.number == ScriptErrors::Stopped)
@@ -536,6 +537,11 @@ bool ScriptInterpreter::evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue 
         resumeAfter(err);
         return false;
     }
+}
+
+bool ScriptInterpreter::evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out)
+{
+    return runResuming([&] { *out = eval(e, f); }, f);
 }
 
 void ScriptInterpreter::exec(ScriptStmt *s, ScriptFrame &f)
@@ -723,19 +729,10 @@ void ScriptInterpreter::execFor(ScriptStmt *s, ScriptFrame &f)
         if (start.isNull() || end.isNull() || step.isNull())
             fail(ScriptErrors::InvalidUseOfNull);
     };
-    if (!f.resumeNext) {
-        header();
-    } else {
-        try {
-            header();
-        } catch (ScriptError &e) {
-            if (e.number == ScriptErrors::Stopped)
-                throw;
-            // resumed: the variable keeps its value
-            resumeAfter(e);
-            runUnstarted(s, f, ScriptErrors::ForLoopNotInitialized);
-            return;
-        }
+    if (!runResuming(header, f)) {
+        // resumed: the variable keeps its value
+        runUnstarted(s, f, ScriptErrors::ForLoopNotInitialized);
+        return;
     }
     runFor(s, f, var, start, end, step);
 }
@@ -842,19 +839,10 @@ void ScriptInterpreter::execForEach(ScriptStmt *s, ScriptFrame &f)
             fail(ScriptErrors::NotACollection);
         }
     };
-    if (!f.resumeNext) {
-        collect();
-    } else {
-        try {
-            collect();
-        } catch (ScriptError &e) {
-            if (e.number == ScriptErrors::Stopped)
-                throw;
-            // resumed: the variable keeps its value
-            resumeAfter(e);
-            runUnstarted(s, f, ScriptErrors::NotACollection);
-            return;
-        }
+    if (!runResuming(collect, f)) {
+        // resumed: the variable keeps its value
+        runUnstarted(s, f, ScriptErrors::NotACollection);
+        return;
     }
     for (const ScriptValue &item : items) {
         assign(s->target, item, item.isObject(), f);

@@ -136,6 +136,9 @@ private:
     // A condition; when it fails under Resume Next the block is entered (true).
     // failed (when given) is set when the condition's error was resumed.
     bool test(ScriptExpr *cond, int line, ScriptFrame &f, bool *failed = nullptr);
+    // Runs step; false when it failed and the error was resumed.
+    template <typename Step>
+    bool runResuming(Step &&step, ScriptFrame &f);
     // Evaluates e; false when it failed and the error was resumed.
     bool evalResuming(ScriptExpr *e, ScriptFrame &f, ScriptValue *out);
     void execForEach(ScriptStmt *s, ScriptFrame &f);

@@ -128,6 +128,25 @@ QPoint centre(const QWidget *w)
     return w->mapToGlobal(w->rect().center());
 }
 
+// The palette's entry named `name` where it can be seen, with its list in
+// *view; an invalid index while there is none.
+QModelIndex paletteEntry(QWidget *palette, const QString &name, QListView **view)
+{
+    for (QListView *v : palette->findChildren<QListView *>()) {
+        if (!v->isVisible())
+            continue;
+        for (int row = 0; row < v->model()->rowCount(); ++row) {
+            const QModelIndex i = v->model()->index(row, 0);
+            if (!v->isRowHidden(row) && i.data().toString() == name && v->visualRect(i).isValid()
+                && v->viewport()->rect().contains(v->visualRect(i).center())) {
+                *view = v;
+                return i;
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestDesignInput : public QObject
@@ -259,24 +278,7 @@ void TestDesignInput::dropFromPalette()
 
     QListView *view = nullptr;
     QModelIndex entry;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (QListView *v : palette->findChildren<QListView *>()) {
-                if (!v->isVisible())
-                    continue;
-                for (int row = 0; row < v->model()->rowCount(); ++row) {
-                    const QModelIndex i = v->model()->index(row, 0);
-                    if (!v->isRowHidden(row) && i.data().toString() == QLatin1String("Push Button")
-                        && v->visualRect(i).isValid() && v->viewport()->rect().contains(v->visualRect(i).center())) {
-                        view = v;
-                        entry = i;
-                        return true;
-                    }
-                }
-            }
-            return false;
-        }(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT((entry = paletteEntry(palette, QStringLiteral("Push Button"), &view)).isValid(), 10000);
 
     const QPoint from = view->viewport()->mapToGlobal(view->visualRect(entry).center());
     const QPoint to = form->mapToGlobal(QPoint(form->width() / 3, form->height() / 3));
@@ -482,25 +484,7 @@ QWidget *TestDesignInput::dropFromPaletteAt(const QString &entry, QPoint formPoi
         return nullptr;
     QListView *view = nullptr;
     QModelIndex found;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QListView *v : palette->findChildren<QListView *>()) {
-                if (!v->isVisible())
-                    continue;
-                for (int row = 0; row < v->model()->rowCount(); ++row) {
-                    const QModelIndex i = v->model()->index(row, 0);
-                    if (!v->isRowHidden(row) && i.data().toString() == entry && v->visualRect(i).isValid()
-                        && v->viewport()->rect().contains(v->visualRect(i).center())) {
-                        view = v;
-                        found = i;
-                        return true;
-                    }
-                }
-            }
-            return false;
-        },
-        10000);
-    if (!view)
+    if (!QTest::qWaitFor([&] { return (found = paletteEntry(palette, entry, &view)).isValid(); }, 10000))
         return nullptr;
     QList<QWidget *> before;
     for (QWidget *w : form->findChildren<QWidget *>())
