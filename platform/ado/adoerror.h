@@ -36,6 +36,10 @@ struct AdoError
     static constexpr quint32 ChangeRefused = 0x80040E2Fu;
     // Login cancelled by the user.
     static constexpr quint32 LoginCancelled = 0x80040E4Du;
+    // The user stopped the operation (Escape or Ctrl+Break while it ran).
+    static constexpr quint32 OperationCancelled = 0x800A0E80u;
+    // The command ran longer than the connection's command timeout.
+    static constexpr quint32 TimeoutExpired = 0x80040E31u;
 
     quint32 number = 0;
     QString description;

@@ -2,6 +2,7 @@
 
 #include "adoconnection.h"
 #include "adocriteria.h"
+#include "adoreading.h"
 #include "jetsql.h"
 #include "rowquery.h"
 #include "trainingdatabase.h"
@@ -536,131 +537,6 @@ QString driverText(const QSqlError &e)
     return t;
 }
 
-// The session of a server connection (nullptr for any other).
-PGconn *serverSession(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver's handle is libpq's session (struct pg_conn, typedef PGconn).
-    if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
-        return *static_cast<PGconn *const *>(h.data());
-    return nullptr;
-}
-
-// A text from a design, a property or a script read on the server, so that
-// it cannot write: a cursor over it is declared as one statement of the
-// extended protocol (which refuses a text of several statements, and a
-// cursor only takes a query without data-modifying parts), in a read-only
-// transaction that is rolled back at the end, which also undoes whatever the
-// text set; a session already inside a transaction reads in a read-only
-// savepoint that is rolled back, and its transaction goes on as it was. The
-// rows are fetched through the driver, so that their values keep the types
-// the driver gives them.
-class ServerReading
-{
-public:
-    ServerReading() = default;
-    ServerReading(const ServerReading &) = delete;
-    ServerReading &operator=(const ServerReading &) = delete;
-    ~ServerReading() { end(); }
-
-    // Runs the text; its rows are then read from *q. False with *error.
-    bool start(const QSqlDatabase &db, const QString &sql, QSqlQuery *q, QSqlError *error)
-    {
-        end();
-        PGconn *session = serverSession(db);
-        if (!session) {
-            *error = QSqlError(QStringLiteral("QPSQL: Unable to create query"),
-                               QStringLiteral("The connection to the database server cannot be used."),
-                               QSqlError::ConnectionError);
-            return false;
-        }
-        // The results of a query that was not read to its end belong to no one.
-        if (PQtransactionStatus(session) == PQTRANS_ACTIVE)
-            while (PGresult *left = PQgetResult(session))
-                PQclear(left);
-        const bool inTransaction = PQtransactionStatus(session) != PQTRANS_IDLE;
-        QSqlQuery control(db);
-        if (!control.exec(inTransaction ? QStringLiteral("SAVEPOINT quorvia_reading")
-                                        : QStringLiteral("START TRANSACTION READ ONLY"))) {
-            *error = control.lastError();
-            return false;
-        }
-        m_db = db;
-        m_scope = inTransaction ? Scope::Savepoint : Scope::Transaction;
-        if (inTransaction && !control.exec(QStringLiteral("SET TRANSACTION READ ONLY"))) {
-            *error = control.lastError();
-            return false;
-        }
-        control.finish();
-        const QByteArray declare = QByteArrayLiteral("DECLARE quorvia_reading NO SCROLL CURSOR FOR ") + sql.toUtf8();
-        PGresult *declared = PQexecParams(session, declare.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        if (!declared || PQresultStatus(declared) != PGRES_COMMAND_OK) {
-            // As the driver words it: the server's message, then its code;
-            // without the line the server quotes, which would show the
-            // cursor around the text.
-            const auto field = [declared](int name) {
-                return declared ? QString::fromUtf8(PQresultErrorField(declared, name)) : QString();
-            };
-            const QString code = field(PG_DIAG_SQLSTATE);
-            QString text;
-            if (field(PG_DIAG_MESSAGE_PRIMARY).isEmpty()) {
-                text = QString::fromUtf8(PQerrorMessage(session));
-            } else {
-                text = field(PG_DIAG_SEVERITY) + QStringLiteral(":  ") + field(PG_DIAG_MESSAGE_PRIMARY) + QLatin1Char('\n');
-                if (!field(PG_DIAG_MESSAGE_DETAIL).isEmpty())
-                    text += QStringLiteral("DETAIL:  ") + field(PG_DIAG_MESSAGE_DETAIL) + QLatin1Char('\n');
-                if (!field(PG_DIAG_MESSAGE_HINT).isEmpty())
-                    text += QStringLiteral("HINT:  ") + field(PG_DIAG_MESSAGE_HINT) + QLatin1Char('\n');
-            }
-            if (!code.isEmpty())
-                text += QStringLiteral("(%1)").arg(code);
-            PQclear(declared);
-            *error = QSqlError(QStringLiteral("QPSQL: Unable to create query"), text,
-                               PQstatus(session) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError,
-                               code);
-            return false;
-        }
-        PQclear(declared);
-        if (!q->exec(QStringLiteral("FETCH ALL FROM quorvia_reading"))) {
-            *error = q->lastError();
-            return false;
-        }
-        return true;
-    }
-
-    // Ends the transaction or savepoint begun (nothing when none was).
-    void end()
-    {
-        if (m_scope == Scope::None)
-            return;
-        QSqlQuery control(m_db);
-        if (m_scope == Scope::Savepoint) {
-            control.exec(QStringLiteral("ROLLBACK TO SAVEPOINT quorvia_reading"));
-            control.exec(QStringLiteral("RELEASE SAVEPOINT quorvia_reading"));
-        } else {
-            control.exec(QStringLiteral("ROLLBACK"));
-        }
-        control = QSqlQuery();
-        m_scope = Scope::None;
-        m_db = QSqlDatabase();
-    }
-
-private:
-    enum class Scope { None, Transaction, Savepoint };
-    QSqlDatabase m_db;
-    Scope m_scope = Scope::None;
-};
-
-// Whether SQLite's prepared statement only reads.
-bool sqliteStatementReads(const QSqlQuery &q)
-{
-    const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return false;
-    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.data());
-    return stmt && sqlite3_stmt_readonly(stmt) != 0;
-}
-
 } // namespace
 
 class AdoRecordset::Impl
@@ -910,48 +786,23 @@ bool AdoRecordset::open(const QString &source, std::shared_ptr<AdoConnection> co
 bool AdoRecordset::load(bool withRows)
 {
     QSqlDatabase db = m_conn->database();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // Integers stay integers in SQLite; money and NUMERIC come back as double.
-    q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
     // Without rows: the columns only, which also checks the text.
     const QString statement = withRows ? m_d->sql : m_d->sql + QStringLiteral(" LIMIT 0");
-    // A query that is to read rows only: on the server one statement in a
-    // read-only transaction (ended when this reading ends); on SQLite, which
-    // runs one statement, a statement that only reads.
-    ServerReading reading;
-    QSqlError runError;
-    auto run = [&]() {
-        bool ok = false;
-        if (m_readOnlyQuery && !m_d->sqlite)
-            return reading.start(db, statement, &q, &runError);
-        if (m_readOnlyQuery) {
-            ok = q.prepare(statement);
-            if (ok && !sqliteStatementReads(q)) {
-                runError = QSqlError(QString(), QStringLiteral("Only a single SELECT statement may be run here; this one "
-                                                               "would change the database."),
-                                     QSqlError::StatementError);
-                return false;
-            }
-            ok = ok && q.exec();
-        } else {
-            ok = q.exec(statement);
-        }
-        if (!ok)
-            runError = q.lastError();
-        return ok;
-    };
-    bool executed = run();
+    // A query that is to read rows only cannot write (see AdoReading); any
+    // reading can be stopped by the user and keeps the connection's timeout.
+    auto reading = std::make_unique<AdoReading>(db, m_readOnlyQuery, m_conn->commandTimeout());
+    bool executed = reading->exec(statement);
+    QSqlError runError = reading->lastError();
     // A session ended by the server (SQLSTATE class 08, or 57P01-57P03 for an
     // administrator's shut-down or a restart), or a dead socket.
     const QString state = executed || m_d->sqlite ? QString() : runError.nativeErrorCode();
     const bool sessionEnded = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
-    if (!executed && !m_d->sqlite && (sessionEnded || m_conn->serverLost())) {
+    if (!executed && !m_d->sqlite && !reading->stopped() && !reading->timedOut()
+        && (sessionEnded || m_conn->serverLost())) {
         // The server went away since the last statement (restarted, or the
         // session ended): one new session, then this reading once more.
         const QSqlError lost = runError;
-        reading.end();
-        q = QSqlQuery();
+        reading.reset();
         db = QSqlDatabase();
         if (!m_conn->reconnect())
             return fail(AdoError::Unspecified,
@@ -959,31 +810,28 @@ bool AdoRecordset::load(bool withRows)
                                                                                         : m_conn->lastError().description,
                                               QStringLiteral("Nothing more was written.")));
         db = m_conn->database();
-        q = QSqlQuery(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(m_d->sqlite ? QSql::HighPrecision : QSql::LowPrecisionDouble);
-        executed = run();
+        reading = std::make_unique<AdoReading>(db, m_readOnlyQuery, m_conn->commandTimeout());
+        executed = reading->exec(statement);
+        runError = reading->lastError();
     }
     if (!executed) {
         const QSqlError e = runError;
-        return fail(e.type() == QSqlError::ConnectionError ? AdoError::Unspecified : AdoError::ErrorsInCommand,
+        return fail(reading->stopped() ? AdoError::OperationCancelled
+                    : reading->timedOut() ? AdoError::TimeoutExpired
+                    : e.type() == QSqlError::ConnectionError ? AdoError::Unspecified
+                                                              : AdoError::ErrorsInCommand,
                     driverText(e));
     }
-    if (!q.isSelect()) {
+    if (!reading->isSelect()) {
         // A command without rows has run; the recordset stays closed.
         m_d->noRows = true;
         return true;
     }
-    const QSqlRecord rec = q.record();
+    const QSqlRecord rec = reading->record();
     const int n = rec.count();
     QList<Column> columns;
     columns.reserve(n);
-    sqlite3_stmt *stmt = nullptr;
-    if (m_d->sqlite) {
-        const QVariant h = q.result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt *const *>(h.data());
-    }
+    sqlite3_stmt *stmt = m_d->sqlite ? reading->sqliteStatement() : nullptr;
     for (int i = 0; i < n; ++i) {
         Column c;
         c.name = rec.fieldName(i);
@@ -1014,17 +862,7 @@ bool AdoRecordset::load(bool withRows)
     // Where each server column comes from (table and column numbers); the
     // names are looked up once the rows are read, the connection being busy
     // until then.
-    QList<QPair<quint32, int>> serverOrigins;
-    if (!m_d->sqlite) {
-        const QVariant h = q.result()->handle();
-        // The driver's handle is libpq's result (struct pg_result, typedef PGresult).
-        if (h.isValid() && (qstrcmp(h.typeName(), "PGresult*") == 0 || qstrcmp(h.typeName(), "pg_result*") == 0)) {
-            if (const PGresult *result = *static_cast<PGresult *const *>(h.data())) {
-                for (int i = 0; i < n; ++i)
-                    serverOrigins.append({quint32(PQftable(result, i)), PQftablecol(result, i)});
-            }
-        }
-    }
+    const QList<QPair<quint32, int>> serverOrigins = reading->serverOrigins();
 
     // Booleans and dates are typed as they are read; date-times when first
     // read from the snapshot.
@@ -1038,10 +876,10 @@ bool AdoRecordset::load(bool withRows)
     }
     CellStore cells;
     cells.setWidth(n);
-    while (q.next()) {
+    while (reading->next()) {
         std::vector<QVariant> &chunk = cells.beginRow();
         for (int i = 0; i < n; ++i)
-            chunk.emplace_back(q.value(i));
+            chunk.emplace_back(reading->value(i));
         if (n == 0)
             chunk.emplace_back();
         QVariant *row = chunk.data() + chunk.size() - cells.width();
@@ -1050,9 +888,12 @@ bool AdoRecordset::load(bool withRows)
         cells.endRow();
     }
     QList<Row> rows(cells.rows());
-    if (q.lastError().isValid())
-        return fail(AdoError::Unspecified, driverText(q.lastError()));
-    q.finish();
+    if (reading->lastError().isValid())
+        return fail(reading->stopped() ? AdoError::OperationCancelled
+                    : reading->timedOut() ? AdoError::TimeoutExpired
+                                          : AdoError::Unspecified,
+                    driverText(reading->lastError()));
+    reading->finish();
     if (!serverOrigins.isEmpty())
         readServerOrigins(db, serverOrigins, &columns);
     nameColumns(m_source, m_d->sqlite, &columns);

@@ -1,5 +1,7 @@
 #include "scriptinterruption.h"
 
+#include "adoreading.h"
+#include "mousepointer.h"
 #include "scriptengine.h"
 
 #include <QApplication>
@@ -11,7 +13,25 @@ void ScriptInterruption::install()
     if (installed)
         return;
     installed = true;
-    ScriptEngine::setBusyHandler(&ScriptInterruption::whileBusy);
+    ScriptEngine::setBusyHandler([](ScriptEngine &engine) { answer([&engine] { engine.interrupt(); }, true); });
+    // The pointer that was set before the reading became busy, given back at its end.
+    static int pointerBefore = MousePointer::Default;
+    AdoReading::setBusyHandler([](AdoReading::Busy phase) {
+        switch (phase) {
+        case AdoReading::Busy::Begin:
+            pointerBefore = MousePointer::current();
+            MousePointer::set(MousePointer::Hourglass);
+            break;
+        case AdoReading::Busy::Tick:
+            // Timers wait: what they start could reach the database, which
+            // is busy with this reading.
+            answer(&AdoReading::interrupt, false);
+            break;
+        case AdoReading::Busy::End:
+            MousePointer::set(pointerBefore);
+            break;
+        }
+    });
 }
 
 namespace {
@@ -29,16 +49,16 @@ bool ScriptInterruption::isStopKey(int key, Qt::KeyboardModifiers modifiers, qui
     return breakKey && modifiers.testFlag(Qt::ControlModifier);
 }
 
-void ScriptInterruption::whileBusy(ScriptEngine &engine)
+void ScriptInterruption::answer(std::function<void()> stop, bool withTimers)
 {
     // a script started by an event handled here runs without this help
     static bool inside = false;
     if (inside || !qApp)
         return;
     inside = true;
-    ScriptInterruption filter(engine);
+    ScriptInterruption filter(std::move(stop));
     qApp->installEventFilter(&filter);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(withTimers ? QEventLoop::AllEvents : QEventLoop::X11ExcludeTimers, 20);
     qApp->removeEventFilter(&filter);
     inside = false;
 }
@@ -49,7 +69,7 @@ bool ScriptInterruption::eventFilter(QObject *, QEvent *event)
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isStopKey(key->key(), key->modifiers(), key->nativeVirtualKey()))
-            m_engine.interrupt();
+            m_stop();
         return true;
     }
     case QEvent::KeyRelease:

@@ -2,17 +2,21 @@
 
 #include <QObject>
 
-class ScriptEngine;
+#include <functional>
 
-// Keeps the program answering while a script runs long (an endless loop in a
-// form's code): the script engine calls in now and then, the windows repaint,
-// and Escape or Ctrl+Break stops the script with a run-time error that the
-// form shows. Every other key press, click and close request that arrives
-// while the script runs is dropped, so that nothing else starts meanwhile.
+// Keeps the program answering while a script or a reading of the database
+// runs long (an endless loop in a form's code, a query that takes minutes):
+// the script engine and the reading call in now and then, the windows
+// repaint, and Escape or Ctrl+Break stops the script (with a run-time error
+// that the form shows) or the reading (which fails saying it was stopped).
+// Every other key press, click and close request that arrives meanwhile is
+// dropped, so that nothing else starts. While a reading runs the mouse
+// pointer shows the hour-glass.
 class ScriptInterruption : public QObject
 {
 public:
-    // Makes the program's handler the script engine's busy handler (once).
+    // Makes the program's handlers the script engine's and the readings'
+    // busy handlers (once).
     static void install();
     // Whether a key press asks a running script to stop: the Qt key, its
     // modifiers and the platform's key symbol (0 when unknown).
@@ -22,8 +26,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit ScriptInterruption(ScriptEngine &engine) : m_engine(engine) {}
-    static void whileBusy(ScriptEngine &engine);
+    explicit ScriptInterruption(std::function<void()> stop) : m_stop(std::move(stop)) {}
+    // Lets the program handle what waits (timers too, or not), with every
+    // input but a stop key dropped.
+    static void answer(std::function<void()> stop, bool withTimers);
 
-    ScriptEngine &m_engine;
+    std::function<void()> m_stop;
 };

@@ -1,4 +1,5 @@
 #include "adoconnection.h"
+#include "adoreading.h"
 #include "adorecordset.h"
 #include "datafield.h"
 #include "messageservice.h"
@@ -6,18 +7,24 @@
 #include "tadodataset.h"
 #include "testengine.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // A query that a design, a property or a script gives a data set reads rows
 // and nothing else, whatever its text holds: nothing it would write stays in
 // the database or in the session, the refusal is reported, and the data
-// set's own writes go on as before. Run on SQLite and on the test server.
+// set's own writes go on as before. Any reading, however long, ends when the
+// user stops it or its timeout passes, and the connection reads on
+// afterwards. Run on SQLite and on the test server.
 class TestReadOnlyQuery : public QObject
 {
     Q_OBJECT
@@ -31,6 +38,9 @@ private slots:
     void valuesAsBefore_data();
     void valuesAsBefore();
     void readsAfterTheSessionEnded();
+    void longReadingsEnd_data();
+    void longReadingsEnd();
+    void serverValuesAsTheDriverReadsThem();
 
 private:
     // What a text could change: the rows, the tables, the key sequence, the
@@ -99,6 +109,15 @@ QStringList TestReadOnlyQuery::state(const std::shared_ptr<AdoConnection> &sessi
     out << QStringLiteral("participants ") + one(q, QStringLiteral("SELECT ParticipantNumber, FamilyName FROM Participant "
                                                                    "ORDER BY ParticipantNumber"));
     out << QStringLiteral("registrations ") + one(q, QStringLiteral("SELECT RegistrationID FROM Registration"));
+    out << QStringLiteral("tables ") + db.tables(QSql::AllTables).join(QLatin1Char(','));
+    if (!TestEngine::postgres()) {
+        QFile file(m_db->file());
+        out << QStringLiteral("file ")
+                   + (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(),
+                                                                                                    QCryptographicHash::Sha256)
+                                                                               .toHex())
+                                                     : QStringLiteral("unreadable"));
+    }
     if (TestEngine::postgres()) {
         out << QStringLiteral("sequence ")
                    + one(q, QStringLiteral("SELECT last_value, is_called FROM participant_participantnumber_seq"));
@@ -114,42 +133,50 @@ QStringList TestReadOnlyQuery::state(const std::shared_ptr<AdoConnection> &sessi
 void TestReadOnlyQuery::designedQueriesCannotWrite_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<bool>("serverOnly");
+    QTest::addColumn<QString>("engine");  // empty: both
     QTest::addColumn<bool>("opens");     // a text that reads, whose side effect does not stay
     QTest::addColumn<QString>("words");  // in the refusal reported (empty: opens)
     QTest::addColumn<bool>("shown");     // the refusal is shown in a message box
 
     QTest::newRow("escape text hides a DELETE")
-        << "select e'\\''; delete from Participant; -- '" << false << false << "several statements" << true;
+        << "select e'\\''; delete from Participant; -- '" << QString() << false << "several statements" << true;
     QTest::newRow("escape text hides a DROP TABLE")
-        << "select e'\\''; drop table Registration; -- '" << false << false << "several statements" << true;
+        << "select e'\\''; drop table Registration; -- '" << QString() << false << "several statements" << true;
     QTest::newRow("escape text continued on a new line")
-        << "select e'x'\n'\\''; delete from Participant; -- '" << false << false << "several statements" << true;
+        << "select e'x'\n'\\''; delete from Participant; -- '" << QString() << false << "several statements" << true;
     QTest::newRow("sequence set")
-        << "SELECT setval('participant_participantnumber_seq', 1000)" << true << false << "read-only transaction" << false;
+        << "SELECT setval('participant_participantnumber_seq', 1000)" << "postgresql" << false << "read-only transaction" << false;
     QTest::newRow("sequence advanced")
-        << "SELECT nextval('participant_participantnumber_seq')" << true << false << "read-only transaction" << false;
+        << "SELECT nextval('participant_participantnumber_seq')" << "postgresql" << false << "read-only transaction" << false;
     // The server lets the read-only transaction make one; it goes with the rollback.
-    QTest::newRow("large object") << "SELECT lo_create(0)" << true << true << QString() << false;
+    QTest::newRow("large object") << "SELECT lo_create(0)" << "postgresql" << true << QString() << false;
     QTest::newRow("function that deletes")
-        << "SELECT purge_participants()" << true << false << "read-only transaction" << false;
+        << "SELECT purge_participants()" << "postgresql" << false << "read-only transaction" << false;
     QTest::newRow("session made writable")
-        << "SELECT set_config('default_transaction_read_only','off',false)" << true << true << QString() << false;
+        << "SELECT set_config('default_transaction_read_only','off',false)" << "postgresql" << true << QString() << false;
     QTest::newRow("session made read-only")
-        << "SELECT set_config('default_transaction_read_only','on',false)" << true << true << QString() << false;
+        << "SELECT set_config('default_transaction_read_only','on',false)" << "postgresql" << true << QString() << false;
     QTest::newRow("tables hidden from the session")
-        << "SELECT set_config('search_path','pg_catalog',false)" << true << true << QString() << false;
+        << "SELECT set_config('search_path','pg_catalog',false)" << "postgresql" << true << QString() << false;
+    // A SELECT whose table-valued pragma would run ANALYZE and write the
+    // statistics table into the file: the engine refuses it.
+    QTest::newRow("nested pragma writes statistics")
+        << "SELECT * FROM Participant WHERE FamilyName = 'Adams' AND EXISTS (SELECT * FROM pragma_optimize)" << "sqlite"
+        << false << "readonly database" << false;
+    QTest::newRow("nested pragma with a mask")
+        << "SELECT * FROM Participant WHERE EXISTS (SELECT * FROM pragma_optimize(65538))" << "sqlite" << false
+        << "readonly database" << false;
 }
 
 void TestReadOnlyQuery::designedQueriesCannotWrite()
 {
     QFETCH(QString, sql);
-    QFETCH(bool, serverOnly);
+    QFETCH(QString, engine);
     QFETCH(bool, opens);
     QFETCH(QString, words);
     QFETCH(bool, shown);
-    if (serverOnly && !TestEngine::postgres())
-        QSKIP("PostgreSQL's functions.");
+    if (!engine.isEmpty() && engine != TestEngine::name())
+        QSKIP("Another engine's functions.");
 
     MessageRecorder recorder;
     TADOConnection connection;
@@ -292,6 +319,150 @@ void TestReadOnlyQuery::readsAfterTheSessionEnded()
     QTest::qWait(200);
     QVERIFY2(designed.open(), qPrintable(designed.errorText()));
     QCOMPARE(designed.valueOf(QStringLiteral("FamilyName")).toString(), QStringLiteral("Adams"));
+}
+
+void TestReadOnlyQuery::longReadingsEnd_data()
+{
+    QTest::addColumn<bool>("designed"); // a design's query, or the program's own text
+    QTest::addColumn<bool>("byUser");   // Escape, or the connection's timeout
+    QTest::newRow("design's query, stopped by the user") << true << true;
+    QTest::newRow("program's query, stopped by the user") << false << true;
+    QTest::newRow("design's query, timeout") << true << false;
+    QTest::newRow("program's query, timeout") << false << false;
+}
+
+void TestReadOnlyQuery::longReadingsEnd()
+{
+    QFETCH(bool, designed);
+    QFETCH(bool, byUser);
+    // Texts that never end by themselves.
+    const QString sql = TestEngine::postgres()
+                            ? QStringLiteral("SELECT pg_sleep(600) AS Pause")
+                            : QStringLiteral("SELECT count(*) AS Steps FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                             "SELECT x + 1 FROM c) SELECT x FROM c)");
+    auto conn = std::make_shared<AdoConnection>();
+    QVERIFY2(conn->open(m_db->connectionString()), qPrintable(conn->lastError().description));
+    const QStringList before = state(conn);
+    // A timeout set after the connection opened holds as well; 0 waits.
+    conn->setCommandTimeout(byUser ? 0 : 1);
+
+    // What the program sees while the reading runs: it becomes busy, is
+    // asked now and then to answer, and the user stops it at the third
+    // call. A reading asked for meanwhile is refused.
+    QStringList phases;
+    QString nested;
+    int ticks = 0;
+    const auto previous = AdoReading::setBusyHandler([&](AdoReading::Busy phase) {
+        switch (phase) {
+        case AdoReading::Busy::Begin:
+            phases << QStringLiteral("begin");
+            break;
+        case AdoReading::Busy::Tick: {
+            if (++ticks == 1) {
+                AdoRecordset other;
+                nested = other.open(QStringLiteral("SELECT 1 AS One"), conn, AdoRecordset::OpenStatic)
+                             ? QStringLiteral("opened")
+                             : other.lastError().description;
+            }
+            if (byUser && ticks == 3)
+                AdoReading::interrupt();
+            break;
+        }
+        case AdoReading::Busy::End:
+            phases << QStringLiteral("end");
+            break;
+        }
+    });
+    const auto restore = qScopeGuard([&previous] { AdoReading::setBusyHandler(previous); });
+
+    AdoRecordset rs;
+    rs.setReadOnlyQuery(designed);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!rs.open(sql, conn, AdoRecordset::OpenStatic, AdoRecordset::LockBatchOptimistic, AdoRecordset::CmdText));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.lastError().number, byUser ? AdoError::OperationCancelled : AdoError::TimeoutExpired);
+    QCOMPARE(rs.lastError().description, byUser ? AdoReading::stoppedText() : AdoReading::timedOutText(1));
+    QCOMPARE(phases, QStringList({QStringLiteral("begin"), QStringLiteral("end")}));
+    QVERIFY(ticks >= (byUser ? 3 : 1));
+    QCOMPARE(nested, QStringLiteral("The database is busy with another reading."));
+    QVERIFY(!AdoReading::isRunning());
+
+    // The connection reads on, and nothing stayed.
+    QCOMPARE(state(conn), before);
+    AdoRecordset after;
+    after.setReadOnlyQuery(designed);
+    QVERIFY2(after.open(QStringLiteral("SELECT count(*) AS n FROM Participant"), conn, AdoRecordset::OpenStatic),
+             qPrintable(after.lastError().description));
+    QCOMPARE(after.value(0).toInt(), 2);
+    if (TestEngine::postgres()) {
+        QSqlQuery status(conn->database());
+        QVERIFY(status.exec(QStringLiteral("SELECT count(*) FROM pg_cursors")) && status.next());
+        QCOMPARE(status.value(0).toInt(), 0);
+    }
+}
+
+void TestReadOnlyQuery::serverValuesAsTheDriverReadsThem()
+{
+    if (!TestEngine::postgres())
+        QSKIP("The server's types.");
+    const QString sql = QStringLiteral(
+        "SELECT CAST(1 AS smallint) AS a, CAST(-3 AS bigint) AS b, CAST(9007199254740993 AS bigint) AS c, "
+        "CAST(1.25 AS numeric(10,2)) AS d, CAST('NaN' AS numeric) AS e, CAST(2.5 AS real) AS f, "
+        "CAST('Infinity' AS double precision) AS g, CAST('-Infinity' AS float8) AS h, CAST('10:11:12.5' AS time) AS i, "
+        "CAST('2024-02-29' AS date) AS j, CAST('2024-02-29 13:45:10.123' AS timestamp) AS k, "
+        "CAST('2024-02-29 23:45:10+02' AS timestamptz) AS l, CAST('ab\\000c' AS bytea) AS m, true AS n, "
+        "'text \u00fc' AS o, CAST(NULL AS date) AS p, CAST(NULL AS integer) AS q, CAST(12 AS oid) AS r, "
+        "ARRAY[1,2] AS s, CAST(NULL AS timestamp) AS t, CAST(NULL AS boolean) AS u, CAST('1e400' AS numeric) AS v "
+        "UNION ALL SELECT 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, '0001-01-01', NULL, NULL, false, '', '2000-01-01', 0, 0, "
+        "NULL, '9999-12-31 23:59:59', false, 0");
+    QSqlDatabase db = m_db->qtConnection(QStringLiteral("check"));
+    QSqlQuery raw(db);
+    raw.setForwardOnly(true);
+    raw.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    QVERIFY2(raw.exec(sql), qPrintable(raw.lastError().text()));
+    QList<QVariantList> expected;
+    while (raw.next()) {
+        QVariantList row;
+        for (int i = 0; i < raw.record().count(); ++i)
+            row << raw.value(i);
+        expected << row;
+    }
+    const QSqlRecord rawRecord = raw.record();
+    raw.finish();
+
+    for (const bool designed : {true, false}) {
+        AdoReading reading(db, designed, 0);
+        QVERIFY2(reading.exec(sql), qPrintable(reading.lastError().text()));
+        QVERIFY(reading.isSelect());
+        const QSqlRecord record = reading.record();
+        QCOMPARE(record.count(), rawRecord.count());
+        for (int i = 0; i < record.count(); ++i) {
+            QCOMPARE(record.fieldName(i), rawRecord.fieldName(i));
+            QCOMPARE(record.field(i).metaType(), rawRecord.field(i).metaType());
+        }
+        int r = 0;
+        while (reading.next()) {
+            QVERIFY(r < expected.size());
+            for (int i = 0; i < record.count(); ++i) {
+                const QVariant a = reading.value(i);
+                const QVariant b = expected.at(r).at(i);
+                const bool nan = a.metaType().id() == QMetaType::Double && b.metaType().id() == QMetaType::Double
+                                 && std::isnan(a.toDouble()) && std::isnan(b.toDouble());
+                QVERIFY2(a.metaType() == b.metaType() && a.isNull() == b.isNull() && (nan || a == b),
+                         qPrintable(QStringLiteral("%1 row %2: %3 (%4) against the driver's %5 (%6)")
+                                        .arg(record.fieldName(i)).arg(r)
+                                        .arg(a.toString(), QString::fromLatin1(a.typeName()), b.toString(),
+                                             QString::fromLatin1(b.typeName()))));
+                if (a.metaType().id() == QMetaType::QDateTime)
+                    QCOMPARE(a.toDateTime().timeSpec(), b.toDateTime().timeSpec());
+            }
+            ++r;
+        }
+        QVERIFY(!reading.lastError().isValid());
+        QCOMPARE(r, int(expected.size()));
+    }
 }
 
 QTEST_MAIN(TestReadOnlyQuery)

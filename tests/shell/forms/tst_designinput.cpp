@@ -6,6 +6,7 @@
 // Run by ctest like every test: the program starts itself again under
 // xvfb-run; without xvfb-run, Xvfb or xdotool it skips, naming what is missing.
 #include "adoformtesting.h"
+#include "adoreading.h"
 #include "baritem.h"
 #include "barmanager.h"
 #include "codeeditor.h"
@@ -32,6 +33,7 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerPropertyEditorInterface>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -165,6 +167,8 @@ private slots:
     void componentOverTheGridAfterReopening();
     void stopKeysEndAnEndlessScript_data();
     void stopKeysEndAnEndlessScript();
+    void stopKeysEndAnEndlessReading_data();
+    void stopKeysEndAnEndlessReading();
 
 private:
     // Drags the palette's entry `entry` (found through the palette's filter)
@@ -670,6 +674,76 @@ void TestDesignInput::stopKeysEndAnEndlessScript()
 
     // the program takes real input again: a click and typing reach a text box
     // (a window of its own, beside the main window, where nothing covers it)
+    QLineEdit box;
+    box.setGeometry(1420, 940, 160, 30);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(click(centre(&box)));
+    QTRY_VERIFY_WITH_TIMEOUT(box.hasFocus(), 10000);
+    QVERIFY(xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("answered")}));
+    QTRY_COMPARE_WITH_TIMEOUT(box.text(), QStringLiteral("answered"), 10000);
+    sub->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
+}
+
+void TestDesignInput::stopKeysEndAnEndlessReading_data()
+{
+    QTest::addColumn<QString>("keys"); // as xdotool names them
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Ctrl+Break") << "ctrl+Break";
+}
+
+void TestDesignInput::stopKeysEndAnEndlessReading()
+{
+    QFETCH(QString, keys);
+    const QString name = QStringLiteral("frmEndlessQuery");
+    // a form whose query never ends, as an administrator could have designed it
+    if (!Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name))
+        storeDesign(name, [](TqvADOFormDes *form) {
+            form->FQuery()->setSqlText(QStringLiteral("SELECT count(*) AS Steps FROM (WITH RECURSIVE c(x) AS "
+                                                      "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"));
+        });
+    m_messages->clear();
+
+    // the keyboard goes to the main window
+    m_main->activateWindow();
+    QVERIFY(click(m_main->statusBar()->mapToGlobal(m_main->statusBar()->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow(), 10000);
+
+    // the keys come while the query runs, which shows the hour-glass
+    QProcess keyboard;
+    keyboard.start(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("2"), QStringLiteral("key"), keys});
+    QVERIFY(keyboard.waitForStarted(5000));
+    bool busySeen = false;
+    const auto previous = AdoReading::setBusyHandler(nullptr);
+    AdoReading::setBusyHandler([&](AdoReading::Busy phase) {
+        if (phase == AdoReading::Busy::Tick)
+            busySeen = busySeen || QGuiApplication::overrideCursor() != nullptr;
+        previous(phase);
+    });
+    auto *form = new TqvADOFormDes;
+    form->setObjectName(name);
+    QPointer<TqvADOFormDes> guard(form);
+    QSignalSpy loaded(form, &TqvADOFormDes::OnFormLoaded);
+    QElapsedTimer clock;
+    clock.start();
+    QMdiSubWindow *sub = m_main->addChild(form);
+    sub->show();
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 30000);
+    AdoReading::setBusyHandler(previous);
+    QTRY_COMPARE_WITH_TIMEOUT(keyboard.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(keyboard.exitCode(), 0);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(busySeen);
+    QVERIFY(!AdoReading::isRunning());
+    // one message says the reading was stopped; the pointer is back
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->texts().first().contains(AdoReading::stoppedText()), qPrintable(m_messages->texts().first()));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(!form->FQuery()->isActive());
+
+    // the program takes real input again: a click and typing reach a text box
     QLineEdit box;
     box.setGeometry(1420, 940, 160, 30);
     box.show();
