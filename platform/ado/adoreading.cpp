@@ -81,8 +81,7 @@ int litePragma(sqlite3 *db, const char *sql)
 
 // The server's type numbers that Qt's driver gives a type of its own.
 enum ServerType : int {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, RegprocOid = 24, OidOid = 26,
-    XidOid = 28, CidOid = 29, Float4Oid = 700, Float8Oid = 701, AbstimeOid = 702, ReltimeOid = 703,
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700, Float8Oid = 701, AbstimeOid = 702, ReltimeOid = 703,
     DateOid = 1082, TimeOid = 1083, TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700,
     TimeTzOid = 1266
 };
@@ -96,10 +95,6 @@ QMetaType metaTypeOf(int type)
         return QMetaType(QMetaType::LongLong);
     case Int2Oid:
     case Int4Oid:
-    case OidOid:
-    case RegprocOid:
-    case XidOid:
-    case CidOid:
         return QMetaType(QMetaType::Int);
     case NumericOid:
     case Float4Oid:
@@ -160,13 +155,15 @@ QVariant serverValue(const PGresult *result, int row, int column, int type)
     case QMetaType::QTime:
         return QVariant(QTime::fromString(QString::fromLatin1(val), Qt::ISODate));
     case QMetaType::QDateTime: {
-        // A time without a zone is the session's (UTC, as the driver sets
-        // it); one with a zone is read with it.
-        const QString text = QString::fromLatin1(val);
-        const QStringView time = QStringView(text).mid(11);
-        if (time.contains(QLatin1Char('-')) || time.contains(QLatin1Char('+')) || time.endsWith(QLatin1Char('Z')))
-            return QVariant(QDateTime::fromString(text, Qt::ISODate));
-        return QVariant(QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODate));
+        // In local time, as the driver gives it; a zone the server added
+        // ("+02") is read as one ("+02:00").
+        QString text = QString::fromLatin1(val);
+        if (text.size() < 10)
+            return QVariant(QDateTime());
+        const QChar sign = text.at(text.size() - 3);
+        if (sign == QLatin1Char('-') || sign == QLatin1Char('+'))
+            text += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(text, Qt::ISODate).toLocalTime());
     }
     case QMetaType::QByteArray: {
         size_t length = 0;

@@ -109,8 +109,9 @@ bool AdoDataSet::open()
     const int type = commandType();
     const bool table = (type & (AdoRecordset::CmdTable | AdoRecordset::CmdTableDirect))
                        || (type == AdoRecordset::CmdUnknown && RowQuery::isTableName(commandSource()));
+    // The form the data set is on, which its messages name.
+    const QString form = parent() && !parent()->objectName().isEmpty() ? parent()->objectName() : objectName();
     if (QString why; !table && !RowQuery::check(commandSource(), &why)) {
-        const QString form = parent() && !parent()->objectName().isEmpty() ? parent()->objectName() : objectName();
         const QString text = QStringLiteral("%1: The query of %2 was not run. %3").arg(form, objectName(), why);
         DbMessage::error(text);
         return fail(text);
@@ -119,8 +120,17 @@ bool AdoDataSet::open()
     // And on the server the text runs in a way that cannot write.
     auto rs = std::make_unique<AdoRecordset>();
     rs->setReadOnlyQuery(true);
-    if (!rs->open(commandSource(), conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, commandType()))
-        return fail(rs->lastError().description);
+    if (!rs->open(commandSource(), conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, commandType())) {
+        const AdoError &e = rs->lastError();
+        // A reading that the user stopped, or that ran past its timeout, is
+        // told once, whoever asked the data set to open.
+        if (e.number == AdoError::OperationCancelled || e.number == AdoError::TimeoutExpired) {
+            const QString text = QStringLiteral("%1: The query of %2 did not finish. %3").arg(form, objectName(), e.description);
+            DbMessage::error(text);
+            return fail(text);
+        }
+        return fail(e.description);
+    }
     if (!rs->isOpen())
         return fail(QStringLiteral("%1: CommandText does not return a result set.").arg(objectName()));
     if (m_filtered && !m_filter.trimmed().isEmpty() && !rs->setFilter(m_filter))

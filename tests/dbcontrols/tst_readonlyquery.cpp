@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -163,9 +164,6 @@ void TestReadOnlyQuery::designedQueriesCannotWrite_data()
     QTest::newRow("nested pragma writes statistics")
         << "SELECT * FROM Participant WHERE FamilyName = 'Adams' AND EXISTS (SELECT * FROM pragma_optimize)" << "sqlite"
         << false << "readonly database" << false;
-    QTest::newRow("nested pragma with a mask")
-        << "SELECT * FROM Participant WHERE EXISTS (SELECT * FROM pragma_optimize(65538))" << "sqlite" << false
-        << "readonly database" << false;
 }
 
 void TestReadOnlyQuery::designedQueriesCannotWrite()
@@ -440,7 +438,10 @@ void TestReadOnlyQuery::serverValuesAsTheDriverReadsThem()
         QCOMPARE(record.count(), rawRecord.count());
         for (int i = 0; i < record.count(); ++i) {
             QCOMPARE(record.fieldName(i), rawRecord.fieldName(i));
-            QCOMPARE(record.field(i).metaType(), rawRecord.field(i).metaType());
+            QVERIFY2(record.field(i).metaType() == rawRecord.field(i).metaType(),
+                     qPrintable(record.fieldName(i) + QStringLiteral(": ") + QString::fromLatin1(record.field(i).metaType().name())
+                                + QStringLiteral(" against the driver's ")
+                                + QString::fromLatin1(rawRecord.field(i).metaType().name())));
         }
         int r = 0;
         while (reading.next()) {

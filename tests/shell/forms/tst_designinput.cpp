@@ -698,12 +698,25 @@ void TestDesignInput::stopKeysEndAnEndlessReading()
 {
     QFETCH(QString, keys);
     const QString name = QStringLiteral("frmEndlessQuery");
-    // a form whose query never ends, as an administrator could have designed it
-    if (!Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name))
-        storeDesign(name, [](TqvADOFormDes *form) {
-            form->FQuery()->setSqlText(QStringLiteral("SELECT count(*) AS Steps FROM (WITH RECURSIVE c(x) AS "
-                                                      "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"));
+    // a form whose query never ends, as an administrator could have designed
+    // it: stored with a plain query, whose text then becomes the endless one
+    if (!Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name)) {
+        const QString select = QStringLiteral("SELECT * FROM Participant");
+        storeDesign(name, [&select](TqvADOFormDes *form) {
+            form->FQuery()->setSqlText(select);
+            form->FQuery()->setActive(true);
         });
+        const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
+        QVERIFY(stored);
+        DesignData data;
+        QString error;
+        QVERIFY2(DesignStream::read(stored->binary, &data, &error), qPrintable(error));
+        QVERIFY(data.ui.contains(select));
+        data.ui.replace(select, QStringLiteral("SELECT count(*) AS Steps FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                               "SELECT x + 1 FROM c) SELECT x FROM c)"));
+        QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), name,
+                                               DesignStream::write(data)));
+    }
     m_messages->clear();
 
     // the keyboard goes to the main window
@@ -735,7 +748,7 @@ void TestDesignInput::stopKeysEndAnEndlessReading()
     QTRY_COMPARE_WITH_TIMEOUT(keyboard.state(), QProcess::NotRunning, 10000);
     QCOMPARE(keyboard.exitCode(), 0);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(busySeen);
+    QVERIFY2(busySeen, qPrintable(m_messages->texts().join(QLatin1Char('|')) + QStringLiteral(" after %1 ms").arg(clock.elapsed())));
     QVERIFY(!AdoReading::isRunning());
     // one message says the reading was stopped; the pointer is back
     QCOMPARE(m_messages->texts().size(), 1);
