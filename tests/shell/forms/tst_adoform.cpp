@@ -769,10 +769,12 @@ void TestAdoForm::droppedDataSetsReadRows()
     form->BeginDesign();
     QDesignerFormWindowInterface *fw = form->FFormDesigner()->formWindow();
     QVERIFY(fw);
+    // the new component's icon: not the form's own query's
+    const QList<ComponentIcon *> before = fw->mainContainer()->findChildren<ComponentIcon *>();
     QVERIFY(form->FFormDesigner()->dropComponent(className, QPoint(300, 60)));
     ComponentIcon *icon = nullptr;
     for (ComponentIcon *candidate : fw->mainContainer()->findChildren<ComponentIcon *>())
-        if (fw->isManaged(candidate) && candidate->componentClass() == className)
+        if (fw->isManaged(candidate) && candidate->componentClass() == className && !before.contains(candidate))
             icon = candidate;
     QVERIFY2(icon, qPrintable(fw->contents()));
     const QString name = icon->objectName();
