@@ -4,6 +4,7 @@
 #include "builtservers.h"
 #include "barmanager.h"
 #include "designfile.h"
+#include "designbuilder.h"
 #include "designstream.h"
 #include "formdesigner.h"
 #include "packagetrust.h"
@@ -12,6 +13,7 @@
 #include "exceptionhandler.h"
 #include "filedialog.h"
 #include "propstore.h"
+#include "qvsettings.h"
 #include "messageservice.h"
 #include "qvexception.h"
 #include "registry.h"
@@ -407,6 +409,15 @@ void TestDesignFile::roundTrip_data()
         << "frmmnuEvent" << RegValue::fromBinary(designOf(QStringLiteral("frmmnuEvent"), QStringLiteral("Classes"),
                                                           QStringLiteral("Dim Count\r\n"), 1000))
         << true;
+    {
+        // the settings as the settings window stores them, a setting changed
+        TqvDesignerSettings settings;
+        settings.setObjectName(QStringLiteral("DefaultSettings"));
+        settings.setProperty("UseCustomInfoPowerGrid", false);
+        const DesignData data{QStringLiteral("DefaultSettings"), DesignBuilder().saveComponent(&settings), {}};
+        QVERIFY(data.ui.contains(QLatin1String("UseCustomInfoPowerGrid")));
+        QTest::newRow("settings") << "DefaultSettings" << RegValue::fromBinary(DesignStream::write(data)) << true;
+    }
     QTest::newRow("main window's properties")
         << "MainForm"
         << RegValue::fromBinary(PropStore::encode({{QStringLiteral("MainForm.Width"), QVariant(800)}})) << true;
