@@ -1872,6 +1872,24 @@ QString quotedAfter(const QString &text, const QString &before)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// A table named in words a user reads: "EventRegistration" is "Event
+// Registration"; a name of one word ("Registration") stays as it is.
+QString tableInWords(const QString &name)
+{
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('_')) {
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if (c.isUpper() && i > 0 && name.at(i - 1).isLower())
+            out += QLatin1Char(' ');
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QString AdoRecordset::relatedTable(bool deleting, int row, const QString &serverText)
@@ -1990,7 +2008,7 @@ QString AdoRecordset::refusalText(const QSqlError &e, int row)
     if ((sqlite && text.contains(QLatin1String("FOREIGN KEY constraint failed"))) || code == QLatin1String("23503")) {
         const bool deleting = r.status == Status::Deleted
                               || (!sqlite && text.startsWith(QLatin1String("update or delete")));
-        const QString table = relatedTable(deleting, row, text);
+        const QString table = tableInWords(relatedTable(deleting, row, text));
         if (deleting)
             return QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records. (%2)")
                 .arg(table.isEmpty() ? QStringLiteral("another table") : table, engine);

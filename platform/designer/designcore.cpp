@@ -248,6 +248,14 @@ QString nonVisualXml(const QString &className)
             case QMetaType::QString:
                 element = QStringLiteral("<string>%1</string>").arg(escaped(v.toString()));
                 break;
+            case QMetaType::QStringList: {
+                // a query's SQL: one entry per line
+                element = QStringLiteral("<stringlist>");
+                for (const QString &line : v.toStringList())
+                    element += QStringLiteral("<string>%1</string>").arg(escaped(line));
+                element += QStringLiteral("</stringlist>");
+                break;
+            }
             default:
                 if (mp.isEnumType())
                     element = QStringLiteral("<number>%1</number>").arg(v.toInt());

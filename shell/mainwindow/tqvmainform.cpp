@@ -8,6 +8,7 @@
 #include "connectionstring.h"
 #include "datalinks.h"
 #include "designfile.h"
+#include "designfilereview.h"
 #include "designtools.h"
 #include "dispatch.h"
 #include "exceptionhandler.h"
@@ -1003,17 +1004,32 @@ bool TqvMainForm::importDesignFile(const QString &FileName)
         return true;
     };
     // Forms' scripts run when their forms are used, with the forms' access to
-    // the data: the user decides once for the whole file, naming the forms,
-    // and No (the default) imports nothing.
+    // the data, and a registration control's write settings decide what its
+    // window adds, changes and deletes: the user decides once for the whole
+    // file, naming those forms by their captions, and No (the default)
+    // imports nothing.
     const auto askForScripts = [this](const QList<DesignFile::Entry> &entries) {
-        const QStringList forms = DesignFile::formsWithScripts(entries);
-        if (forms.isEmpty())
+        const QStringList scripted = DesignFile::formsWithScripts(entries);
+        const QStringList redirected = DesignFileReview::formsRedirectingRegistration(entries);
+        if (scripted.isEmpty() && redirected.isEmpty())
             return true;
-        const QString text = QLatin1String("The design file holds scripts for these forms:") + QLatin1Char('\r')
-                             + forms.join(QLatin1Char('\r')) + QLatin1Char('\r')
-                             + QLatin1String("Scripts run when their forms are used, and can change the "
-                                             "training data. Import only a design from a source you trust. "
-                                             "Import this design file ?");
+        const QStringList shown = DesignFileReview::shownNames(scripted + redirected, entries);
+        const QStringList scriptNames = shown.mid(0, scripted.size());
+        const QStringList registrationNames = shown.mid(scripted.size());
+        QString text;
+        if (!scripted.isEmpty()) {
+            text += QLatin1String("The design file holds scripts for these forms:") + QLatin1Char('\r')
+                    + scriptNames.join(QLatin1Char('\r')) + QLatin1Char('\r')
+                    + QLatin1String("Scripts run when their forms are used, and can change the training data. ");
+        }
+        if (!redirected.isEmpty()) {
+            text += QLatin1String(scripted.isEmpty() ? "The design file changes" : "It also changes")
+                    + QLatin1String(" which tables and rows the registration control writes in these windows:")
+                    + QLatin1Char('\r') + registrationNames.join(QLatin1Char('\r')) + QLatin1Char('\r')
+                    + QLatin1String("Registering, assigning and un-assigning there would add, change or delete "
+                                    "other training data than the shipped design does. ");
+        }
+        text += QLatin1String("Import only a design from a source you trust. Import this design file ?");
         return MessageService::show(caption(), text, MessageService::Question, MessageService::YesNoDefaultNo)
                == MessageService::ResultYes;
     };

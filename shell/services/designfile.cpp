@@ -1,6 +1,7 @@
 #include "designfile.h"
 
 #include "designstream.h"
+#include "propstore.h"
 #include "qvexception.h"
 
 #include <QDir>
@@ -162,7 +163,8 @@ QByteArray DesignFile::exportBytes(Hive hive, const QString &key)
     return out;
 }
 
-std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data, QString *error, int *errorLine)
+std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data, QString *error, int *errorLine,
+                                                          QString *errorEntry)
 {
     QList<Entry> entries;
     QByteArray marker;
@@ -175,8 +177,9 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
         if (marker.isEmpty() || value.isEmpty())
             return;
         QString message;
+        QString name;
         if (marker.contains(IntegerMarker)) {
-            const QString name = markerName(marker, 14);
+            name = markerName(marker, 14);
             const std::optional<qint32> number = parseInteger(QString::fromUtf8(value), &message);
             if (!number) {
                 failed = true;
@@ -184,20 +187,22 @@ std::optional<QList<DesignFile::Entry>> DesignFile::parse(const QByteArray &data
                 entries.append({name, RegValue::fromInteger(*number)});
             }
         } else if (marker.contains(BinaryMarker)) {
-            const QString name = markerName(marker, 13);
+            name = markerName(marker, 13);
             const std::optional<QByteArray> bytes = decodeHexLine(value, &message);
             if (!bytes)
                 failed = true;
             else
                 entries.append({name, RegValue::fromBinary(*bytes)});
         } else if (marker.contains(StringMarker)) {
-            const QString name = markerName(marker, 13);
+            name = markerName(marker, 13);
             entries.append({name, RegValue::fromString(QString::fromUtf8(value))});
         }
         if (failed && error)
             *error = message;
         if (failed && errorLine)
             *errorLine = valueLine;
+        if (failed && errorEntry)
+            *errorEntry = name;
     };
 
     const QList<QByteArray> lines = splitLines(data);
@@ -248,6 +253,30 @@ DesignFile::WriteResult DesignFile::write(Hive hive, const QString &key, const Q
     return Written;
 }
 
+bool DesignFile::checkEntry(const Entry &entry, QString *error)
+{
+    if (entry.value.type != RegValue::Binary)
+        return true;
+    // The main window's properties: the property store's stream.
+    if (entry.name.compare(QLatin1String(MainFormValue), Qt::CaseInsensitive) == 0) {
+        if (!PropStore::decode(entry.value.binary)) {
+            *error = QStringLiteral("The main window's stored properties are damaged.");
+            return false;
+        }
+        return true;
+    }
+    // Any other binary value is a window's design: the designer refuses a
+    // stream that is cut short or damaged, and a form text that is not well
+    // formed, when the window opens; here it is refused before it is stored.
+    // (A design without a form text keeps the window's components as they are.)
+    DesignData data;
+    if (!DesignStream::read(entry.value.binary, &data, error))
+        return false;
+    QStringList widgets;
+    QStringList layouts;
+    return data.ui.isEmpty() || DesignStream::formClasses(data.ui, &widgets, &layouts, error);
+}
+
 QStringList DesignFile::formsWithScripts(const QList<Entry> &entries)
 {
     // A form's design is a binary value holding the designer's stream; its
@@ -284,13 +313,31 @@ int DesignFile::import(Hive hive, const QString &key, const QString &fileName,
     }
     file.close();
 
+    // The whole file is read and checked before anything is written: a file
+    // with no entry, or with any entry that is not what the program stores,
+    // imports nothing.
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    const auto refuse = [&shownName](const QString &why) {
+        return QvException(QStringLiteral("EConvertError"),
+                           QStringLiteral("Nothing was imported from the design file %1: %2").arg(shownName, why));
+    };
     QString message;
     int line = 0;
-    const std::optional<QList<Entry>> entries = parse(data, &message, &line);
+    QString damaged;
+    const std::optional<QList<Entry>> entries = parse(data, &message, &line, &damaged);
     if (!entries) {
-        throw QvException(QStringLiteral("EConvertError"),
-                          QStringLiteral("Nothing was imported from the design file %1: line %2: %3.")
-                              .arg(QDir::toNativeSeparators(fileName), QString::number(line), message));
+        throw refuse(QStringLiteral("the entry \"%1\" is damaged: line %2: %3.")
+                         .arg(damaged, QString::number(line), message));
+    }
+    if (entries->isEmpty())
+        throw refuse(QStringLiteral("it holds no design entries."));
+    for (const Entry &entry : *entries) {
+        QString why;
+        if (!checkEntry(entry, &why)) {
+            if (why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+            throw refuse(QStringLiteral("the entry \"%1\" is damaged: %2.").arg(entry.name, why));
+        }
     }
 
     if (accept && !accept(*entries))

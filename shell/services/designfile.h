@@ -46,9 +46,18 @@ public:
     // Reads the entries of a design file. An empty line drops the pending
     // entry; a marker line with no value after it is dropped too. Nothing is
     // returned (and *error says why, *errorLine on which line of the file,
-    // counted from 1, the value begins) when any entry cannot be converted.
+    // counted from 1, the value begins, *errorEntry the entry's name) when
+    // any entry cannot be converted.
     static std::optional<QList<Entry>> parse(const QByteArray &data, QString *error = nullptr,
-                                             int *errorLine = nullptr);
+                                             int *errorLine = nullptr, QString *errorEntry = nullptr);
+
+    // The name of the value that holds the main window's stored properties.
+    static constexpr const char *MainFormValue = "MainForm";
+    // Whether an entry holds what the program itself would store under its
+    // name: a binary value is the main window's properties ("MainForm") or a
+    // window's design, complete and readable as one (its checksum, its parts
+    // and a well-formed form text). False with *error saying what is wrong.
+    static bool checkEntry(const Entry &entry, QString *error);
 
     enum WriteResult { Written, CannotDelete, CannotWrite };
     // Writes the file for the key, beside an existing file that it replaces
@@ -60,9 +69,10 @@ public:
 
     // Reads and checks the whole file first, then writes its entries into the
     // key (created when missing) in one change of the store. A file that
-    // cannot be read or converted changes nothing and raises a QvException
-    // that names the file (and the line of a value that cannot be converted)
-    // and says that nothing was imported.
+    // cannot be read, holds no entry, or holds any entry that cannot be
+    // converted or fails checkEntry changes nothing and raises a QvException
+    // that names the file and the first damaged entry (with the line of a
+    // value that cannot be converted) and says that nothing was imported.
     // `accept`, when given, is asked once with all the entries of the file
     // once it has been read and checked: when it declines, nothing is written
     // and the result is -1. `keep`, when given, is then asked for each entry:

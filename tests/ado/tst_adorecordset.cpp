@@ -70,6 +70,8 @@ private slots:
     void valuesThatDoNotFit();
     void refusalsNameFieldOrTable_data();
     void refusalsNameFieldOrTable();
+    void refusedDeleteNamesTableInWords_data();
+    void refusedDeleteNamesTableInWords();
 
 private:
     // One scalar from the fixture through plain SQL.
@@ -1175,4 +1177,56 @@ void TestAdoRecordset::refusalsNameFieldOrTable()
 }
 
 QTEST_GUILESS_MAIN(TestAdoRecordset)
+// A delete that related rows refuse names their table in words a user
+// reads, over the training database's own schema: a course or class that
+// has an assignment names the assignments' table "Event Registration".
+void TestAdoRecordset::refusedDeleteNamesTableInWords_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("course with a class assigned") << "SELECT * FROM Event WHERE EventID = 2" << "Event Registration";
+    QTest::newRow("class assigned to a course, no trainee registered")
+        << "SELECT * FROM Event WHERE EventID = 3" << "Event Registration";
+    QTest::newRow("trainee with a registration") << "SELECT * FROM Participant WHERE ParticipantNumber = 5"
+                                                 << "Registration";
+}
+
+void TestAdoRecordset::refusedDeleteNamesTableInWords()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, table);
+    TestDatabase database;
+    QString error;
+    QVERIFY2(database.createEmpty(&error), qPrintable(error));
+    QVERIFY2(database.exec({QStringLiteral("INSERT INTO Participant (ParticipantNumber, FamilyName) VALUES (5, 'Smith')"),
+                            QStringLiteral("INSERT INTO Event (EventID, Title, SubEventYN) VALUES (1, 'First Aid', TRUE)"),
+                            QStringLiteral("INSERT INTO Event (EventID, Title, SubEventYN) VALUES (2, 'Care', FALSE)"),
+                            QStringLiteral("INSERT INTO Event (EventID, Title, SubEventYN) VALUES (3, 'Lifting', TRUE)"),
+                            QStringLiteral("INSERT INTO EventRegistration (SubEventID, SuperEventID) VALUES (1, 2)"),
+                            QStringLiteral("INSERT INTO EventRegistration (SubEventID, SuperEventID) VALUES (3, 2)"),
+                            QStringLiteral("INSERT INTO Registration (ParticipantNumber, EventID) VALUES (5, 1)")},
+                           &error),
+             qPrintable(error));
+    auto conn = std::make_shared<AdoConnection>();
+    QVERIFY2(conn->open(database.connectionString()), qPrintable(conn->lastError().description));
+    const auto count = [&conn] {
+        QSqlQuery q(conn->database());
+        return q.exec(QStringLiteral("SELECT (SELECT count(*) FROM Event) + (SELECT count(*) FROM Participant) "
+                                     "+ (SELECT count(*) FROM EventRegistration) + (SELECT count(*) FROM Registration)"))
+                       && q.next()
+                   ? q.value(0).toInt()
+                   : -1;
+    };
+    const int before = count();
+    AdoRecordset rs;
+    QVERIFY(rs.open(query, conn, AdoRecordset::OpenStatic, AdoRecordset::LockOptimistic, AdoRecordset::CmdText));
+    QCOMPARE(rs.recordCount(), 1);
+    QVERIFY(!rs.deleteRecord());
+    QVERIFY2(rs.lastError().description.startsWith(
+                 QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records. (")
+                     .arg(table)),
+             qPrintable(rs.lastError().description));
+    QCOMPARE(count(), before);
+}
+
 #include "tst_adorecordset.moc"

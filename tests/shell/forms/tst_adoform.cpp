@@ -9,6 +9,7 @@
 #include "formdesigner.h"
 #include "formpanel.h"
 #include "componenticon.h"
+#include "componentregistry.h"
 #include "messageservice.h"
 #include "modalrunner.h"
 #include "qvsettings.h"
@@ -33,7 +34,10 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
+#include <QDesignerPropertySheetExtension>
+#include <QExtensionManager>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -81,6 +85,8 @@ private slots:
     void designedComponentsOverTheGrid();
     void designedQueryOnlyReads_data();
     void designedQueryOnlyReads();
+    void droppedDataSetsReadRows_data();
+    void droppedDataSetsReadRows();
     void scriptErrorsReachTheUser_data();
     void scriptErrorsReachTheUser();
     void damagedDesign();
@@ -716,6 +722,87 @@ void TestAdoForm::designedQueryOnlyReads()
     form->FQuery()->setSqlText(select);
     QVERIFY(form->FQuery()->open());
     QCOMPARE(form->FQuery()->recordCount(), before);
+}
+
+void TestAdoForm::droppedDataSetsReadRows_data()
+{
+    // Every data set the palette offers, with the property that gives it its
+    // rows' command: dropped onto a data form, the inspector shows that
+    // property, the connection text and Active, and with them set it reads rows
+    // (a stored procedure and a query by example have no rows on this platform).
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("reads");
+    const QVariant sqlLines = QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM Participant")};
+    const QHash<QString, std::tuple<QString, QVariant, bool>> commands{
+        {QStringLiteral("TADOQuery"), {QStringLiteral("SQL"), sqlLines, true}},
+        {QStringLiteral("TwwQuery"), {QStringLiteral("SQL"), sqlLines, true}},
+        {QStringLiteral("TADODataSet"), {QStringLiteral("CommandText"), QStringLiteral("SELECT * FROM Participant"), true}},
+        {QStringLiteral("TADOTable"), {QStringLiteral("TableName"), QStringLiteral("Participant"), true}},
+        {QStringLiteral("TwwTable"), {QStringLiteral("TableName"), QStringLiteral("Participant"), true}},
+        {QStringLiteral("TADOStoredProc"), {QStringLiteral("ProcedureName"), QStringLiteral("ListTrainees"), false}},
+        {QStringLiteral("TwwStoredProc"), {QStringLiteral("ProcedureName"), QStringLiteral("ListTrainees"), false}},
+        {QStringLiteral("TwwQBE"), {QStringLiteral("QBE"), QStringList{QStringLiteral("Participant")}, false}},
+    };
+    QuorviaReg::Register();
+    const ComponentRegistry &registry = ComponentRegistry::instance();
+    for (const QString &page : registry.pages()) {
+        for (const QString &cls : registry.components(page)) {
+            const ComponentRegistry::ComponentClass *c = registry.find(cls);
+            if (!c || !c->metaObject || !c->metaObject->inherits(&AdoDataSet::staticMetaObject))
+                continue;
+            QVERIFY2(commands.contains(cls), qPrintable(cls + QStringLiteral(" has no row here")));
+            const auto &[command, value, reads] = commands.value(cls);
+            QTest::newRow(qPrintable(cls)) << cls << command << value << reads;
+        }
+    }
+}
+
+void TestAdoForm::droppedDataSetsReadRows()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, command);
+    QFETCH(QVariant, value);
+    QFETCH(bool, reads);
+    TqvADOFormDes *form = openForm(*m_main, QStringLiteral("frmDropped"));
+    form->BeginDesign();
+    QDesignerFormWindowInterface *fw = form->FFormDesigner()->formWindow();
+    QVERIFY(fw);
+    // the new component's icon: not the form's own query's
+    const QList<ComponentIcon *> before = fw->mainContainer()->findChildren<ComponentIcon *>();
+    QVERIFY(form->FFormDesigner()->dropComponent(className, QPoint(300, 60)));
+    ComponentIcon *icon = nullptr;
+    for (ComponentIcon *candidate : fw->mainContainer()->findChildren<ComponentIcon *>())
+        if (fw->isManaged(candidate) && candidate->componentClass() == className && !before.contains(candidate))
+            icon = candidate;
+    QVERIFY2(icon, qPrintable(fw->contents()));
+    const QString name = icon->objectName();
+
+    // what the inspector shows of it
+    auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(fw->core()->extensionManager(), icon);
+    QVERIFY(sheet);
+    for (const QString &property : {command, QStringLiteral("ConnectionString"), QStringLiteral("Active")}) {
+        const int index = sheet->indexOf(property);
+        QVERIFY2(index >= 0 && sheet->isVisible(index), qPrintable(property));
+    }
+
+    // given as a user gives them there
+    fw->cursor()->setWidgetProperty(icon, command, value);
+    fw->cursor()->setWidgetProperty(icon, QStringLiteral("ConnectionString"),
+                                    FixtureDatabase::connectionString(m_database));
+    if (reads)
+        fw->cursor()->setWidgetProperty(icon, QStringLiteral("Active"), true);
+    form->EndDesign();
+
+    auto *dataSet = form->findChild<AdoDataSet *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(dataSet);
+    QCOMPARE(dataSet->property(command.toLatin1().constData()), value);
+    if (!reads)
+        return;
+    QVERIFY2(dataSet->isActive(), qPrintable(dataSet->errorText()));
+    QCOMPARE(dataSet->recordCount(), participantRows(m_main->sharedConnection()));
+    QVERIFY(dataSet->recordCount() > 0);
 }
 
 void TestAdoForm::scriptErrorsReachTheUser_data()

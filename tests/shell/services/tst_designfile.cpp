@@ -1,15 +1,19 @@
 // Design files: the hex line codec, export byte for byte, import, and the
 // design-file commands of the main window.
 #include "baritem.h"
+#include "builtservers.h"
 #include "barmanager.h"
 #include "designfile.h"
+#include "designbuilder.h"
 #include "designstream.h"
+#include "formdesigner.h"
 #include "packagetrust.h"
 #include "adoconnection.h"
 #include "trainingdatabase.h"
 #include "exceptionhandler.h"
 #include "filedialog.h"
 #include "propstore.h"
+#include "qvsettings.h"
 #include "messageservice.h"
 #include "qvexception.h"
 #include "registry.h"
@@ -55,6 +59,80 @@ QByteArray expectedHexLine(const QByteArray &bytes)
     }
     line += '\0';
     return line;
+}
+
+// A window's design as the designer stores it: a form named and captioned,
+// with a script; a form text padded by its caption to make the stream
+// `length` bytes long when that is given.
+QByteArray designOf(const QString &form, const QString &caption = {}, const QString &script = {}, int length = 0)
+{
+    const auto make = [&](const QString &title) {
+        const QString ui = QStringLiteral("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"%1\">"
+                                          "<property name=\"windowTitle\"><string>%2</string></property>"
+                                          "</widget></ui>")
+                               .arg(form, title);
+        return DesignStream::write(DesignData{form, ui, script});
+    };
+    QByteArray design = make(caption);
+    if (length > design.size())
+        design = make(caption + QString(length - design.size(), QLatin1Char('x')));
+    return design;
+}
+
+// A design file of the designs shipped with the program, as Save Design
+// writes one for a store that holds them.
+QByteArray shippedDesignFile(const QStringList &forms)
+{
+    QByteArray file;
+    for (const QString &form : forms) {
+        QFile shipped(qEnvironmentVariable("QUORVIA_SOURCE_DIR") + QStringLiteral("/db/designs/") + form
+                      + QStringLiteral(".qvd"));
+        if (!shipped.open(QIODevice::ReadOnly))
+            return {};
+        file += shipped.readAll();
+    }
+    return file;
+}
+
+// The shipped design of a form (the stream), read from its design file.
+QByteArray shippedDesign(const QString &form)
+{
+    const auto entries = DesignFile::parse(shippedDesignFile({form}));
+    return entries && entries->size() == 1 ? entries->constFirst().value.binary : QByteArray();
+}
+
+// A design with its registration control's properties set as the designer
+// keeps them, in the form text of `design`.
+QByteArray withControlProperties(const QByteArray &design, const QString &control,
+                                 const QList<QPair<QString, QString>> &properties)
+{
+    DesignData data;
+    QString error;
+    if (!DesignStream::read(design, &data, &error))
+        return {};
+    const QString open = QStringLiteral("<widget class=\"TAXRegistrationTree\" name=\"%1\">").arg(control);
+    QString set;
+    for (const auto &[name, value] : properties)
+        set += QStringLiteral("<property name=\"%1\"><string>%2</string></property>").arg(name, value.toHtmlEscaped());
+    const qsizetype at = data.ui.indexOf(open);
+    if (at < 0)
+        return {};
+    data.ui.insert(at + open.size(), set);
+    return DesignStream::write(data);
+}
+
+// The program's shipped designs are the ones a form falls back to, for as
+// long as the guard lives.
+auto useShippedDesigns()
+{
+    const QByteArray kept = qgetenv("QUORVIA_DESIGNS_DIR");
+    qputenv("QUORVIA_DESIGNS_DIR", QFile::encodeName(qEnvironmentVariable("QUORVIA_SOURCE_DIR") + QStringLiteral("/db/designs")));
+    return qScopeGuard([kept] { qputenv("QUORVIA_DESIGNS_DIR", kept); });
+}
+
+QByteArray entryLine(const QString &name, const QByteArray &design)
+{
+    return QByteArray("[***Binary***") + name.toUtf8() + "]\r\n" + DesignFile::encodeHexLine(design) + "\r\n";
 }
 
 void clearStore()
@@ -141,6 +219,11 @@ private slots:
     void importAsksBeforeTakingPackages();
     void importAsksBeforeTakingScripts_data();
     void importAsksBeforeTakingScripts();
+    void importQuestionNamesFormsByCaption_data();
+    void importQuestionNamesFormsByCaption();
+    void importAsksBeforeRedirectingRegistration_data();
+    void importAsksBeforeRedirectingRegistration();
+    void openDesignDamagedReportsError_data();
     void openDesignDamagedReportsError();
     void resetDesign_data();
     void resetDesign();
@@ -313,27 +396,61 @@ void TestDesignFile::exportEmptyStore()
 
 void TestDesignFile::roundTrip_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<RegValue>("value");
-    QTest::newRow("binary 1 byte") << RegValue::fromBinary(QByteArray(1, '\0'));
-    QTest::newRow("binary 32 bytes") << RegValue::fromBinary(bytesOfLength(32));
-    QTest::newRow("binary 40 bytes") << RegValue::fromBinary(bytesOfLength(40));
-    QTest::newRow("binary 1000 bytes") << RegValue::fromBinary(bytesOfLength(1000));
-    QTest::newRow("string") << RegValue::fromString(QStringLiteral("Packages; äöü, 100%"));
-    QTest::newRow("integer min") << RegValue::fromInteger(std::numeric_limits<qint32>::min());
-    QTest::newRow("integer zero") << RegValue::fromInteger(0);
+    QTest::addColumn<bool>("importable"); // a binary value imports only when it is what the program stores
+    QTest::newRow("binary 1 byte") << "frmmnuEvent" << RegValue::fromBinary(QByteArray(1, '\0')) << false;
+    QTest::newRow("binary 32 bytes") << "frmmnuEvent" << RegValue::fromBinary(bytesOfLength(32)) << false;
+    QTest::newRow("binary 40 bytes") << "frmmnuEvent" << RegValue::fromBinary(bytesOfLength(40)) << false;
+    QTest::newRow("binary 1000 bytes") << "frmmnuEvent" << RegValue::fromBinary(bytesOfLength(1000)) << false;
+    QTest::newRow("design of 64 bytes")
+        << "frmmnuEvent" << RegValue::fromBinary(designOf(QStringLiteral("E"), {}, {}, 64)) << true;
+    QTest::newRow("design of 1000 bytes")
+        << "frmmnuEvent" << RegValue::fromBinary(designOf(QStringLiteral("frmmnuEvent"), QStringLiteral("Classes"),
+                                                          QStringLiteral("Dim Count\r\n"), 1000))
+        << true;
+    {
+        // the settings as the settings window stores them, a setting changed
+        TqvDesignerSettings settings;
+        settings.setObjectName(QStringLiteral("DefaultSettings"));
+        settings.setProperty("UseCustomInfoPowerGrid", false);
+        const DesignData data{QStringLiteral("DefaultSettings"), DesignBuilder().saveComponent(&settings), {}};
+        QVERIFY(data.ui.contains(QLatin1String("UseCustomInfoPowerGrid")));
+        QTest::newRow("settings") << "DefaultSettings" << RegValue::fromBinary(DesignStream::write(data)) << true;
+    }
+    QTest::newRow("main window's properties")
+        << "MainForm"
+        << RegValue::fromBinary(PropStore::encode({{QStringLiteral("MainForm.Width"), QVariant(800)}})) << true;
+    QTest::newRow("string") << "frmmnuEvent" << RegValue::fromString(QStringLiteral("Packages; äöü, 100%")) << true;
+    QTest::newRow("integer min") << "frmmnuEvent" << RegValue::fromInteger(std::numeric_limits<qint32>::min()) << true;
+    QTest::newRow("integer zero") << "frmmnuEvent" << RegValue::fromInteger(0) << true;
 }
 
 void TestDesignFile::roundTrip()
 {
+    QFETCH(QString, name);
     QFETCH(RegValue, value);
+    QFETCH(bool, importable);
     Registry &registry = Registry::instance();
-    QVERIFY(registry.setValue(Hive::CurrentUser, Store, QStringLiteral("frmmnuEvent"), value));
+    QVERIFY(registry.setValue(Hive::CurrentUser, Store, name, value));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("round.qvd"));
     QCOMPARE(DesignFile::write(Hive::CurrentUser, Store, file), DesignFile::Written);
+
+    // the file reads back as the value, byte for byte
+    const std::optional<QList<DesignFile::Entry>> entries = DesignFile::parse(readAll(file));
+    QVERIFY(entries && entries->size() == 1);
+    QCOMPARE(entries->constFirst().name, name);
+    QVERIFY(entries->constFirst().value == value);
+
     clearStore();
+    if (!importable) {
+        QVERIFY_THROWS_EXCEPTION(QvException, DesignFile::import(Hive::CurrentUser, Store, file));
+        QVERIFY(!registry.value(Hive::CurrentUser, Store, name).has_value());
+        return;
+    }
     QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 1);
-    const std::optional<RegValue> back = registry.value(Hive::CurrentUser, Store, QStringLiteral("frmmnuEvent"));
+    const std::optional<RegValue> back = registry.value(Hive::CurrentUser, Store, name);
     QVERIFY(back.has_value());
     QVERIFY(*back == value);
 }
@@ -377,13 +494,22 @@ void TestDesignFile::importJoinsBrokenString()
 
 void TestDesignFile::importEmptyFileChangesNothing()
 {
+    // A file with no entry is no design file: nothing changes, and the
+    // message says so, naming the file.
     Registry &registry = Registry::instance();
     registry.setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("p"));
     const Snapshot before = snapshot();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("empty.qvd"));
     writeFile(file, QByteArray());
-    QCOMPARE(DesignFile::import(Hive::CurrentUser, Store, file), 0);
+    QString message;
+    try {
+        DesignFile::import(Hive::CurrentUser, Store, file);
+    } catch (const QvException &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("Nothing was imported from the design file %1: it holds no design entries.")
+                          .arg(QDir::toNativeSeparators(file)));
     QVERIFY(snapshot() == before);
 }
 
@@ -452,17 +578,57 @@ void TestDesignFile::damagedFileChangesNothing_data()
     // what the message says besides the file's name and that nothing was imported
     QTest::addColumn<QString>("says");
     const QByteArray good = QByteArray("[***String***Packages]\r\nnew packages\r\n");
+    const auto binary = [](const char *name, const QByteArray &bytes) -> QByteArray {
+        return QByteArray("[***Binary***") + name + "]\r\n" + DesignFile::encodeHexLine(bytes) + "\r\n";
+    };
     QTest::newRow("integer that is no number")
         << good + "[***Integer***Count]\r\ntwelve\r\n" << "EConvertError"
-        << "line 4: 'twelve' is not a valid integer value.";
+        << "the entry \"Count\" is damaged: line 4: 'twelve' is not a valid integer value.";
     QTest::newRow("hexadecimal integer with bad digits")
         << good + "\r\n[***Integer***Count]\r\n$ZZ\r\n" << "EConvertError"
-        << "line 5: '$ZZ' is not a valid integer value.";
+        << "the entry \"Count\" is damaged: line 5: '$ZZ' is not a valid integer value.";
     QTest::newRow("invalid hex digit")
-        << good + "[***Binary***MainForm]\r\n0A1Z" + QByteArray(1, '\0') + "\r\n" << "EConvertError" << "line 4: ";
+        << good + "[***Binary***MainForm]\r\n0A1Z" + QByteArray(1, '\0') + "\r\n" << "EConvertError"
+        << "the entry \"MainForm\" is damaged: line 4: ";
     QTest::newRow("odd number of hex digits")
-        << good + "[***Binary***MainForm]\r\n0A1" + QByteArray(1, '\0') + "\r\n" << "EConvertError" << "line 4: ";
+        << good + "[***Binary***MainForm]\r\n0A1" + QByteArray(1, '\0') + "\r\n" << "EConvertError"
+        << "the entry \"MainForm\" is damaged: line 4: ";
     QTest::newRow("missing file") << QByteArray() << "EInOutError" << "Cannot open";
+
+    // Random bytes hold no entry at all.
+    QByteArray noise;
+    quint32 seed = 20261215;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.append(char(seed >> 24));
+    }
+    QVERIFY(!noise.contains("[***"));
+    QTest::newRow("random bytes") << noise << "EConvertError" << "it holds no design entries.";
+    QTest::newRow("only markers") << QByteArray("[***Binary***frmmnuEvent]\r\n[***String***Packages]\r\n")
+                                  << "EConvertError" << "it holds no design entries.";
+
+    // Binary values that decode but are not what the program stores.
+    const QByteArray design = designOf(QStringLiteral("frmmnuEvent"), QStringLiteral("Classes"));
+    QTest::newRow("design cut short") << good + binary("frmmnuEvent", design.left(design.size() - 10))
+                                      << "EConvertError"
+                                      << "the entry \"frmmnuEvent\" is damaged: The stored design is incomplete.";
+    QByteArray flipped = design;
+    flipped[flipped.size() - 20] = char(flipped.at(flipped.size() - 20) ^ 0x01);
+    QTest::newRow("design with a changed byte")
+        << good + binary("frmmnuEvent", flipped) << "EConvertError"
+        << "the entry \"frmmnuEvent\" is damaged: The stored design is damaged: its checksum does not match.";
+    QTest::newRow("bytes that are no design") << good + binary("frmmnuEvent", bytesOfLength(40)) << "EConvertError"
+                                              << "the entry \"frmmnuEvent\" is damaged: The stored design is damaged: "
+                                                 "it is no form design.";
+    QTest::newRow("design whose form text is not well formed")
+        << good + binary("frmmnuEvent", DesignStream::write({QStringLiteral("frmmnuEvent"), QStringLiteral("<ui><widget"), {}}))
+        << "EConvertError" << "the entry \"frmmnuEvent\" is damaged: The stored design is damaged: its form text is not well formed";
+    QTest::newRow("damaged main window properties")
+        << good + binary("MainForm", bytesOfLength(40)) << "EConvertError"
+        << "the entry \"MainForm\" is damaged: The main window's stored properties are damaged.";
+    QTest::newRow("a good design, then a damaged one")
+        << binary("frmmnuEvent", design) + binary("frmmnuParticipant", design.left(30)) + good << "EConvertError"
+        << "the entry \"frmmnuParticipant\" is damaged: The stored design is incomplete.";
 }
 
 void TestDesignFile::damagedFileChangesNothing()
@@ -631,8 +797,8 @@ void TestDesignFile::importTheStoreCannotHoldChangesNothing()
     QVERIFY(Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old")));
     QByteArray design;
     for (int i = 0; i < 40; ++i) {
-        design += "[***Binary***frmForm" + QByteArray::number(i) + "]\r\n" + DesignFile::encodeHexLine(bytesOfLength(1000))
-            + "\r\n";
+        design += "[***Binary***frmForm" + QByteArray::number(i) + "]\r\n"
+                  + DesignFile::encodeHexLine(designOf(QStringLiteral("frmForm%1").arg(i), {}, {}, 1000)) + "\r\n";
     }
     design += "[***String***Packages]\r\nnew\r\n";
     QTemporaryDir dir;
@@ -778,7 +944,8 @@ void TestDesignFile::importAsksBeforeTakingPackages()
     Registry::instance().setString(Hive::CurrentUser, Store, QStringLiteral("Packages"), QStringLiteral("old"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gadgets.qvd"));
-    writeFile(file, QByteArray("[***Binary***frmGadget]\r\n0A0B") + QByteArray(1, '\0')
+    const QByteArray gadget = designOf(QStringLiteral("frmGadget"), QStringLiteral("Gadgets"));
+    writeFile(file, QByteArray("[***Binary***frmGadget]\r\n") + DesignFile::encodeHexLine(gadget)
                         + "\r\n[***String***Packages]\r\n/opt/gadgets/libgadget.so;/tmp/x/libother.so\r\n");
     {
         TqvMainForm form;
@@ -795,8 +962,7 @@ void TestDesignFile::importAsksBeforeTakingPackages()
     const bool yes = answer == MessageService::ResultYes;
     QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")),
              yes ? QStringLiteral("/opt/gadgets/libgadget.so;/tmp/x/libother.so") : QStringLiteral("old"));
-    QCOMPARE(Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("frmGadget"))->binary,
-             QByteArray("\x0a\x0b"));
+    QCOMPARE(Registry::instance().value(Hive::CurrentUser, Store, QStringLiteral("frmGadget"))->binary, gadget);
     QCOMPARE(PackageTrust::isConfirmed(QStringLiteral("/opt/gadgets/libgadget.so")), yes);
     QCOMPARE(PackageTrust::isConfirmed(QStringLiteral("/tmp/x/libother.so")), yes);
     // the confirmations never travel with an exported design
@@ -872,8 +1038,238 @@ void TestDesignFile::importAsksBeforeTakingScripts()
     QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Packages")), QStringLiteral("old"));
 }
 
+void TestDesignFile::importQuestionNamesFormsByCaption_data()
+{
+    // forms of the file as "name=caption of its design in the file", each with a script
+    QTest::addColumn<QStringList>("inFile");
+    // a design already in use here, as "name=caption" (none when empty)
+    QTest::addColumn<QString>("storedHere");
+    QTest::addColumn<QString>("named"); // the forms as the question names them
+    QTest::newRow("by the shipped caption") << QStringList{"frmmnuParticipant=Imported People"} << "" << "Trainees";
+    QTest::newRow("by the caption in use here")
+        << QStringList{"frmmnuParticipant=Imported People"} << "frmmnuParticipant=Staff" << "Staff";
+    QTest::newRow("a form new here, by its caption in the file") << QStringList{"Gadget_Form=Gadgets"} << "" << "Gadgets";
+    QTest::newRow("a form with no caption, by its name") << QStringList{"Gadget_Form="} << "" << "Gadget_Form";
+    QTest::newRow("two forms, two captions")
+        << QStringList{"frmmnuParticipant=", "frmmnuEvent="} << "" << "Trainees\rClasses";
+    QTest::newRow("two forms of one caption, each with its name")
+        << QStringList{"frmmnuParticipant=", "Trainee_List=Trainees"} << ""
+        << "Trainees (frmmnuParticipant)\rTrainees (Trainee_List)";
+}
+
+// The import question names the forms whose scripts a file carries by the
+// captions a user knows them by.
+void TestDesignFile::importQuestionNamesFormsByCaption()
+{
+    QFETCH(QStringList, inFile);
+    QFETCH(QString, storedHere);
+    QFETCH(QString, named);
+    const auto shipped = useShippedDesigns();
+    const QString formsKey = FormDesigner::baseKey();
+    if (!storedHere.isEmpty()) {
+        const QStringList parts = storedHere.split(QLatin1Char('='));
+        QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, formsKey, parts.at(0), designOf(parts.at(0), parts.at(1))));
+    }
+    QByteArray content;
+    for (const QString &form : inFile) {
+        const QStringList parts = form.split(QLatin1Char('='));
+        content += entryLine(parts.at(0), designOf(parts.at(0), parts.at(1), QStringLiteral("Dim Count\r\n")));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("named.qvd"));
+    writeFile(file, content);
+    MessageRecorder recorder;
+    recorder.queueAnswer(MessageService::ResultNo);
+    Snapshot before;
+    Snapshot after;
+    {
+        TqvMainForm form;
+        before = snapshot();
+        form.ImportDesign(file);
+        after = snapshot();
+        form.close();
+    }
+    QCOMPARE(recorder.texts(),
+             QStringList(QStringLiteral("The design file holds scripts for these forms:\r%1\rScripts run when their "
+                                        "forms are used, and can change the training data. Import only a design from "
+                                        "a source you trust. Import this design file ?")
+                             .arg(named)));
+    QVERIFY(after == before); // No imports nothing
+}
+
+void TestDesignFile::importAsksBeforeRedirectingRegistration_data()
+{
+    QTest::addColumn<QString>("form");       // the window whose design the file carries
+    QTest::addColumn<QString>("control");    // its registration control
+    QTest::addColumn<QString>("property");   // what the design sets on the control
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("script");     // the design's script
+    QTest::addColumn<MessageService::Result>("answer");
+    QTest::addColumn<QString>("question");   // empty: none asked
+
+    const QString tail = QStringLiteral("Import only a design from a source you trust. Import this design file ?");
+    const auto asked = [&tail](const QString &window) -> QString {
+        return QStringLiteral("The design file changes which tables and rows the registration control writes in "
+                              "these windows:\r%1\rRegistering, assigning and un-assigning there would add, change or "
+                              "delete other training data than the shipped design does. ")
+                   .arg(window)
+               + tail;
+    };
+    const auto no = MessageService::ResultNo;
+    const auto yes = MessageService::ResultYes;
+    const QString deleting = QStringLiteral("SELECT * FROM Participant WHERE ParticipantNumber = 5 OR 0 <>");
+    const QString adding = QStringLiteral("SELECT GivenName, ParticipantNumber, FamilyName FROM Participant");
+    QTest::newRow("un-assigning deletes trainees, No")
+        << "frmmnuRegSubSuperEvent" << "RegTree" << "DelEventRegSQL" << deleting << "" << no
+        << asked(QStringLiteral("Register Sub To Super Event"));
+    QTest::newRow("un-assigning deletes trainees, Yes")
+        << "frmmnuRegSubSuperEvent" << "RegTree" << "DelEventRegSQL" << deleting << "" << yes
+        << asked(QStringLiteral("Register Sub To Super Event"));
+    QTest::newRow("assigning adds trainees, No")
+        << "frmmnuRegSubSuperEvent" << "RegTree" << "AssignSubEventSuperEventSQL" << adding << "" << no
+        << asked(QStringLiteral("Register Sub To Super Event"));
+    QTest::newRow("assigning adds trainees, Yes")
+        << "frmmnuRegSubSuperEvent" << "RegTree" << "AssignSubEventSuperEventSQL" << adding << "" << yes
+        << asked(QStringLiteral("Register Sub To Super Event"));
+    QTest::newRow("registrations into another table")
+        << "frmmnuRegSubEvent" << "RegTree" << "RegTable" << "Participant" << "" << no
+        << asked(QStringLiteral("Register By SubEvent"));
+    QTest::newRow("another participant key") << "frmmnuRegSuperEvent" << "RegTree" << "ParticipantKeyField"
+                                             << "PostCode" << "" << no << asked(QStringLiteral("Register By SuperEvent"));
+    QTest::newRow("another event key") << "frmmnuRegSuperEvent" << "RegTree" << "EventKeyField" << "NumberOfHours"
+                                       << "" << no << asked(QStringLiteral("Register By SuperEvent"));
+    QTest::newRow("another stamped column") << "frmmnuRegSubEvent" << "RegTree" << "CurrentCheckField" << "Result"
+                                            << "" << no << asked(QStringLiteral("Register By SubEvent"));
+    QTest::newRow("assignment keys from another table")
+        << "frmmnuRegSubSuperEvent" << "RegTree" << "SubSuperEventSuperAddNodeSQL"
+        << "SELECT ParticipantNumber, 1, 2, FamilyName FROM Participant WHERE ParticipantNumber =" << "" << no
+        << asked(QStringLiteral("Register Sub To Super Event"));
+    QTest::newRow("another database") << "frmmnuRegSubEvent" << "RegTree" << "ConnectionString"
+                                      << "Provider=SQLite;Data Source=/tmp/elsewhere.db" << "" << no
+                                      << asked(QStringLiteral("Register By SubEvent"));
+    QTest::newRow("a window not shipped, compared with a new control")
+        << "Custom_Reg_Form" << "RegTree" << "RegTable" << "Participant" << "" << no
+        << asked(QStringLiteral("Custom Reg Form")); // the caption of its design in the file
+    QTest::newRow("a control dropped onto a data form")
+        << "frmmnuParticipant" << "AXRegistrationTree1" << "DelEventRegSQL" << deleting << "" << no
+        << asked(QStringLiteral("Trainees"));
+    QTest::newRow("scripts and a redirected control, No")
+        << "frmmnuRegSubEvent" << "RegTree" << "RegTable" << "Participant" << "Dim Count\r\n" << no
+        << QStringLiteral("The design file holds scripts for these forms:\rRegister By SubEvent\rScripts run when their "
+                          "forms are used, and can change the training data. It also changes which tables and rows the "
+                          "registration control writes in these windows:\rRegister By SubEvent\rRegistering, assigning "
+                          "and un-assigning there would add, change or delete other training data than the shipped "
+                          "design does. ")
+               + tail;
+    QTest::newRow("the shipped value written out: not asked")
+        << "frmmnuRegSubEvent" << "RegTree" << "RegTable" << "Registration" << "" << no << "";
+    QTest::newRow("a noun, which decides no write: not asked")
+        << "frmmnuRegSubEvent" << "RegTree" << "SubEvent" << "Lesson" << "" << no << "";
+}
+
+// Open Design of a file whose registration windows write elsewhere than the
+// shipped design asks first, naming those windows; No imports nothing and
+// shows no "imported" message, Yes imports the file.
+void TestDesignFile::importAsksBeforeRedirectingRegistration()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, script);
+    QFETCH(MessageService::Result, answer);
+    QFETCH(QString, question);
+    QString error;
+    QVERIFY2(registerBuiltServer(QStringLiteral("libQuorvReg.so"), &error), qPrintable(error));
+    const auto shipped = useShippedDesigns();
+
+    // the window's shipped design (a data form's with a control dropped onto
+    // it; a window not shipped as the kind's default), the property set
+    QByteArray base;
+    if (form == QLatin1String("frmmnuParticipant")) {
+        DesignData data;
+        QVERIFY(DesignStream::read(shippedDesign(form), &data, &error));
+        const qsizetype end = data.ui.lastIndexOf(QStringLiteral("</widget>")); // the window's own
+        QVERIFY(end > 0);
+        data.ui.insert(end, QStringLiteral("<widget class=\"TAXRegistrationTree\" name=\"%1\"></widget>").arg(control));
+        base = DesignStream::write(data);
+    } else {
+        base = shippedDesign(form == QLatin1String("Custom_Reg_Form") ? QStringLiteral("DefaultRegDesignerForm") : form);
+    }
+    QByteArray design = withControlProperties(base, control, {{property, value}});
+    QVERIFY(!design.isEmpty());
+    if (!script.isEmpty()) {
+        DesignData data;
+        QVERIFY(DesignStream::read(design, &data, &error));
+        data.script = script;
+        design = DesignStream::write(data);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("registration.qvd"));
+    writeFile(file, entryLine(form, design) + "[***String***Greeting]\r\nhello\r\n");
+
+    MessageRecorder recorder;
+    recorder.queueAnswer(answer);
+    Snapshot before;
+    Snapshot after;
+    {
+        TqvMainForm mainForm;
+        before = snapshot();
+        const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) { return file; });
+        mainForm.item(QStringLiteral("mnuOpenDesign"))->click();
+        FileDialog::setHook(previous);
+        after = snapshot();
+        mainForm.close();
+    }
+    const QString imported = QStringLiteral("Design information has been imported.\rQuorvia should now be restarted.");
+    if (question.isEmpty()) {
+        QCOMPARE(recorder.texts(), QStringList{imported});
+    } else {
+        QVERIFY(!recorder.messages().isEmpty());
+        const MessageService::Message asked = recorder.messages().constFirst();
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.buttons, MessageService::YesNoDefaultNo);
+        QCOMPARE(asked.icon, MessageService::Question);
+        if (answer != MessageService::ResultYes) {
+            QCOMPARE(recorder.messages().size(), 1); // no "imported"
+            QVERIFY(after == before);
+            return;
+        }
+        QCOMPARE(recorder.texts(), (QStringList{question, imported}));
+    }
+    QCOMPARE(Registry::instance().value(Hive::CurrentUser, Store, form)->binary, design);
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, Store, QStringLiteral("Greeting")), QStringLiteral("hello"));
+}
+
+void TestDesignFile::openDesignDamagedReportsError_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("says"); // after the file's name
+    QTest::newRow("integer that is no number")
+        << QByteArray("[***String***Packages]\r\nnew\r\n[***Integer***Count]\r\nx1\r\n")
+        << "the entry \"Count\" is damaged: line 4: 'x1' is not a valid integer value.";
+    QByteArray noise;
+    for (int i = 0; i < 3000; ++i)
+        noise.append(char((i * 7919 + 13) % 251));
+    QTest::newRow("random bytes") << noise << "it holds no design entries.";
+    // The first 30,000 bytes of a real design file: two whole designs and a cut one.
+    const QByteArray real = shippedDesignFile({QStringLiteral("frmmnuRegSubEvent"), QStringLiteral("frmmnuRegSuperEvent"),
+                                               QStringLiteral("frmmnuParticipant")});
+    QVERIFY(real.size() > 30001);
+    for (const int length : {30000, 30001}) {
+        QString says = QStringLiteral("the entry \"frmmnuParticipant\" is damaged: ");
+        // a cut between the two digits of a byte is no hex line; else the design is incomplete
+        const qsizetype lineStart = real.lastIndexOf("\r\n", length - 1) + 2;
+        const QByteArray digits = real.mid(lineStart, length - lineStart).replace('\0', QByteArray());
+        says += digits.size() % 2 ? QStringLiteral("line 6: ") : QStringLiteral("The stored design is incomplete.");
+        QTest::addRow("first %d bytes of a design file", length) << real.left(length) << says;
+    }
+}
+
 void TestDesignFile::openDesignDamagedReportsError()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
     MessageRecorder recorder;
     TqvMainForm form;
     form.exceptionHandler()->log().setPath(QDir(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")))
@@ -882,7 +1278,7 @@ void TestDesignFile::openDesignDamagedReportsError()
     const Snapshot before = snapshot();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bad.qvd"));
-    writeFile(file, "[***String***Packages]\r\nnew\r\n[***Integer***Count]\r\nx1\r\n");
+    writeFile(file, content);
     const FileDialog::Hook previous = FileDialog::setHook([&](const FileDialog &) { return file; });
     // Through the menu, as the user chooses it: the failure goes to the exception handler.
     const QList<QAction *> actions = form.barManager()->linkActions(QStringLiteral("mnuFile"));
@@ -895,10 +1291,11 @@ void TestDesignFile::openDesignDamagedReportsError()
     open->trigger();
     FileDialog::setHook(previous);
 
+    // one message, naming the file and what is wrong with it; no "imported"
     QCOMPARE(recorder.messages().size(), 1);
-    QCOMPARE(recorder.messages().at(0).text,
-             QStringLiteral("Nothing was imported from the design file %1: line 4: 'x1' is not a valid integer value.")
-                 .arg(QDir::toNativeSeparators(file)));
+    const QString expected = QStringLiteral("Nothing was imported from the design file %1: ")
+                                 .arg(QDir::toNativeSeparators(file)) + says;
+    QVERIFY2(recorder.messages().at(0).text.startsWith(expected), qPrintable(recorder.messages().at(0).text));
     QCOMPARE(recorder.messages().at(0).icon, MessageService::Exclamation);
     QVERIFY(snapshot() == before);
     QVERIFY(form.marqueeScrolling());
