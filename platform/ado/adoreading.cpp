@@ -7,7 +7,6 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlResult>
-#include <QScopeGuard>
 #include <QThread>
 #include <QTime>
 
@@ -253,11 +252,11 @@ bool AdoReading::exec(const QString &statement)
         return false;
     }
     m_clock.start();
-    m_outside = 0;
+    m_worked = 0;
+    m_call = 1;
+    m_checkedCall = 0;
     m_nextTick = BusyDelay;
-    const bool ok = m_sqlite ? sqliteExec(statement) : serverExec(statement);
-    m_leftAt = m_clock.elapsed();
-    return ok;
+    return m_sqlite ? sqliteExec(statement) : serverExec(statement);
 }
 
 bool AdoReading::shouldStop()
@@ -270,14 +269,21 @@ bool AdoReading::shouldStop()
     }
     const qint64 elapsed = m_clock.elapsed();
     // The timeout counts the time the database works, not the time the
-    // caller takes over the rows between two of them.
-    if (m_timeout > 0 && elapsed - m_outside >= qint64(m_timeout) * 1000) {
+    // caller takes over the rows between two of them: the time since the
+    // last check counts only when that check came within the same call.
+    if (m_checkedCall == m_call)
+        m_worked += elapsed - m_checkedAt;
+    m_checkedCall = m_call;
+    m_checkedAt = elapsed;
+    if (m_timeout > 0 && m_worked >= qint64(m_timeout) * 1000) {
         m_timedOut = true;
         return true;
     }
     if (elapsed >= m_nextTick) {
         busyTick();
-        m_nextTick = m_clock.elapsed() + BusyInterval;
+        // The time the program took to answer is not the database's.
+        m_checkedAt = m_clock.elapsed();
+        m_nextTick = m_checkedAt + BusyInterval;
         if (interrupts != m_interruptSeen) {
             m_stopped = true;
             return true;
@@ -571,8 +577,7 @@ bool AdoReading::next()
 {
     if (!m_running)
         return false;
-    m_outside += m_clock.elapsed() - m_leftAt;
-    const auto left = qScopeGuard([this] { m_leftAt = m_clock.elapsed(); });
+    ++m_call;
     if (m_sqlite) {
         if (m_query->next())
             return true;

@@ -129,8 +129,12 @@ private:
     bool m_busy = false;
     QElapsedTimer m_clock;
     qint64 m_nextTick = 0;
-    qint64 m_outside = 0; // time spent between two calls of the reading
-    qint64 m_leftAt = 0;
+    // The time the database has worked on the reading, and the last check of
+    // it: at which time, in which call of the reading (exec() or next()).
+    qint64 m_worked = 0;
+    qint64 m_checkedAt = 0;
+    quint64 m_call = 0;
+    quint64 m_checkedCall = 0;
     quint64 m_interruptSeen = 0;
 
     // SQLite
