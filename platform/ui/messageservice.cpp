@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -10,6 +11,12 @@ namespace {
 MessageService::Handler &currentHandler()
 {
     static MessageService::Handler handler;
+    return handler;
+}
+
+MessageService::NoticeHandler &currentNoticeHandler()
+{
+    static MessageService::NoticeHandler handler;
     return handler;
 }
 
@@ -69,6 +76,26 @@ MessageService::Result showModal(const MessageService::Message &message)
     return answer == QMessageBox::Cancel ? MessageService::ResultCancel : MessageService::ResultNo;
 }
 
+void showNotice(const MessageService::Message &message)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) {
+        qWarning().noquote() << message.title + QStringLiteral(": ") + boxText(message.text);
+        return;
+    }
+    // Owned by the window the user works in, so that it goes with it; with no
+    // window yet, it lives until it is closed or the program ends.
+    QWidget *owner = QApplication::activeWindow();
+    auto *box = new QMessageBox(boxIcon(message.icon), message.title, boxText(message.text), QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!owner)
+        QObject::connect(app, &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
+    box->show();
+}
+
 } // namespace
 
 MessageService::Result MessageService::show(const QString &title, const QString &text, Icon icon,
@@ -84,5 +111,28 @@ MessageService::Handler MessageService::setHandler(Handler handler)
 {
     Handler previous = std::move(currentHandler());
     currentHandler() = std::move(handler);
+    return previous;
+}
+
+void MessageService::notify(const QString &title, const QString &text, Icon icon)
+{
+    const Message message{text, title, icon, Ok};
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // Windows belong to the user-interface thread.
+        QMetaObject::invokeMethod(app, [title, text, icon]() { notify(title, text, icon); }, Qt::QueuedConnection);
+        return;
+    }
+    const NoticeHandler handler = currentNoticeHandler();
+    if (handler)
+        handler(message);
+    else
+        showNotice(message);
+}
+
+MessageService::NoticeHandler MessageService::setNoticeHandler(NoticeHandler handler)
+{
+    NoticeHandler previous = std::move(currentNoticeHandler());
+    currentNoticeHandler() = std::move(handler);
     return previous;
 }
