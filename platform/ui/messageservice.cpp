@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -76,16 +77,33 @@ MessageService::Result showModal(const MessageService::Message &message)
     return answer == QMessageBox::Cancel ? MessageService::ResultCancel : MessageService::ResultNo;
 }
 
-void showNotice(const MessageService::Message &message)
+// The window a notice belongs to: the active one, else a shown one.
+QWidget *noticeOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible() && w->isWindow() && !qobject_cast<QMessageBox *>(w))
+            return w;
+    return nullptr;
+}
+
+void showNotice(const MessageService::Message &message, bool waited = false)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app) {
         qWarning().noquote() << message.title + QStringLiteral(": ") + boxText(message.text);
         return;
     }
-    // Owned by the window the user works in, so that it goes with it; with no
-    // window yet, it lives until it is closed or the program ends.
-    QWidget *owner = QApplication::activeWindow();
+    // Owned by the window the user works in, so that it stays in front of it
+    // and goes with it. Before any window is shown (a connection opened while
+    // the program starts) it waits for the first one, once.
+    QWidget *owner = noticeOwner();
+    if (!owner && !waited) {
+        QTimer::singleShot(0, app, [message]() { showNotice(message, true); });
+        return;
+    }
     auto *box = new QMessageBox(boxIcon(message.icon), message.title, boxText(message.text), QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::NonModal);

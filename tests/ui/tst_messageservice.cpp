@@ -31,7 +31,20 @@ private slots:
     void boxShowsPlainTextWithLineBreaks();
     void recorderKeepsNoticesApart();
     void noticeLeavesTheWorkGoingOn();
+    void noticeBeforeAnyWindowWaitsForOne();
+
+private:
+    static QList<QMessageBox *> shownBoxes();
 };
+
+QList<QMessageBox *> tst_MessageService::shownBoxes()
+{
+    QList<QMessageBox *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            found.append(box);
+    return found;
+}
 
 void tst_MessageService::recorderCaptures_data()
 {
@@ -271,21 +284,15 @@ void tst_MessageService::noticeLeavesTheWorkGoingOn()
     work.resize(300, 200);
     work.show();
     QVERIFY(QTest::qWaitForWindowExposed(&work));
-    const auto boxes = []() {
-        QList<QMessageBox *> found;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-                found.append(box);
-        return found;
-    };
-    QVERIFY(boxes().isEmpty());
+    QVERIFY(shownBoxes().isEmpty());
 
     // Returns at once, with the box shown and no event loop of its own.
     MessageService::notify(QStringLiteral("Quorvia"), QStringLiteral("Connected as <b>admin</b>.\rAsk for another role."),
                            MessageService::Exclamation);
-    const QList<QMessageBox *> shown = boxes();
+    const QList<QMessageBox *> shown = shownBoxes();
     QCOMPARE(shown.size(), 1);
     QPointer<QMessageBox> box = shown.first();
+    QCOMPARE(box->window()->parentWidget(), &work);
     QVERIFY(!box->isModal());
     QCOMPARE(box->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
@@ -298,6 +305,26 @@ void tst_MessageService::noticeLeavesTheWorkGoingOn()
     // The other window still takes input while the notice is up.
     QVERIFY(work.isEnabled());
 
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(box.isNull());
+}
+
+// A connection opened while the program starts, before its window shows:
+// the notice waits for that window, so that it does not end up behind it.
+void tst_MessageService::noticeBeforeAnyWindowWaitsForOne()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!w->isVisible());
+    MessageService::notify(QStringLiteral("Quorvia"), QStringLiteral("Told at start."), MessageService::Exclamation);
+    QVERIFY(shownBoxes().isEmpty());
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(shownBoxes().size(), 1);
+    QPointer<QMessageBox> box = shownBoxes().first();
+    QCOMPARE(box->parentWidget(), &main);
+    QCOMPARE(box->text(), QStringLiteral("Told at start."));
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(box.isNull());
 }
