@@ -378,6 +378,16 @@ private:
     // The trees, which ask for their rows again and again, show it once per
     // connection and text (`once`). An empty text passes: it runs nothing.
     bool readsRows(const QString &sql, const QString &property, bool once = false);
+    // Whether an opened rowset has the fields that EventRegSubEventKeyField
+    // and EventRegSuperEventKeyField name at those positions (names compared
+    // without regard to case or a table in front).
+    bool isAssignmentRowset(const AdoRecordset &rs, int subPosition, int superPosition) const;
+    // Whether the rowset that DelEventRegSQL found is the chosen assignment
+    // alone: exactly one row; its field named at the end of DelEventRegSQL
+    // holds the assignment key; its sub event field (left tree) or super
+    // event field (right tree) holds the key of the chosen child's parent
+    // node (`parentKey`, with its letter).
+    bool isChosenAssignment(AdoRecordset &rs, qint16 assignment, qint16 which, const QString &parentKey) const;
 
     // Property values.
     bool m_ForceLogin = false;

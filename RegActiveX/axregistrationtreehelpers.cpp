@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <limits>
+#include <utility>
 
 namespace AXRegistrationTreeHelpers {
 
@@ -59,6 +60,65 @@ std::optional<qlonglong> toKey(const QVariant &value)
         return key;
     }
     }
+}
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The last name part of `text` (which ends with it): its start in `text` and
+// the name without its brackets or quotes; nullopt when `text` does not end
+// in a name.
+std::optional<std::pair<qsizetype, QString>> lastNamePart(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QChar last = text.back();
+    const QChar opening = last == QLatin1Char(']') ? QLatin1Char('[') : last;
+    if (last == QLatin1Char(']') || last == QLatin1Char('"') || last == QLatin1Char('`')) {
+        const qsizetype start = text.lastIndexOf(opening, text.size() - 2);
+        if (start < 0 || start + 2 >= text.size())
+            return std::nullopt;
+        return std::make_pair(start, text.mid(start + 1, text.size() - start - 2));
+    }
+    qsizetype start = text.size();
+    while (start > 0 && isNameChar(text.at(start - 1)))
+        --start;
+    if (start == text.size() || text.at(start).isDigit())
+        return std::nullopt;
+    return std::make_pair(start, text.mid(start));
+}
+
+} // namespace
+
+QString columnName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    const auto part = lastNamePart(trimmed);
+    return part ? part->second : trimmed;
+}
+
+std::optional<QString> trailingFieldName(const QString &sql)
+{
+    QString text = sql.trimmed();
+    if (!text.endsWith(QLatin1Char('=')))
+        return std::nullopt;
+    text.chop(1);
+    text = text.trimmed();
+    const auto part = lastNamePart(text);
+    if (!part || part->second.trimmed().isEmpty())
+        return std::nullopt;
+    // Before the name: a blank, an opening bracket or a table's name and a
+    // dot; a name glued to anything else ("a+b =") is an expression.
+    if (part->first > 0) {
+        const QChar before = text.at(part->first - 1);
+        if (!before.isSpace() && before != QLatin1Char('.') && before != QLatin1Char('('))
+            return std::nullopt;
+    }
+    return part->second;
 }
 
 // A value joined into a node text: numbers in plain digits, dates in the

@@ -30,6 +30,15 @@ std::optional<qint16> toShort(const QString &text);
 // A record key read from a row: whole numbers only.
 std::optional<qlonglong> toKey(const QVariant &value);
 
+// A field name as the column's own name: without a table in front of it
+// ("EventRegistration.EventRegID") and without brackets, quotes or grave
+// accents around it.
+QString columnName(const QString &name);
+
+// The field that a text ending in "<fieldname> =" compares with the key put
+// after it, as its column name; nullopt when the text does not end so.
+std::optional<QString> trailingFieldName(const QString &sql);
+
 // A value joined into a node text: numbers in plain digits, dates in the
 // short form, an empty value as empty text.
 QString valueText(const QVariant &value);

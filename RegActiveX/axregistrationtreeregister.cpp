@@ -10,6 +10,7 @@
 #include "treeview.h"
 #include "treeviewerror.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace AXRegistrationTreeHelpers;
@@ -161,7 +162,12 @@ void AXRegistrationTree::AssignSubEventToSuperEvent(qint16 subId, qint16 superId
             factory.rs_CommandType(AdoRecordset::CmdText);
             factory.rs_Cursor_Type(AdoRecordset::OpenStatic);
             const std::shared_ptr<AdoRecordset> rs = factory.NewQV_rs(m_Conn);
-            if (!rs)
+            if (!rs || !rs->isOpen())
+                throw StepFailure{};
+            // The text decides where the row goes: it must be the assignment
+            // rows, the sub event's and the super event's fields at positions
+            // 1 and 2, as the control's field properties name them.
+            if (!isAssignmentRowset(*rs, 1, 2))
                 throw StepFailure{};
             if (!(rs->addNew() && rs->setValue(1, QVariant(subId)) && rs->setValue(2, QVariant(superId))
                   && rs->updateBatch(AdoRecordset::AffectAll) && rs->requery(-1))) {
@@ -210,6 +216,8 @@ void AXRegistrationTree::UnassignSelected(qint16 which)
                            : QStringLiteral(" within the right-hand tree.")));
         return;
     }
+    // The event under which the assignment was chosen.
+    const QString parentKey = selected->parent() ? selected->parent()->key() : QString();
     const std::optional<qint16> assignment = toShort(key.mid(1));
     if (!assignment) {
         warn(failed);
@@ -231,7 +239,10 @@ void AXRegistrationTree::UnassignSelected(qint16 which)
         factory.rs_CommandType(AdoRecordset::CmdText);
         factory.rs_Cursor_Type(AdoRecordset::OpenStatic);
         const std::shared_ptr<AdoRecordset> rs = factory.NewQV_rs(m_Conn);
-        if (!rs || rs->recordCount() == 0) {
+        // The text decides what is deleted: only the one assignment row that
+        // holds the chosen key in the field the text ends with, and links the
+        // event whose child was chosen.
+        if (!rs || !rs->isOpen() || !isChosenAssignment(*rs, *assignment, which, parentKey)) {
             warn(QStringLiteral("The selected item could not be located in the database."));
             return;
         }
@@ -250,6 +261,37 @@ void AXRegistrationTree::UnassignSelected(qint16 which)
             other->removeAt(node->index());
     } catch (const TreeViewError &) {
     }
+}
+
+bool AXRegistrationTree::isAssignmentRowset(const AdoRecordset &rs, int subPosition, int superPosition) const
+{
+    if (rs.fieldCount() <= std::max(subPosition, superPosition))
+        return false;
+    const auto same = [](const QString &a, const QString &b) {
+        return !a.isEmpty() && columnName(a).compare(columnName(b), Qt::CaseInsensitive) == 0;
+    };
+    return same(rs.fieldName(subPosition), m_EventRegSubEventKeyField)
+        && same(rs.fieldName(superPosition), m_EventRegSuperEventKeyField);
+}
+
+bool AXRegistrationTree::isChosenAssignment(AdoRecordset &rs, qint16 assignment, qint16 which,
+                                            const QString &parentKey) const
+{
+    const std::optional<QString> keyField = trailingFieldName(m_DelEventRegSQL);
+    if (!keyField || rs.recordCount() != 1 || !rs.moveFirst())
+        return false;
+    const int keyIndex = rs.fieldIndex(*keyField);
+    if (keyIndex < 0 || toKey(rs.value(keyIndex)) != qlonglong(assignment))
+        return false;
+    // An assignment row, of the event under which the child was chosen: the
+    // sub event in the left tree, the super event in the right one.
+    const int subIndex = rs.fieldIndex(columnName(m_EventRegSubEventKeyField));
+    const int superIndex = rs.fieldIndex(columnName(m_EventRegSuperEventKeyField));
+    if (subIndex < 0 || superIndex < 0)
+        return false;
+    bool ok = false;
+    const qlonglong event = parentKey.mid(1).toLongLong(&ok);
+    return ok && toKey(rs.value(which == 1 ? subIndex : superIndex)) == event;
 }
 
 void AXRegistrationTree::ShowAutoRegistration(qint16 subId, qint16 superId)

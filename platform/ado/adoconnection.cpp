@@ -3,11 +3,13 @@
 #include "connectionstring.h"
 #include "jetsql.h"
 #include "logindialog.h"
+#include "messageservice.h"
 #include "protect.h"
 
 #include <libpq-fe.h>
 
 #include <QAtomicInt>
+#include <atomic>
 #include <QSqlDriver>
 #include <QFileInfo>
 #include <QSqlError>
@@ -16,6 +18,9 @@
 namespace {
 
 QAtomicInt g_connectionCounter;
+// The user has been told that the program works with a role beyond the
+// training data; once per run is enough.
+std::atomic<bool> g_privilegedRoleTold{false};
 
 const QString kSqlite = QStringLiteral("SQLite");
 const QString kPostgres = QStringLiteral("PostgreSQL");
@@ -231,7 +236,35 @@ bool AdoConnection::open(const QString &text, const QString &user, const QString
             out.setValue(QStringLiteral("Password"), kept);
     }
     m_connectionString = out.toString();
+
+    QString role;
+    if (postgres && !g_privilegedRoleTold.load() && privilegedRole(&role) && !g_privilegedRoleTold.exchange(true))
+        MessageService::notify(
+            QStringLiteral("Quorvia"),
+            QStringLiteral("Quorvia is connected to the database server as %1, which is a superuser or may "
+                           "replicate. Such a role can change the server beyond the training data; ask the "
+                           "server's administrator for a role that is neither.")
+                .arg(role),
+            MessageService::Exclamation);
     return true;
+}
+
+bool AdoConnection::privilegedRole(QString *role) const
+{
+    if (!m_open || m_engine != QLatin1String("postgresql"))
+        return false;
+    // A member may take on the other role's rights (SET ROLE, or set_config
+    // from a query): the role's memberships count as its own.
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT session_user::text, COALESCE(bool_or(r.rolsuper OR r.rolreplication), false) "
+                               "FROM pg_roles r WHERE pg_has_role(session_user, r.oid, 'MEMBER')"))
+        || !q.next())
+        return false;
+    if (role)
+        *role = q.value(0).toString();
+    const bool privileged = q.value(1).toBool();
+    q.finish();
+    return privileged;
 }
 
 bool AdoConnection::serverLost() const

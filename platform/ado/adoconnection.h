@@ -77,6 +77,14 @@ public:
     // login prompt asks for it when the text is opened again.
     static QString persistedText(const QString &text);
 
+    // On the server: whether the session's role reaches beyond the training
+    // data: it is a superuser or may replicate, or it may take on a role that
+    // is or may (a superuser's or a replication role's member). `role` gets
+    // the session's role. False on SQLite, when closed, and when the server
+    // does not answer. Opening a connection with such a role tells the user
+    // once per program run (a notice, MessageService::notify).
+    bool privilegedRole(QString *role = nullptr) const;
+
     // Whether the server has closed this open connection's session (it went
     // away or was restarted); always false for SQLite.
     bool serverLost() const;

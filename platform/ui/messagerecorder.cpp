@@ -12,11 +12,14 @@ MessageRecorder::MessageRecorder()
             return MessageService::ResultOk;
         return m_answers.isEmpty() ? MessageService::ResultNo : m_answers.dequeue();
     });
+    m_previousNotice = MessageService::setNoticeHandler(
+        [this](const MessageService::Message &message) { m_notices.append(message); });
 }
 
 MessageRecorder::~MessageRecorder()
 {
     MessageService::setHandler(std::move(m_previous));
+    MessageService::setNoticeHandler(std::move(m_previousNotice));
 }
 
 QStringList MessageRecorder::texts() const

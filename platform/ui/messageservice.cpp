@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -10,6 +12,12 @@ namespace {
 MessageService::Handler &currentHandler()
 {
     static MessageService::Handler handler;
+    return handler;
+}
+
+MessageService::NoticeHandler &currentNoticeHandler()
+{
+    static MessageService::NoticeHandler handler;
     return handler;
 }
 
@@ -69,6 +77,43 @@ MessageService::Result showModal(const MessageService::Message &message)
     return answer == QMessageBox::Cancel ? MessageService::ResultCancel : MessageService::ResultNo;
 }
 
+// The window a notice belongs to: the active one, else a shown one.
+QWidget *noticeOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible() && w->isWindow() && !qobject_cast<QMessageBox *>(w))
+            return w;
+    return nullptr;
+}
+
+void showNotice(const MessageService::Message &message, bool waited = false)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) {
+        qWarning().noquote() << message.title + QStringLiteral(": ") + boxText(message.text);
+        return;
+    }
+    // Owned by the window the user works in, so that it stays in front of it
+    // and goes with it. Before any window is shown (a connection opened while
+    // the program starts) it waits for the first one, once.
+    QWidget *owner = noticeOwner();
+    if (!owner && !waited) {
+        QTimer::singleShot(0, app, [message]() { showNotice(message, true); });
+        return;
+    }
+    auto *box = new QMessageBox(boxIcon(message.icon), message.title, boxText(message.text), QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!owner)
+        QObject::connect(app, &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
+    box->show();
+}
+
 } // namespace
 
 MessageService::Result MessageService::show(const QString &title, const QString &text, Icon icon,
@@ -84,5 +129,28 @@ MessageService::Handler MessageService::setHandler(Handler handler)
 {
     Handler previous = std::move(currentHandler());
     currentHandler() = std::move(handler);
+    return previous;
+}
+
+void MessageService::notify(const QString &title, const QString &text, Icon icon)
+{
+    const Message message{text, title, icon, Ok};
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // Windows belong to the user-interface thread.
+        QMetaObject::invokeMethod(app, [title, text, icon]() { notify(title, text, icon); }, Qt::QueuedConnection);
+        return;
+    }
+    const NoticeHandler handler = currentNoticeHandler();
+    if (handler)
+        handler(message);
+    else
+        showNotice(message);
+}
+
+MessageService::NoticeHandler MessageService::setNoticeHandler(NoticeHandler handler)
+{
+    NoticeHandler previous = std::move(currentNoticeHandler());
+    currentNoticeHandler() = std::move(handler);
     return previous;
 }

@@ -1,4 +1,5 @@
 #include "axregistrationtree.h"
+#include "axregistrationtreehelpers.h"
 
 #include <QLabel>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void findCriterion();
     void treeCaption_data();
     void treeCaption();
+    void trailingFieldName_data();
+    void trailingFieldName();
 };
 
 namespace {
@@ -250,6 +253,45 @@ void TestRegCtlSql::treeCaption()
     // The headings follow the captions.
     QCOMPARE(control.label1()->text(), control.TreeCaption(QStringLiteral("tree1")));
     QCOMPARE(control.label2()->text(), control.TreeCaption(QStringLiteral("tree2")));
+}
+
+void TestRegCtlSql::trailingFieldName_data()
+{
+    // The un-assign text ends in "<fieldname> =", the key is put after it.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");  // empty: the text does not end so
+
+    QTest::newRow("default") << "SELECT * FROM EventRegistration WHERE EventRegID =" << "EventRegID";
+    QTest::newRow("blanks around") << "  SELECT * FROM EventRegistration WHERE EventRegID   =   " << "EventRegID";
+    QTest::newRow("no blank before =") << "SELECT * FROM EventRegistration WHERE EventRegID=" << "EventRegID";
+    QTest::newRow("bracketed") << "SELECT * FROM [EventRegistration] WHERE [EventRegID] =" << "EventRegID";
+    QTest::newRow("bracketed with a blank") << "SELECT * FROM T WHERE [Event Reg ID] =" << "Event Reg ID";
+    QTest::newRow("quoted") << "SELECT * FROM EventRegistration WHERE \"EventRegID\" =" << "EventRegID";
+    QTest::newRow("grave accents") << "SELECT * FROM EventRegistration WHERE `EventRegID` =" << "EventRegID";
+    QTest::newRow("table-qualified") << "SELECT * FROM EventRegistration WHERE EventRegistration.EventRegID =" << "EventRegID";
+    QTest::newRow("qualified, bracketed") << "SELECT * FROM EventRegistration WHERE [EventRegistration].[EventRegID] ="
+                                          << "EventRegID";
+    QTest::newRow("in a parenthesis") << "SELECT * FROM EventRegistration WHERE (EventRegID =" << "EventRegID";
+    QTest::newRow("ends in an inequality") << "SELECT * FROM Participant WHERE ParticipantNumber = 5 OR 0 <>" << "";
+    QTest::newRow("less or equal") << "SELECT * FROM EventRegistration WHERE EventRegID <=" << "";
+    QTest::newRow("greater or equal, spaced") << "SELECT * FROM EventRegistration WHERE EventRegID > =" << "";
+    QTest::newRow("not equal") << "SELECT * FROM EventRegistration WHERE EventRegID !=" << "";
+    QTest::newRow("a number before =") << "SELECT * FROM EventRegistration WHERE 0 =" << "";
+    QTest::newRow("an expression before =") << "SELECT * FROM EventRegistration WHERE 1+EventRegID =" << "";
+    QTest::newRow("a text before =") << "SELECT * FROM EventRegistration WHERE 'x' =" << "";
+    QTest::newRow("empty brackets") << "SELECT * FROM EventRegistration WHERE [] =" << "";
+    QTest::newRow("no =") << "SELECT * FROM EventRegistration WHERE EventRegID" << "";
+    QTest::newRow("= alone") << "=" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestRegCtlSql::trailingFieldName()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    const std::optional<QString> found = AXRegistrationTreeHelpers::trailingFieldName(sql);
+    QCOMPARE(found.value_or(QString()), field);
+    QCOMPARE(found.has_value(), !field.isEmpty());
 }
 
 QTEST_MAIN(TestRegCtlSql)

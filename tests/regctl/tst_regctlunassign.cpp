@@ -24,6 +24,8 @@ private slots:
     void newRefusesSelections_data();
     void newRefusesSelections();
     void overlongKeyIsADatabaseError();
+    void assignWithFieldNamesSpelledOtherwise_data();
+    void assignWithFieldNamesSpelledOtherwise();
 
 private:
     int count(const QString &sql);
@@ -88,15 +90,24 @@ void TestRegCtlUnassign::openNode(TreeView *tree, const QString &key)
 void TestRegCtlUnassign::unassignRemovesRowAndNodes_data()
 {
     QTest::addColumn<int>("which");
-    QTest::newRow("from the left tree") << 1;
-    QTest::newRow("from the right tree") << 2;
+    QTest::addColumn<QString>("sql");  // DelEventRegSQL; empty: the default
+    QTest::newRow("from the left tree") << 1 << QString();
+    QTest::newRow("from the right tree") << 2 << QString();
+    QTest::newRow("bracketed names") << 1 << QStringLiteral("SELECT * FROM [EventRegistration] WHERE [EventRegID] =");
+    QTest::newRow("table-qualified field, blanks after =")
+        << 2 << QStringLiteral("SELECT * FROM EventRegistration WHERE EventRegistration.EventRegID =   ");
+    QTest::newRow("some fields, in another order")
+        << 1 << QStringLiteral("SELECT SuperEventID, EventRegID, SubEventID FROM EventRegistration WHERE EventRegID =");
 }
 
 void TestRegCtlUnassign::unassignRemovesRowAndNodes()
 {
     QFETCH(int, which);
+    QFETCH(QString, sql);
     MessageRecorder recorder;
     connectControl(2);
+    if (!sql.isEmpty())
+        m_control->setDelEventRegSQL(sql);
     TreeView *left = m_control->treeView1();
     TreeView *right = m_control->treeView2();
     // Assignment 201: class 10 in course 20, shown under both.
@@ -204,6 +215,43 @@ void TestRegCtlUnassign::overlongKeyIsADatabaseError()
     QCOMPARE(recorder.texts().size(), 1);
     QVERIFY(recorder.texts().first().startsWith(QStringLiteral("A database error occurred.\r")));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Registration")), before);
+}
+
+void TestRegCtlUnassign::assignWithFieldNamesSpelledOtherwise_data()
+{
+    QTest::addColumn<QString>("subField");
+    QTest::addColumn<QString>("superField");
+    QTest::addColumn<QString>("sql");  // AssignSubEventSuperEventSQL; empty: the default
+    QTest::newRow("defaults") << QString() << QString() << QString();
+    QTest::newRow("other case") << QStringLiteral("subeventid") << QStringLiteral("SUPEREVENTID") << QString();
+    QTest::newRow("bracketed, table-qualified")
+        << QStringLiteral("[SubEventID]") << QStringLiteral("EventRegistration.SuperEventID") << QString();
+    QTest::newRow("bracketed text") << QString() << QString() << QStringLiteral("SELECT * FROM [EventRegistration]");
+}
+
+// The check that the assignment rowset is the assignment table lets every
+// spelling of its field names through.
+void TestRegCtlUnassign::assignWithFieldNamesSpelledOtherwise()
+{
+    QFETCH(QString, subField);
+    QFETCH(QString, superField);
+    QFETCH(QString, sql);
+    MessageRecorder recorder;
+    connectControl(2);
+    if (!subField.isEmpty())
+        m_control->setEventRegSubEventKeyField(subField);
+    if (!superField.isEmpty())
+        m_control->setEventRegSuperEventKeyField(superField);
+    if (!sql.isEmpty())
+        m_control->setAssignSubEventSuperEventSQL(sql);
+    TreeView *left = m_control->treeView1();
+    TreeView *right = m_control->treeView2();
+    left->setSelectedItem(left->item(QStringLiteral("T11")));
+    right->setSelectedItem(right->item(QStringLiteral("D21")));
+    m_control->RegisterSelected();
+    QCOMPARE(recorder.texts(), QStringList({QStringLiteral("Do you want to attempt automatic registration?")}));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EventRegistration WHERE SubEventID = 11 AND SuperEventID = 21")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EventRegistration")), int(RegCtlFixture::assignments().size()) + 1);
 }
 
 QTEST_MAIN(TestRegCtlUnassign)

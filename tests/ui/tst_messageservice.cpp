@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -28,7 +29,22 @@ private slots:
     void defaultHandlerShowsModalBox();
     void boxShowsPlainTextWithLineBreaks_data();
     void boxShowsPlainTextWithLineBreaks();
+    void recorderKeepsNoticesApart();
+    void noticeLeavesTheWorkGoingOn();
+    void noticeBeforeAnyWindowWaitsForOne();
+
+private:
+    static QList<QMessageBox *> shownBoxes();
 };
+
+QList<QMessageBox *> tst_MessageService::shownBoxes()
+{
+    QList<QMessageBox *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            found.append(box);
+    return found;
+}
 
 void tst_MessageService::recorderCaptures_data()
 {
@@ -241,6 +257,76 @@ void tst_MessageService::boxShowsPlainTextWithLineBreaks()
     MessageService::show(QStringLiteral("Quorvia"), text, MessageService::Exclamation);
     QCOMPARE(seenFormat, Qt::PlainText);
     QCOMPARE(seenText, shown);
+}
+
+void tst_MessageService::recorderKeepsNoticesApart()
+{
+    MessageService::NoticeHandler previous = MessageService::setNoticeHandler(nullptr);
+    {
+        MessageRecorder recorder;
+        MessageService::notify(QStringLiteral("Quorvia"), QStringLiteral("Told once."), MessageService::Exclamation);
+        MessageService::show(QStringLiteral("Quorvia"), QStringLiteral("A box."));
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("A box.")});
+        QCOMPARE(recorder.notices().size(), 1);
+        QCOMPARE(recorder.notices().first().text, QStringLiteral("Told once."));
+        QCOMPARE(recorder.notices().first().title, QStringLiteral("Quorvia"));
+        QCOMPARE(recorder.notices().first().icon, MessageService::Exclamation);
+        recorder.clear();
+        QVERIFY(recorder.notices().isEmpty());
+    }
+    // The recorder gives the notices back to the handler it found.
+    QVERIFY(!MessageService::setNoticeHandler(previous));
+}
+
+void tst_MessageService::noticeLeavesTheWorkGoingOn()
+{
+    QWidget work;
+    work.resize(300, 200);
+    work.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&work));
+    QVERIFY(shownBoxes().isEmpty());
+
+    // Returns at once, with the box shown and no event loop of its own.
+    MessageService::notify(QStringLiteral("Quorvia"), QStringLiteral("Connected as <b>admin</b>.\rAsk for another role."),
+                           MessageService::Exclamation);
+    const QList<QMessageBox *> shown = shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QPointer<QMessageBox> box = shown.first();
+    QCOMPARE(box->window()->parentWidget(), &work);
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(box->windowTitle(), QStringLiteral("Quorvia"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->text(), QStringLiteral("Connected as <b>admin</b>.\nAsk for another role."));
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The other window still takes input while the notice is up.
+    QVERIFY(work.isEnabled());
+
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(box.isNull());
+}
+
+// A connection opened while the program starts, before its window shows:
+// the notice waits for that window, so that it does not end up behind it.
+void tst_MessageService::noticeBeforeAnyWindowWaitsForOne()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!w->isVisible());
+    MessageService::notify(QStringLiteral("Quorvia"), QStringLiteral("Told at start."), MessageService::Exclamation);
+    QVERIFY(shownBoxes().isEmpty());
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(shownBoxes().size(), 1);
+    QPointer<QMessageBox> box = shownBoxes().first();
+    QCOMPARE(box->parentWidget(), &main);
+    QCOMPARE(box->text(), QStringLiteral("Told at start."));
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(box.isNull());
 }
 
 QTEST_MAIN(tst_MessageService)
