@@ -209,6 +209,11 @@ bool AdoReading::isRunning()
     return running > 0;
 }
 
+bool AdoReading::isAnswering()
+{
+    return inHandler;
+}
+
 QString AdoReading::stoppedText()
 {
     return QStringLiteral("The reading of the data was stopped before it ended. Nothing was read.");

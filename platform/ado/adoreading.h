@@ -65,6 +65,8 @@ public:
     static void interrupt();
     // Whether a reading is running (its statement running or its rows being read).
     static bool isRunning();
+    // Whether the busy handler is running, during which no reading starts.
+    static bool isAnswering();
 
     // What a stopped reading says.
     static QString stoppedText();

@@ -1019,6 +1019,10 @@ bool AdoRecordset::fetchDeferred()
 {
     if (!m_open || !m_d->deferred)
         return true;
+    // A window repainting while another reading runs: the rows are read
+    // when they are next asked for.
+    if (AdoReading::isAnswering())
+        return false;
     m_d->deferred = false;
     // The rows added meanwhile: written ones are among the rows read now
     // (found again by their key), unwritten ones follow them.
