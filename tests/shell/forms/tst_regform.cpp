@@ -878,6 +878,9 @@ void TestRegForm::designedInPlace()
 // stored, then the window closes; nothing is asked and nothing lost.
 void TestRegForm::closedWhileDesigningStoresTheDesign()
 {
+    // The window opens the shared connection: its login is answered as typed.
+    const LoginDialog::Hook previous = LoginDialog::setHook([](LoginDialog &) { return true; });
+    const auto restore = qScopeGuard([&] { LoginDialog::setHook(previous); });
     TqvMainForm main;
     main.sharedConnection()->setConnectionString(m_fixture.connectionString());
     ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), 0);
