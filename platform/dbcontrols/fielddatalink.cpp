@@ -63,6 +63,14 @@ bool FieldDataLink::canModify() const
     return ds->isEditing() || (m_source->autoEdit() && ds->canModify());
 }
 
+bool FieldDataLink::edit()
+{
+    DataField *f = field();
+    if (!f || f->isReadOnly())
+        return false;
+    return dataSet()->isEditing() || m_source->edit();
+}
+
 bool FieldDataLink::setValue(const QVariant &value)
 {
     m_errorText.clear();

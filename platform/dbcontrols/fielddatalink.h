@@ -34,6 +34,11 @@ public:
     // or the text read by the field's type; false shows nothing and leaves
     // the data set's message in errorText().
     bool setValue(const QVariant &value);
+    // Puts the data set into edit state as the data source allows, as the
+    // first change typed into a control does, so that what follows the state
+    // (a navigator's Post and Cancel) shows it from that key on. True when
+    // the data set is editing or inserting.
+    bool edit();
     bool setText(const QString &text);
     QString errorText() const { return m_errorText; }
 

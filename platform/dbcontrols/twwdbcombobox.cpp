@@ -17,8 +17,10 @@ TwwDBComboBox::TwwDBComboBox(QWidget *parent)
         if (!m_showing && !isEditable())
             commit();
     });
-    if (lineEdit())
+    if (lineEdit()) {
         connect(lineEdit(), &QLineEdit::editingFinished, this, &TwwDBComboBox::commit);
+        connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBComboBox::startEdit);
+    }
 }
 
 TwwDBComboBox::~TwwDBComboBox()
@@ -27,8 +29,10 @@ TwwDBComboBox::~TwwDBComboBox()
     // after the control's own part: what they signal from then on (the
     // combo's own text change as its list goes) must not reach it.
     disconnect(m_link, nullptr, this, nullptr);
-    if (lineEdit())
+    if (lineEdit()) {
         disconnect(lineEdit(), &QLineEdit::editingFinished, this, &TwwDBComboBox::commit);
+        disconnect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBComboBox::startEdit);
+    }
     disconnect(this, &QComboBox::currentTextChanged, this, nullptr);
 }
 
@@ -54,8 +58,10 @@ void TwwDBComboBox::setStyle(ComboStyle style)
 {
     m_style = style;
     setEditable(style == csDropDown);
-    if (lineEdit())
+    if (lineEdit()) {
         connect(lineEdit(), &QLineEdit::editingFinished, this, &TwwDBComboBox::commit, Qt::UniqueConnection);
+        connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBComboBox::startEdit, Qt::UniqueConnection);
+    }
     showValue();
 }
 
@@ -95,6 +101,24 @@ void TwwDBComboBox::showValue()
         setEditText(text);
     setEnabled(m_link->dataSource() == nullptr || f != nullptr);
     m_showing = false;
+}
+
+void TwwDBComboBox::startEdit()
+{
+    AdoDataSet *ds = m_link->dataSet();
+    if (m_showing || !m_link->field() || !ds || ds->isEditing() || !lineEdit())
+        return;
+    // Going into edit state shows the field anew: what was typed is kept.
+    const QString typed = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    if (!m_link->edit())
+        return;
+    if (lineEdit()->text() != typed) {
+        m_showing = true;
+        setEditText(typed);
+        m_showing = false;
+    }
+    lineEdit()->setCursorPosition(cursor);
 }
 
 void TwwDBComboBox::commit()

@@ -49,6 +49,8 @@ public:
 
 private:
     void showValue();
+    // The data set into edit state at the first change typed, keeping it.
+    void startEdit();
     void fillItems();
 
     FieldDataLink *m_link;

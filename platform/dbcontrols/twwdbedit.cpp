@@ -12,6 +12,7 @@ TwwDBEdit::TwwDBEdit(QWidget *parent)
 {
     connect(m_link, &FieldDataLink::dataChanged, this, &TwwDBEdit::showValue);
     connect(this, &QLineEdit::editingFinished, this, &TwwDBEdit::commit);
+    connect(this, &QLineEdit::textEdited, this, &TwwDBEdit::startEdit);
 }
 
 TwwDBEdit::~TwwDBEdit()
@@ -46,6 +47,25 @@ void TwwDBEdit::showValue()
     setReadOnly(m_alwaysReadOnly || (m_link->dataSource() && (!f || !m_link->canModify())));
     setEnabled(!m_link->dataSource() || f);
     m_showing = false;
+}
+
+void TwwDBEdit::startEdit()
+{
+    AdoDataSet *ds = m_link->dataSet();
+    if (m_showing || !m_link->field() || !ds || ds->isEditing())
+        return;
+    // Going into edit state shows the field anew: what was typed, and where
+    // the cursor stands, are kept.
+    const QString typed = text();
+    const int cursor = cursorPosition();
+    if (!m_link->edit())
+        return;
+    if (text() != typed) {
+        m_showing = true;
+        setText(typed);
+        m_showing = false;
+    }
+    setCursorPosition(cursor);
 }
 
 bool TwwDBEdit::commit()

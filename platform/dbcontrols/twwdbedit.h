@@ -7,8 +7,9 @@
 
 
 // An edit box that shows and edits one field of the current row, with the
-// field's edit mask or one of its own. The value goes to the field when the
-// user leaves the box or presses Enter; Escape shows the field's value again.
+// field's edit mask or one of its own. The first change typed puts the data
+// set into edit state; the value goes to the field when the user leaves the
+// box or presses Enter; Escape shows the field's value again.
 class TwwDBEdit : public QLineEdit
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ protected:
 
 private:
     void showValue();
+    // The data set into edit state at the first change typed, keeping it.
+    void startEdit();
 
     FieldDataLink *m_link;
     QString m_editMask;

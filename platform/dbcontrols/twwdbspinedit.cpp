@@ -2,6 +2,8 @@
 
 #include "dbmessage.h"
 
+#include <QLineEdit>
+
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,7 @@ TwwDBSpinEdit::TwwDBSpinEdit(QWidget *parent)
     applyRange(this);
     connect(m_link, &FieldDataLink::dataChanged, this, &TwwDBSpinEdit::showValue);
     connect(this, &QDoubleSpinBox::editingFinished, this, &TwwDBSpinEdit::commit);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBSpinEdit::startEdit);
 }
 
 TwwDBSpinEdit::~TwwDBSpinEdit()
@@ -20,6 +23,7 @@ TwwDBSpinEdit::~TwwDBSpinEdit()
     // The link is a part of this control and goes after the control's own
     // part: what it signals from then on must not reach it.
     disconnect(m_link, nullptr, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBSpinEdit::startEdit);
 }
 
 void TwwDBSpinEdit::applyRange(QDoubleSpinBox *box) const
@@ -68,6 +72,24 @@ void TwwDBSpinEdit::showValue()
         clear();
     setEnabled(m_link->dataSource() == nullptr || f != nullptr);
     m_showing = false;
+}
+
+void TwwDBSpinEdit::startEdit()
+{
+    AdoDataSet *ds = m_link->dataSet();
+    if (m_showing || !m_link->field() || !ds || ds->isEditing())
+        return;
+    // Going into edit state shows the field anew: what was typed is kept.
+    const QString typed = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    if (!m_link->edit())
+        return;
+    if (lineEdit()->text() != typed) {
+        m_showing = true;
+        lineEdit()->setText(typed);
+        m_showing = false;
+    }
+    lineEdit()->setCursorPosition(cursor);
 }
 
 void TwwDBSpinEdit::commit()

@@ -41,6 +41,8 @@ public:
 private:
     void applyRange(QDoubleSpinBox *box) const;
     void showValue();
+    // The data set into edit state at the first change typed, keeping it.
+    void startEdit();
 
     FieldDataLink *m_link;
     double m_min = 0;

@@ -10,6 +10,12 @@ QString &lastFolder()
     static QString folder;
     return folder;
 }
+
+RecentFolder::Save &saveSlot()
+{
+    static RecentFolder::Save save;
+    return save;
+}
 } // namespace
 
 QString RecentFolder::initialDir()
@@ -24,6 +30,17 @@ QString RecentFolder::initialDir()
 
 void RecentFolder::remember(const QString &chosenFile)
 {
-    if (!chosenFile.isEmpty())
-        lastFolder() = QFileInfo(chosenFile).absolutePath();
+    if (chosenFile.isEmpty())
+        return;
+    lastFolder() = QFileInfo(chosenFile).absolutePath();
+    if (saveSlot())
+        saveSlot()(lastFolder());
+}
+
+void RecentFolder::setStore(Load load, Save save)
+{
+    saveSlot() = std::move(save);
+    const QString kept = load ? load() : QString();
+    if (!kept.isEmpty())
+        lastFolder() = kept;
 }

@@ -6,6 +6,7 @@
 #include "registry.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,13 @@ QString stripLeadingBackslash(QString path)
     while (path.startsWith(QLatin1Char('\\')))
         path.remove(0, 1);
     return path;
+}
+
+bool namesItem(const QList<BarLink> &links, const QString &itemName)
+{
+    return std::any_of(links.cbegin(), links.cend(), [&itemName](const BarLink &link) {
+        return link.item.compare(itemName, Qt::CaseInsensitive) == 0;
+    });
 }
 } // namespace
 
@@ -42,6 +50,12 @@ BarItem *BarManager::addItem(const QString &name, const QString &caption, const 
         m_links.insert(name, {});
     }
     connect(barItem, &BarItem::changed, this, [this, barItem] { syncItem(barItem); });
+    // A stored layout that waited for this item puts it where it was placed.
+    const QStringList waiting = m_storedLinks.keys();
+    for (const QString &container : waiting) {
+        if (namesItem(m_storedLinks.value(container), name))
+            applyStored(container);
+    }
     return barItem;
 }
 
@@ -98,17 +112,38 @@ QStringList BarManager::containers() const
     return result;
 }
 
+QList<BarLink> BarManager::present(const QString &container, const QList<BarLink> &links) const
+{
+    QList<BarLink> accepted;
+    for (BarLink link : links) {
+        // A sub-menu may not open itself.
+        BarItem *barItem = item(link.item);
+        if (!barItem || link.item.compare(container, Qt::CaseInsensitive) == 0)
+            continue;
+        link.item = barItem->name();
+        accepted.append(link);
+    }
+    return accepted;
+}
+
 void BarManager::setLinks(const QString &container, const QList<BarLink> &links)
 {
     if (!m_links.contains(container))
         return;
-    QList<BarLink> accepted;
-    for (const BarLink &link : links) {
-        // A sub-menu may not open itself.
-        if (item(link.item) && link.item.compare(container, Qt::CaseInsensitive) != 0)
-            accepted.append(link);
-    }
-    m_links[container] = accepted;
+    // The user's arrangement from now on: no stored one waits any longer.
+    m_storedLinks.remove(container);
+    m_lateLinks.remove(container);
+    m_links[container] = present(container, links);
+    rebuild(container);
+    emit layoutChanged();
+}
+
+void BarManager::applyStored(const QString &container)
+{
+    // Kept until the user changes the container: an item may be added again
+    // (its default link) once it is in place.
+    m_links[container] = present(container, m_storedLinks.value(container))
+                         + present(container, m_lateLinks.value(container));
     rebuild(container);
     emit layoutChanged();
 }
@@ -184,6 +219,8 @@ bool BarManager::loadFromRegistry()
     Registry &registry = Registry::instance();
     if (!registry.keyExists(Hive::CurrentUser, storePath()))
         return true;
+    m_storedLinks.clear();
+    m_lateLinks.clear();
     bool allGood = true;
     for (const QString &container : containers()) {
         const std::optional<RegValue> stored =
@@ -200,17 +237,20 @@ bool BarManager::loadFromRegistry()
             allGood = false;
             continue;
         }
-        QList<BarLink> links;
+        QList<BarLink> storedLinks;
         const QJsonArray array = document.array();
         for (const QJsonValue &entry : array) {
             const QJsonObject object = entry.toObject();
             const QString itemName = object.value(QLatin1String("item")).toString();
-            if (!item(itemName))
+            if (itemName.isEmpty() || itemName.compare(container, Qt::CaseInsensitive) == 0)
                 continue;
-            links.append(BarLink{item(itemName)->name(),
-                                 object.value(QLatin1String("caption")).toString(),
-                                 object.value(QLatin1String("group")).toBool()});
+            storedLinks.append(BarLink{itemName, object.value(QLatin1String("caption")).toString(),
+                                       object.value(QLatin1String("group")).toBool()});
         }
+        const QList<BarLink> links = present(container, storedLinks);
+        // Items added later (the report commands) take their places then.
+        if (links.size() != storedLinks.size())
+            m_storedLinks.insert(container, storedLinks);
         m_links[container] = links;
         rebuild(container);
     }
@@ -226,7 +266,12 @@ bool BarManager::saveToRegistry() const
     bool allGood = true;
     for (const QString &container : containers()) {
         QJsonArray array;
-        for (const BarLink &link : m_links.value(container)) {
+        // A stored layout still waiting for items is kept as it was stored,
+        // so that a run without them (no report library) loses none.
+        const QList<BarLink> links = m_storedLinks.contains(container)
+                                         ? m_storedLinks.value(container) + m_lateLinks.value(container)
+                                         : m_links.value(container);
+        for (const BarLink &link : links) {
             QJsonObject object;
             object.insert(QLatin1String("item"), link.item);
             if (!link.caption.isEmpty())
@@ -248,12 +293,23 @@ void BarManager::markDefaultLayout()
 
 void BarManager::addDefaultLink(const QString &container, const QString &itemName, bool beginGroup)
 {
-    addLink(container, itemName, {}, beginGroup);
-    m_defaultLinks[container].append(m_links.value(container).constLast());
+    if (!m_storedLinks.contains(container)) {
+        addLink(container, itemName, {}, beginGroup);
+        m_defaultLinks[container].append(m_links.value(container).constLast());
+        return;
+    }
+    const BarLink link{item(itemName) ? item(itemName)->name() : itemName, {}, beginGroup};
+    m_defaultLinks[container].append(link);
+    // The stored layout places the items it names; another one joins at the end.
+    if (!namesItem(m_storedLinks.value(container), link.item))
+        m_lateLinks[container].append(link);
+    applyStored(container);
 }
 
 void BarManager::resetLayout()
 {
+    m_storedLinks.clear();
+    m_lateLinks.clear();
     for (auto it = m_defaultLinks.cbegin(); it != m_defaultLinks.cend(); ++it) {
         m_links[it.key()] = it.value();
         rebuild(it.key());

@@ -76,13 +76,18 @@ public:
     void setStoreInRegistry(bool on) { m_storeInRegistry = on; }
     // Reads the arrangement; a missing key (or a container without a stored
     // value) keeps what is there. Returns false when a stored value was damaged.
+    // A stored link whose item does not exist yet (the report commands come
+    // after the layout is read) takes its stored place when the item is
+    // added, and is saved again meanwhile; a change of the container by the
+    // user, or a reset, ends the wait.
     bool loadFromRegistry();
     bool saveToRegistry() const;
 
     // The arrangement as built by the program, before any stored layout.
     void markDefaultLayout();
     // A link the program adds after marking the default layout: it joins the
-    // current layout and the default one, so that a reset keeps it.
+    // current layout and the default one, so that a reset keeps it. Where the
+    // stored layout names the item, the item stands where it was stored.
     void addDefaultLink(const QString &container, const QString &itemName, bool beginGroup = false);
     void resetLayout();
 
@@ -96,6 +101,10 @@ signals:
     void layoutChanged();
 
 private:
+    // The links of `links` whose items exist, named as the items are.
+    QList<BarLink> present(const QString &container, const QList<BarLink> &links) const;
+    // Puts the stored layout of a container that waits for items into place.
+    void applyStored(const QString &container);
     void rebuild(const QString &container);
     void syncItem(BarItem *item);
     QAction *makeAction(const BarLink &link, QWidget *parent);
@@ -112,6 +121,11 @@ private:
     QHash<QString, QMenu *> m_menus;
     QMap<QString, QList<BarLink>> m_links;
     QMap<QString, QList<BarLink>> m_defaultLinks;
+    // Containers whose stored layout named items that did not exist when it
+    // was read, until the user changes them: the layout as stored, and the
+    // links the program added since that the stored layout does not name.
+    QMap<QString, QList<BarLink>> m_storedLinks;
+    QMap<QString, QList<BarLink>> m_lateLinks;
     QHash<QString, QList<QPointer<QAction>>> m_actionsOfItem;
     QHash<QString, QList<QPointer<QAction>>> m_actionsOfContainer;
     QHash<QString, bool> m_barCustomizing;

@@ -72,10 +72,16 @@ void ShowRegForm(const QString &LoaderName, const QString &FormName, qint32 RegT
     form->hide();
     form->setObjectName(FormName);
     if (TAXRegistrationTree *tree = form->RegTree()) {
+        // A closed shared connection (Data Settings closes it, a start may
+        // leave it closed) is opened first, as the next query that needs it
+        // does: otherwise the control would stay unconnected over a database
+        // that opens. When it cannot be opened the user has been told why and
+        // the control stays unconnected.
+        const bool open = main->OpenSharedConnection();
         TADOConnection *shared = main->sharedConnection();
         tree->setConnectionString(shared->connectionString());
         tree->setRegistrationType(RegType);
-        if (shared->connected())
+        if (open)
             tree->setConnected(true);
     }
     main->AddFormToScripts(form, FormName);

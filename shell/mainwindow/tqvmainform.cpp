@@ -1,6 +1,7 @@
 #include "tqvmainform.h"
 
 #include "adoconnection.h"
+#include "adoerror.h"
 #include "baritem.h"
 #include "barmanager.h"
 #include "clockpane.h"
@@ -21,6 +22,7 @@
 #include "objectbroker.h"
 #include "protect.h"
 #include "qvexception.h"
+#include "recentfolder.h"
 #include "registry.h"
 #include "scriptinterruption.h"
 #include "scrollingpane.h"
@@ -66,6 +68,10 @@ constexpr quint16 HelpFinder = 11;
 
 const char *const BarRegistryPath = "\\Software\\Quorvia\\MDIBarManager";
 const char *const DesignerRegistryPath = "\\Software\\Quorvia\\ComponentDesigner";
+// The folder the file dialogs (designs, report PDFs) last used, kept with the
+// program's settings but outside the design store, which design files carry.
+const char *const FoldersRegistryPath = "\\Software\\Quorvia\\FileDialogs";
+const char *const LastFolderValue = "LastFolder";
 const char *const ReportsTypeLib = "TypeLib\\{88EADB76-6492-11D4-BFB9-000000000000}";
 const char *const ListRepsClassId = "{88EADB90-6492-11D4-BFB9-000000000000}";
 const char *const DesignFilter = "Quorvia Design Files|*.qvd";
@@ -465,6 +471,50 @@ void TqvMainForm::bindPropStore()
     m_propStore.bind(
         QStringLiteral("MainForm.Top"), [this] { return QVariant(y()); },
         [this](const QVariant &value) { move(x(), value.toInt()); });
+    // Bounds stored on another screen are fitted onto the one that is there.
+    m_propStore.setOnRestored([this] { FitOntoScreen(); });
+}
+
+QRect TqvMainForm::fittedBounds(const QRect &bounds, const QRect &available)
+{
+    if (!available.isValid())
+        return bounds;
+    QRect fitted = bounds;
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    fitted.setWidth(qMin(fitted.width(), available.width()));
+    fitted.setHeight(qMin(fitted.height(), available.height()));
+    return fitted;
+}
+
+void TqvMainForm::FitOntoScreen()
+{
+    if (isMaximized() || isFullScreen())
+        return;
+    // The frame the window manager adds: known once the window was shown,
+    // else as high as the style's title bar.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull() && !isVisible())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // move() places the frame, resize() the client area.
+    const QRect outer(pos(), size().grownBy(frame));
+    QScreen *screen = QGuiApplication::screenAt(outer.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect fitted = fittedBounds(outer, screen->availableGeometry());
+    if (fitted == outer)
+        return;
+    resize(fitted.size().shrunkBy(frame).expandedTo(minimumSize()));
+    move(fitted.topLeft());
 }
 
 QString TqvMainForm::storedPackageList() const
@@ -492,6 +542,16 @@ void TqvMainForm::FormCreate()
     // 1. Designs, settings and the property store live under the design store key.
     m_propStore.setStoreKey(storeKeyOf(DesignerRegistryPath));
     m_packageList = storedPackageList();
+    // The file dialogs open where the user last was, also after a restart.
+    RecentFolder::setStore(
+        [] {
+            return Registry::instance().stringValue(Hive::CurrentUser, storeKeyOf(FoldersRegistryPath),
+                                                    QString::fromLatin1(LastFolderValue));
+        },
+        [](const QString &folder) {
+            Registry::instance().setString(Hive::CurrentUser, storeKeyOf(FoldersRegistryPath),
+                                           QString::fromLatin1(LastFolderValue), folder);
+        });
 
     // 2. Bar layout.
     m_barManager->setRegistryPath(QString::fromLatin1(BarRegistryPath));
@@ -537,6 +597,24 @@ TADOConnection *TqvMainForm::sharedConnection()
         m_sharedConnection->setLoginPrompt(true);
     }
     return m_sharedConnection;
+}
+
+bool TqvMainForm::OpenSharedConnection()
+{
+    TADOConnection *shared = sharedConnection();
+    if (shared->connected())
+        return true;
+    if (shared->open())
+        return true;
+    // The user who cancelled the login knows why.
+    if (shared->connection()->lastError().number == AdoError::LoginCancelled)
+        return false;
+    const QString why = shared->connectionString().isEmpty()
+                            ? QStringLiteral("No database has been chosen; choose one with File > Data Settings.")
+                            : shared->errorText();
+    showWarning(QStringLiteral("An error occurred establishing a connection to the database.") + QLatin1Char('\r')
+                + why);
+    return false;
 }
 
 AdoConnection *TqvMainForm::ADOConnection()
@@ -789,14 +867,26 @@ void TqvMainForm::mnuDataSettingsClick()
     SetBusyCursor(QStringLiteral("Editing Data Settings."), true);
     auto temporary = std::make_unique<AdoConnection>();
     const QString temporaryName = QStringLiteral("QuorviaDatabase");
+    TADOConnection *shared = sharedConnection();
+    const bool wasOpen = shared->connected();
+    bool replaced = false;
     auto cleanUp = qScopeGuard([&] {
         temporary->close();
         temporary.reset();
+        // Cancelled, confirmed unchanged or failed: the connection gets back
+        // the open state it had, so that neither this run nor the next start
+        // (which restores the stored state) loses a working connection. Its
+        // text holds what opened it: nothing to ask.
+        if (!replaced && wasOpen && m_sharedConnection) {
+            const bool prompt = m_sharedConnection->loginPrompt();
+            m_sharedConnection->setLoginPrompt(false);
+            m_sharedConnection->open();
+            m_sharedConnection->setLoginPrompt(prompt);
+        }
         UnSetBusyCursor();
     });
 
     // Closing tells every data set on the connection first.
-    TADOConnection *shared = sharedConnection();
     shared->close();
     const QString before = shared->connectionString();
     temporary->setConnectionString(before);
@@ -813,6 +903,7 @@ void TqvMainForm::mnuDataSettingsClick()
     const bool changed = confirmed && temporary->connectionString() != before;
 
     if (changed) {
+        replaced = true;
         // Released: the data sets on it are told and let go of it (a form's
         // query opened again says it has no connection); forms opened later
         // find the new one by its name.

@@ -60,9 +60,20 @@ public:
     // replaces it, so keep the component (or its shared pointer), not this.
     AdoConnection *ADOConnection() override;
     bool hasConnection() const { return bool(m_sharedConnection); }
+    // Opens the shared connection when it is closed, as a query that needs
+    // it does (asking for a login where the database has one). When it
+    // cannot be opened the user is told why (not after cancelling the
+    // login). True when the connection is open.
+    bool OpenSharedConnection();
     QString connectionName() const { return m_connectionName; }
 
     PropStore &MainPropStore() { return m_propStore; }
+    // Bounds (with the window's frame) fitted onto a screen's available
+    // area: moved onto it, then shrunk where they are larger than it.
+    static QRect fittedBounds(const QRect &bounds, const QRect &available);
+    // Fits the window onto the screen it stands on (the primary screen when
+    // it stands on none): restored bounds may come from a larger screen.
+    void FitOntoScreen();
     // First run: with no stored connection text, the user's embedded training
     // database (when it exists) becomes the shared connection and is opened.
     // True when it was opened.

@@ -103,5 +103,7 @@ int PropStore::restore() const
             break;
         }
     }
+    if (applied > 0 && m_onRestored)
+        m_onRestored();
     return applied;
 }

@@ -37,6 +37,9 @@ public:
     void setStoreKey(const QString &key) { m_storeKey = key; }
 
     void bind(const QString &property, Getter getter, Setter setter);
+    // Runs after restore() has applied what is stored (when it applied
+    // anything): a step that needs several of the values at once.
+    void setOnRestored(std::function<void()> step) { m_onRestored = std::move(step); }
 
     // Writes the listed properties; false when the store could not be written.
     bool save() const;
@@ -52,4 +55,5 @@ private:
     QString m_storeKey;
     QStringList m_properties;
     QHash<QString, QPair<Getter, Setter>> m_bindings;
+    std::function<void()> m_onRestored;
 };

@@ -16,6 +16,7 @@
 #include "twwdblookupcombo.h"
 #include "twwdblookupcombodlg.h"
 #include "twwdbmonthcalendar.h"
+#include "twwdbnavigator.h"
 #include "twwdbrichedit.h"
 #include "twwdbspinedit.h"
 #include "twwincrementalsearch.h"
@@ -54,6 +55,8 @@ private slots:
     void controlGoesQuietly_data();
     void controlGoesQuietly();
     void comboDialogGoesWithoutWriting();
+    void firstKeyStartsEditing_data();
+    void firstKeyStartsEditing();
 
 private:
     std::unique_ptr<PersonForm> m_form;
@@ -444,4 +447,95 @@ void TestDbEditors::comboDialogGoesWithoutWriting()
 }
 
 QTEST_MAIN(TestDbEditors)
+// The first key typed into an editor puts the data set into edit state, so
+// that a navigator's Post and Cancel are enabled from that key on; what was
+// typed stays where it was typed, and Cancel takes it back.
+void TestDbEditors::firstKeyStartsEditing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("edit box") << "edit" << "Name" << "x" << "Smithx" << "Smithx";
+    QTest::newRow("edit box, a date") << "edit" << "Born" << "" << "" << "";
+    QTest::newRow("edit box, backspace") << "edit" << "Name" << "<backspace>" << "Smit" << "Smit";
+    QTest::newRow("drop-down combo box") << "combo" << "Name" << "y" << "Smithy" << "Smithy";
+    QTest::newRow("spin editor") << "spin" << "Age" << "1" << "401" << "401";
+}
+
+void TestDbEditors::firstKeyStartsEditing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    auto *navigator = new TwwDBNavigator(m_window);
+    navigator->setDataSource(m_source);
+    QWidget *editor = nullptr;
+    QLineEdit *box = nullptr;
+    if (kind == QLatin1String("edit")) {
+        auto *edit = new TwwDBEdit(m_window);
+        edit->setDataSource(m_source);
+        edit->setDataField(field);
+        editor = box = edit;
+    } else if (kind == QLatin1String("combo")) {
+        auto *combo = new TwwDBComboBox(m_window);
+        combo->setItems({"Smith", "Jones"});
+        combo->setStyle(TwwDBComboBox::csDropDown);
+        combo->setDataSource(m_source);
+        combo->setDataField(field);
+        editor = combo;
+        box = combo->lineEdit();
+    } else {
+        auto *spin = new TwwDBSpinEdit(m_window);
+        spin->setMaxValue(1000);
+        spin->setDataSource(m_source);
+        spin->setDataField(field);
+        editor = spin;
+        box = spin->findChild<QLineEdit *>();
+    }
+    QVERIFY(box);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(m_query->open());
+    TwwNavButton *post = navigator->button(TwwNavButton::nbsPost);
+    TwwNavButton *cancel = navigator->button(TwwNavButton::nbsCancel);
+    QVERIFY(post && cancel);
+    QVERIFY(!post->isEnabled() && !cancel->isEnabled());
+    editor->setFocus();
+    const QString before = box->text();
+    box->setCursorPosition(int(box->text().size()));
+    if (keys.isEmpty()) {
+        // a date typed over: the first digit starts editing
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_1);
+        QCOMPARE(m_query->state(), AdoDataSet::Edit);
+        QVERIFY(box->text().startsWith(QLatin1Char('1')));
+    } else if (keys == QLatin1String("<backspace>")) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(box, keys);
+    }
+    QCOMPARE(m_query->state(), AdoDataSet::Edit);
+    QVERIFY(post->isEnabled());
+    QVERIFY(cancel->isEnabled());
+    if (!shown.isEmpty()) {
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(box->cursorPosition(), int(shown.size()));
+        // the value reaches the field when the box is left, and is posted
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(m_query->post());
+        QCOMPARE(db(QStringLiteral("SELECT %1 FROM Person WHERE ID = 1").arg(field)), stored);
+    } else {
+        // Cancel takes the typing back
+        navigator->buttonClicked(TwwNavButton::nbsCancel);
+        QCOMPARE(m_query->state(), AdoDataSet::Browse);
+        QCOMPARE(box->text(), before);
+        QVERIFY(!post->isEnabled());
+    }
+    QVERIFY(m_messages->messages().isEmpty());
+}
+
 #include "tst_dbeditors.moc"

@@ -39,6 +39,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -688,26 +689,35 @@ void TestRegForm::designLimits()
 }
 
 // Opened as the Registration commands open it: the control gets the shared
-// connection's text and the command's type, and is connected only when the
-// shared connection is open at that moment.
+// connection's text and the command's type, and is connected when the shared
+// connection is open. A closed shared connection is opened first, as a query
+// that needs it does; when it cannot be opened the user is told why and the
+// control stays unconnected with empty trees.
 void TestRegForm::openedFromTheCommand_data()
 {
     QTest::addColumn<bool>("sharedOpen");
+    QTest::addColumn<bool>("databaseThere");
     QTest::addColumn<int>("regType");
-    QTest::newRow("shared connection closed") << false << 0;
-    QTest::newRow("shared connection open") << true << 1;
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("shared connection closed") << false << true << 0 << true;
+    QTest::newRow("shared connection open") << true << true << 1 << true;
+    QTest::newRow("shared connection closed, database missing") << false << false << 2 << false;
 }
 
 void TestRegForm::openedFromTheCommand()
 {
     QFETCH(bool, sharedOpen);
+    QFETCH(bool, databaseThere);
     QFETCH(int, regType);
+    QFETCH(bool, connected);
     // The login the shared connection asks for is answered as typed.
     const LoginDialog::Hook previous = LoginDialog::setHook([](LoginDialog &) { return true; });
     const auto restore = qScopeGuard([&] { LoginDialog::setHook(previous); });
     TqvMainForm main;
     TADOConnection *shared = main.sharedConnection();
-    shared->setConnectionString(m_fixture.connectionString());
+    QTemporaryDir dir;
+    const QString missing = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("missing.db"));
+    shared->setConnectionString(databaseThere ? m_fixture.connectionString() : missing);
     if (sharedOpen)
         QVERIFY(shared->open());
     ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), regType);
@@ -715,13 +725,23 @@ void TestRegForm::openedFromTheCommand()
     QVERIFY(form);
     QSignalSpy loaded(form.data(), &TqvRegFormDes::OnRegFormLoaded);
     QTRY_COMPARE(loaded.size(), 1);
-    QCOMPARE(form->RegTree()->ConnectedYN(), sharedOpen);
+    QCOMPARE(shared->connected(), connected);
+    QCOMPARE(form->RegTree()->ConnectedYN(), connected);
     QCOMPARE(form->RegTree()->ConnectionString(), shared->connectionString());
     QCOMPARE(int(form->RegTree()->RegType()), regType);
     auto *left = form->RegTree()->ControlInterface()->findChild<QAbstractItemView *>(QStringLiteral("TreeView1"));
     QVERIFY(left);
-    QCOMPARE(left->model()->rowCount() > 0, sharedOpen);
-    QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    QCOMPARE(left->model()->rowCount() > 0, connected);
+    if (connected) {
+        QVERIFY2(m_recorder->messages().isEmpty(), qPrintable(m_recorder->texts().join(QLatin1Char('|'))));
+    } else {
+        // told once, by the window, why: the control tried nothing of its own
+        QCOMPARE(m_recorder->texts().size(), 1);
+        QVERIFY2(m_recorder->texts().constFirst().startsWith(
+                     QStringLiteral("An error occurred establishing a connection to the database.\rCould not find file")),
+                 qPrintable(m_recorder->texts().constFirst()));
+        QCOMPARE(m_recorder->messages().constFirst().icon, MessageService::Exclamation);
+    }
     form->close();
     QTRY_VERIFY(!form);
 }
@@ -858,6 +878,9 @@ void TestRegForm::designedInPlace()
 // stored, then the window closes; nothing is asked and nothing lost.
 void TestRegForm::closedWhileDesigningStoresTheDesign()
 {
+    // The window opens the shared connection: its login is answered as typed.
+    const LoginDialog::Hook previous = LoginDialog::setHook([](LoginDialog &) { return true; });
+    const auto restore = qScopeGuard([&] { LoginDialog::setHook(previous); });
     TqvMainForm main;
     main.sharedConnection()->setConnectionString(m_fixture.connectionString());
     ShowRegForm(main.objectName(), QStringLiteral("frmmnuRegSubEvent"), 0);

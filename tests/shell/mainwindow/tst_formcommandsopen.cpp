@@ -417,6 +417,8 @@ void TestFormCommandsOpen::commandWithoutCaptionOpensOneWindow()
 {
     QFETCH(QString, itemName);
     QFETCH(QString, formName);
+    // a registration window opens the shared connection: a database is there
+    m_main->sharedConnection()->setConnectionString(m_fixture.connectionString());
     BarItem *command = m_main->item(itemName);
     command->setCaption(QString());
     for (int click = 0; click < 3; ++click) {
@@ -472,7 +474,10 @@ void TestFormCommandsOpen::registrationCommandOpensWindow()
     QCOMPARE(m_main->marqueeText(), Welcome);
     QCOMPARE(form->RegTree()->ConnectionString(), shared->connectionString());
     QCOMPARE(form->RegTree()->RegistrationType(), regType);
-    QCOMPARE(form->RegTree()->Connected(), sharedOpen);
+    // A closed shared connection is opened first: the control is connected
+    // whenever the database opens.
+    QVERIFY(form->RegTree()->Connected());
+    QVERIFY(shared->connected());
     // A child window once its design is applied.
     QTRY_VERIFY(m_main->mdiChildren().contains(form));
 

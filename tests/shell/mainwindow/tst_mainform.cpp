@@ -23,6 +23,7 @@
 #include "sizepanel.h"
 #include "protect.h"
 #include "qvsettings.h"
+#include "recentfolder.h"
 #include "tqvmainform.h"
 #include "tqvsplashform.h"
 #include "treeinspector.h"
@@ -42,6 +43,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -120,6 +122,13 @@ private slots:
 
     void customLinkSavedAndRestored();
     void damagedBarLayoutKeepsDefault();
+    void placedReportCommandComesBack_data();
+    void placedReportCommandComesBack();
+    void placedReportCommandOutlivesARunWithoutReports();
+    void restoredBoundsFitTheScreen_data();
+    void restoredBoundsFitTheScreen();
+    void restoredWindowFitsTheScreen();
+    void lastFolderKeptAcrossRestarts();
 
     void exploreReports_data();
     void exploreReports();
@@ -462,19 +471,27 @@ void TestMainForm::packagesFromElsewhereNeedConfirmation()
 
 void TestMainForm::dataSettings_data()
 {
+    QTest::addColumn<bool>("openBefore");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("changeText");
     QTest::addColumn<bool>("openAfter");
-    QTest::newRow("changed") << true << true << true;
-    QTest::newRow("confirmed unchanged") << true << false << false;
-    QTest::newRow("cancelled") << false << true << false;
+    QTest::addColumn<bool>("newText");
+    QTest::newRow("changed") << true << true << true << true << true;
+    // Cancel, or OK without a change, loses no working connection: it is
+    // open again afterwards (and so stored open at shut-down).
+    QTest::newRow("confirmed unchanged") << true << true << false << true << false;
+    QTest::newRow("cancelled") << true << false << true << true << false;
+    QTest::newRow("cancelled while closed") << false << false << true << false << false;
+    QTest::newRow("confirmed unchanged while closed") << false << true << false << false << false;
 }
 
 void TestMainForm::dataSettings()
 {
+    QFETCH(bool, openBefore);
     QFETCH(bool, confirm);
     QFETCH(bool, changeText);
     QFETCH(bool, openAfter);
+    QFETCH(bool, newText);
     MessageRecorder recorder;
     QTemporaryDir dir;
     const QString oldFile = dir.filePath(QStringLiteral("old.db"));
@@ -489,7 +506,8 @@ void TestMainForm::dataSettings()
     TqvMainForm form;
     const QString oldText = QStringLiteral("Provider=SQLite;Data Source=") + oldFile;
     form.ADOConnection()->setConnectionString(oldText);
-    QVERIFY(form.ADOConnection()->open());
+    if (openBefore)
+        QVERIFY(form.ADOConnection()->open());
     AdoConnection *before = form.ADOConnection();
 
     QString title;
@@ -517,7 +535,8 @@ void TestMainForm::dataSettings()
     QCOMPARE(pointerDuring, int(MousePointer::Hourglass));
     QVERIFY(!sharedOpenDuring);
     QCOMPARE(form.ADOConnection()->isOpen(), openAfter);
-    QCOMPARE(form.ADOConnection()->connectionString().contains(newFile), openAfter);
+    QCOMPARE(form.ADOConnection()->connectionString().contains(newFile), newText);
+    QCOMPARE(form.ADOConnection()->connectionString().contains(oldFile), !newText);
     QCOMPARE(form.connectionName(), QStringLiteral("QuorviaADODatabase"));
     QCOMPARE(MousePointer::current(), int(MousePointer::Default));
     QCOMPARE(form.marqueeText(), QStringLiteral("Welcome to Quorvia v3.00"));
@@ -1033,4 +1052,194 @@ void TestMainForm::maximisedChildTitleStaysOut()
 }
 
 QTEST_MAIN(TestMainForm)
+namespace {
+const QStringList ReportNames{QStringLiteral("Budget_Area_Report"), QStringLiteral("Registration_Payments_Report"),
+                              QStringLiteral("Status_Report")};
+
+QStringList linkTexts(BarManager *bars, const QString &container)
+{
+    QStringList texts;
+    for (const BarLink &link : bars->links(container))
+        texts << (link.caption.isEmpty() ? bars->item(link.item)->caption() : link.caption);
+    return texts;
+}
+} // namespace
+
+// A command the user placed on a bar or a menu comes back at the next start
+// where it was placed, whatever its category: the report commands, made
+// from the report library after the bar layout is read, as the others.
+void TestMainForm::placedReportCommandComesBack_data()
+{
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("report on the main toolbar")
+        << "Main Toolbar" << "mnuCustomReport2" << ""
+        << QStringList{"Participant", "Super Participant", "Event", "Super Event", "Registration Payments Report"};
+    QTest::newRow("report with a caption of its own on the custom menu")
+        << "mnuCustomMenu" << "mnuCustomReport3" << "Status" << QStringList{"Status"};
+    QTest::newRow("report in another category's menu")
+        << "mnuTools" << "mnuCustomReport1" << ""
+        << QStringList{"Participant", "Super Participant", "Event", "Super Event", "Design Mode", "Settings",
+                       "Budget Area Report"};
+    QTest::newRow("registration command on the main toolbar")
+        << "Main Toolbar" << "mnuRegSubEvent" << ""
+        << QStringList{"Participant", "Super Participant", "Event", "Super Event", "Register By SubEvent"};
+}
+
+void TestMainForm::placedReportCommandComesBack()
+{
+    QFETCH(QString, container);
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, expected);
+    MessageRecorder recorder;
+    {
+        TqvMainForm form;
+        form.AddReportItems(ReportNames);
+        form.barManager()->addLink(container, item, caption);
+        QCOMPARE(linkTexts(form.barManager(), container), expected);
+        form.close();
+    }
+    // The next start: the layout is read when the window is made, the
+    // report commands come afterwards.
+    TqvMainForm form;
+    form.AddReportItems(ReportNames);
+    QCOMPARE(linkTexts(form.barManager(), container), expected);
+    QCOMPARE(form.barManager()->linkActions(container).size(), expected.size());
+    // The Reports menu itself as it was.
+    QCOMPARE(visibleTexts(form.barManager()->menu(QStringLiteral("mnuReports"))),
+             QStringList({"Report Explorer", "-", "Budget Area Report", "Registration Payments Report",
+                          "Status Report"}));
+    // The placed link runs its command.
+    int clicked = 0;
+    // the command itself is not run: only that the link reaches it
+    disconnect(form.item(item), &BarItem::clicked, nullptr, nullptr);
+    connect(form.item(item), &BarItem::clicked, this, [&clicked] { ++clicked; });
+    form.barManager()->linkActions(container).constLast()->trigger();
+    QCOMPARE(clicked, 1);
+    // A reset still gives the layout of the program.
+    form.barManager()->resetLayout();
+    QVERIFY(!linkTexts(form.barManager(), container).contains(expected.constLast()));
+}
+
+// A run in which the report library is missing keeps the placed report
+// command for the run after it; a change by the user ends the wait.
+void TestMainForm::placedReportCommandOutlivesARunWithoutReports()
+{
+    MessageRecorder recorder;
+    const QStringList placed{"Participant", "Super Participant", "Event", "Super Event",
+                             "Registration Payments Report"};
+    {
+        TqvMainForm form;
+        form.AddReportItems(ReportNames);
+        form.barManager()->addLink(QStringLiteral("Main Toolbar"), QStringLiteral("mnuCustomReport2"));
+        form.close();
+    }
+    {
+        TqvMainForm form; // no report library this time
+        QCOMPARE(linkTexts(form.barManager(), QStringLiteral("Main Toolbar")), placed.mid(0, 4));
+        form.close();
+    }
+    {
+        TqvMainForm form;
+        form.AddReportItems(ReportNames);
+        QCOMPARE(linkTexts(form.barManager(), QStringLiteral("Main Toolbar")), placed);
+        // the user takes it away again: gone for good
+        QVERIFY(form.barManager()->removeLink(QStringLiteral("Main Toolbar"), 4));
+        form.close();
+    }
+    TqvMainForm form;
+    form.AddReportItems(ReportNames);
+    QCOMPARE(linkTexts(form.barManager(), QStringLiteral("Main Toolbar")), placed.mid(0, 4));
+}
+
+void TestMainForm::restoredBoundsFitTheScreen_data()
+{
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("fitted");
+    const QRect small(0, 0, 1024, 768);
+    QTest::newRow("from a larger screen") << QRect(700, 500, 1380, 840) << small << QRect(0, 0, 1024, 768);
+    QTest::newRow("fits as it is") << QRect(10, 20, 800, 600) << small << QRect(10, 20, 800, 600);
+    QTest::newRow("moved back from the right and the bottom")
+        << QRect(700, 500, 600, 400) << small << QRect(424, 368, 600, 400);
+    QTest::newRow("moved back from the left and the top")
+        << QRect(-200, -50, 600, 400) << small << QRect(0, 0, 600, 400);
+    QTest::newRow("too wide only") << QRect(100, 100, 1300, 500) << small << QRect(0, 100, 1024, 500);
+    QTest::newRow("too high only") << QRect(100, 100, 500, 900) << small << QRect(100, 0, 500, 768);
+    QTest::newRow("a screen beside another one")
+        << QRect(1500, 40, 1000, 700) << QRect(1600, 0, 1280, 1024) << QRect(1600, 40, 1000, 700);
+    QTest::newRow("a work area below a panel")
+        << QRect(0, 0, 1024, 768) << QRect(0, 32, 1024, 736) << QRect(0, 32, 1024, 736);
+}
+
+void TestMainForm::restoredBoundsFitTheScreen()
+{
+    QFETCH(QRect, bounds);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, fitted);
+    QCOMPARE(TqvMainForm::fittedBounds(bounds, screen), fitted);
+}
+
+// Bounds stored on a larger screen come back fitted onto the screen that is
+// there: moved onto it, then shrunk.
+void TestMainForm::restoredWindowFitsTheScreen()
+{
+    MessageRecorder recorder;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect available = screen->availableGeometry();
+    {
+        TqvMainForm form;
+        form.setMinimumSize(0, 0);
+        form.move(available.left() + available.width() * 7 / 8, available.top() + available.height() / 2);
+        form.resize(available.width() + 356, available.height() + 72);
+        QVERIFY(form.MainPropStore().save());
+    }
+    TqvMainForm form;
+    QVERIFY(form.MainPropStore().restore() > 0);
+    const QRect outer = form.frameGeometry().united(QRect(form.pos(), form.size()));
+    QVERIFY2(available.contains(QRect(form.pos(), form.size())),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                            .arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())
+                            .arg(available.width()).arg(available.height())));
+    QVERIFY(outer.width() <= available.width());
+    QVERIFY(form.width() >= available.width() * 3 / 4);
+    QVERIFY(form.height() >= available.height() * 3 / 4);
+}
+
+// The folder last used by the file dialogs is kept with the settings and
+// is where they open after a restart.
+void TestMainForm::lastFolderKeptAcrossRestarts()
+{
+    MessageRecorder recorder;
+    QTemporaryDir before;
+    QTemporaryDir designs;
+    const QString folderKey = QStringLiteral("Software\\Quorvia\\FileDialogs");
+    QVERIFY(Registry::instance().setString(Hive::CurrentUser, folderKey, QStringLiteral("LastFolder"), before.path()));
+    {
+        // a start reads the folder kept by the run before
+        TqvMainForm form;
+        QCOMPARE(FileDialog::initialDir(), before.path());
+        // Save Design into another folder
+        const FileDialog::Hook previous = FileDialog::setHook(
+            [&](const FileDialog &) { return designs.filePath(QStringLiteral("mine.qvd")); });
+        auto restoreHook = qScopeGuard([&] { FileDialog::setHook(previous); });
+        form.item(QStringLiteral("mnuSaveDesign"))->click();
+        QVERIFY(QFileInfo::exists(designs.filePath(QStringLiteral("mine.qvd"))));
+        QCOMPARE(FileDialog::initialDir(), designs.path());
+    }
+    // kept for the next run, which opens there
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, folderKey, QStringLiteral("LastFolder")),
+             designs.path());
+    TqvMainForm form;
+    QCOMPARE(FileDialog::initialDir(), designs.path());
+    // the report viewer's Export PDF goes through the same folder
+    RecentFolder::remember(before.filePath(QStringLiteral("report.pdf")));
+    QCOMPARE(Registry::instance().stringValue(Hive::CurrentUser, folderKey, QStringLiteral("LastFolder")),
+             before.path());
+}
+
 #include "tst_mainform.moc"

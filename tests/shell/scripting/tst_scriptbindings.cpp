@@ -658,7 +658,11 @@ void TestScriptBindings::closedRegistrationWindowAnswersNoRequest()
     QVERIFY2(engine->run(), qPrintable(engine->lastError().description));
     QCOMPARE(probe.text, QStringLiteral("7/-1"));
     QTRY_VERIFY(main.findChild<TqvRegFormDes *>(QStringLiteral("frmmnuRegSubEvent")) == nullptr);
-    QCOMPARE(recorder.texts(), QStringList());
+    // Only the window's opening spoke: no database is chosen. The handlers
+    // of the closed window said nothing.
+    QCOMPARE(recorder.texts(),
+             QStringList(QStringLiteral("An error occurred establishing a connection to the database.\r"
+                                        "No database has been chosen; choose one with File > Data Settings.")));
 }
 
 // Every method the bindings list, called on a live object of its class as a

@@ -863,7 +863,9 @@ void TestDesignFile::importAppliesWindowBoundsAtOnce()
 {
     MessageRecorder recorder;
     TqvMainForm form;
-    const QSize before = form.size();
+    // smaller than before and than the screen (bounds that do not fit the
+    // screen are fitted onto it)
+    const QSize before = form.size().boundedTo(QSize(700, 600));
     const QSize imported(before.width() - 123, before.height() - 77);
     const PropStore::Values values{{QStringLiteral("MainForm.Width"), QVariant(imported.width())},
                                    {QStringLiteral("MainForm.Height"), QVariant(imported.height())}};

@@ -219,17 +219,18 @@ void TestPropStore::boundsRoundTrip()
 {
     MessageRecorder recorder;
     {
+        // bounds that fit the test's screen (bounds that do not are fitted)
         TqvMainForm writer;
-        writer.resize(812, 534);
+        writer.resize(612, 434);
         writer.move(33, 44);
         writer.close(); // shut-down saves the store
     }
-    QCOMPARE(storedProperty(QStringLiteral("MainForm.Width")).toInt(), 812);
-    QCOMPARE(storedProperty(QStringLiteral("MainForm.Height")).toInt(), 534);
+    QCOMPARE(storedProperty(QStringLiteral("MainForm.Width")).toInt(), 612);
+    QCOMPARE(storedProperty(QStringLiteral("MainForm.Height")).toInt(), 434);
     TqvMainForm reader;
     reader.MainPropStore().restore();
-    QCOMPARE(reader.width(), 812);
-    QCOMPARE(reader.height(), 534);
+    QCOMPARE(reader.width(), 612);
+    QCOMPARE(reader.height(), 434);
     QCOMPARE(reader.pos(), QPoint(33, 44));
 }
 
