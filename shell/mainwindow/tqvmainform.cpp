@@ -867,24 +867,12 @@ void TqvMainForm::mnuDataSettingsClick()
     SetBusyCursor(QStringLiteral("Editing Data Settings."), true);
     auto temporary = std::make_unique<AdoConnection>();
     const QString temporaryName = QStringLiteral("QuorviaDatabase");
-    TADOConnection *shared = sharedConnection();
-    const bool wasOpen = shared->connected();
-    bool replaced = false;
     auto cleanUp = qScopeGuard([&] {
         temporary->close();
         temporary.reset();
-        // Cancelled, confirmed unchanged or failed: the connection gets back
-        // the open state it had, so that neither this run nor the next start
-        // (which restores the stored state) loses a working connection. Its
-        // text holds what opened it: nothing to ask.
-        if (!replaced && wasOpen && m_sharedConnection) {
-            const bool prompt = m_sharedConnection->loginPrompt();
-            m_sharedConnection->setLoginPrompt(false);
-            m_sharedConnection->open();
-            m_sharedConnection->setLoginPrompt(prompt);
-        }
         UnSetBusyCursor();
     });
+    TADOConnection *shared = sharedConnection();
 
     // Closing tells every data set on the connection first.
     shared->close();
@@ -903,7 +891,6 @@ void TqvMainForm::mnuDataSettingsClick()
     const bool changed = confirmed && temporary->connectionString() != before;
 
     if (changed) {
-        replaced = true;
         // Released: the data sets on it are told and let go of it (a form's
         // query opened again says it has no connection); forms opened later
         // find the new one by its name.

@@ -477,10 +477,10 @@ void TestMainForm::dataSettings_data()
     QTest::addColumn<bool>("openAfter");
     QTest::addColumn<bool>("newText");
     QTest::newRow("changed") << true << true << true << true << true;
-    // Cancel, or OK without a change, loses no working connection: it is
-    // open again afterwards (and so stored open at shut-down).
-    QTest::newRow("confirmed unchanged") << true << true << false << true << false;
-    QTest::newRow("cancelled") << true << false << true << true << false;
+    // Cancel, or OK without a change, leaves the connection closed: the next
+    // query that needs it, or a registration window, opens it again.
+    QTest::newRow("confirmed unchanged") << true << true << false << false << false;
+    QTest::newRow("cancelled") << true << false << true << false << false;
     QTest::newRow("cancelled while closed") << false << false << true << false << false;
     QTest::newRow("confirmed unchanged while closed") << false << true << false << false << false;
 }

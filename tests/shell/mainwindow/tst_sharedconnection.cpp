@@ -196,9 +196,7 @@ void TestSharedConnection::dataSettingsClosesTheQueriesFirst()
 
     TADOConnection *after = form.sharedConnection();
     QCOMPARE(after->objectName(), QStringLiteral("QuorviaADODatabase"));
-    // Open in every case: the new connection, or the old one given back
-    // the open state it had before the dialog.
-    QVERIFY(after->connected());
+    QCOMPARE(after->connected(), replaced);
     QCOMPARE(after->connectionString().contains(m_newFile), replaced);
     if (replaced) {
         // The old connection is gone and the query let go of it: opening
@@ -215,8 +213,8 @@ void TestSharedConnection::dataSettingsClosesTheQueriesFirst()
         QVERIFY2(later.open(), qPrintable(later.errorText()));
         QCOMPARE(later.valueOf(QStringLiteral("Surname")).toString(), QStringLiteral("New"));
     } else {
-        // The same connection, open again on the old database; the query
-        // that it closed opens again on it.
+        // The same connection, left closed; the next query that needs it
+        // opens it.
         QCOMPARE(after, before.data());
         QCOMPARE(query.connection(), after);
         QVERIFY2(query.open(), qPrintable(query.errorText()));
