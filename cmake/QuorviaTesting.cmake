@@ -8,6 +8,13 @@
 # suite starts (scripts/pgtestserver); QUORVIA_TEST_PG names its connection file.
 # BOTH_ENGINES: the same executable runs a second time as <name>_pg with
 # QUORVIA_TEST_ENGINE=postgresql, its databases on the test server.
+
+# Qt's test library would compile its build and source folders into every test
+# (for QFINDTESTDATA, which no test uses): the tests find their files through
+# QUORVIA_SOURCE_DIR and QUORVIA_BUILD_DIR instead, so that a clone in another
+# folder compiles them to the same objects and the compiler cache serves them.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
 function(quorvia_add_test name)
   cmake_parse_arguments(ARG "POSTGRESQL;BOTH_ENGINES" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
