@@ -6,6 +6,7 @@
 // Run by ctest like every test: the program starts itself again under
 // xvfb-run; without xvfb-run, Xvfb or xdotool it skips, naming what is missing.
 #include "adoformtesting.h"
+#include "realinput.h"
 #include "adoreading.h"
 #include "baritem.h"
 #include "barmanager.h"
@@ -68,48 +69,10 @@
 
 namespace {
 
-const char *const UnderXvfb = "QUORVIA_TEST_UNDER_XVFB";
-
-// What is missing for real X input (empty: nothing).
-QString missingTools()
-{
-    QStringList missing;
-    for (const char *tool : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            missing << QLatin1String(tool);
-    return missing.join(QLatin1String(", "));
-}
-
-// Runs xdotool with `args` and lets the program handle its events meanwhile
-// (a drag runs its own loop while the buttons are held).
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    QDeadlineTimer deadline(20000);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QStringList at(const QPoint &global)
-{
-    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
-}
-
-// A click of the left button at a point of the screen.
-bool click(const QPoint &global)
-{
-    return xdotool(at(global) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
-                                            QStringLiteral("1")});
-}
+using RealInput::at;
+using RealInput::centre;
+using RealInput::click;
+using RealInput::xdotool;
 
 // The left button held from `from` to `to`, moved the way a hand does (a few
 // steps, short pauses), then let go.
@@ -123,11 +86,6 @@ bool drag(const QPoint &from, const QPoint &to)
     }
     args += {QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mouseup"), QStringLiteral("1")};
     return xdotool(args);
-}
-
-QPoint centre(const QWidget *w)
-{
-    return w->mapToGlobal(w->rect().center());
 }
 
 // The palette's entry named `name` where it can be seen, with its list in
@@ -177,6 +135,9 @@ private:
     QMdiSubWindow *participantFrame() const;
     // Ends design mode (with the menu) when it is on.
     void endDesignIfOn();
+    // The program takes real input again: a click and typing reach a text
+    // box (a window of its own, beside the main window, where nothing covers it).
+    void takesInputAgain();
     // A command of the main menu chosen with the mouse: the menu, then its item.
     void choose(const QString &menu, const QString &item);
     TqvADOFormDes *participant() const;
@@ -227,8 +188,8 @@ QDesignerFormWindowInterface *TestDesignInput::formWindow() const
 
 void TestDesignInput::initTestCase()
 {
-    if (!qEnvironmentVariableIsSet(UnderXvfb))
-        QSKIP(qPrintable(QStringLiteral("real X input needs %1, which is not installed").arg(missingTools())));
+    if (!qEnvironmentVariableIsSet(RealInput::UnderXvfb))
+        QSKIP(qPrintable(QStringLiteral("real X input needs %1, which is not installed").arg(RealInput::missingTools())));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_messages = new MessageRecorder;
     QCoreApplication::setApplicationName(QStringLiteral("Quorvia"));
@@ -610,6 +571,19 @@ void TestDesignInput::componentOverTheGridAfterReopening()
     QTRY_VERIFY_WITH_TIMEOUT(!participant(), 10000);
 }
 
+void TestDesignInput::takesInputAgain()
+{
+    QLineEdit box;
+    box.setGeometry(1420, 940, 160, 30);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(click(centre(&box)));
+    QTRY_VERIFY_WITH_TIMEOUT(box.hasFocus(), 10000);
+    QVERIFY(xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("answered")}));
+    QTRY_COMPARE_WITH_TIMEOUT(box.text(), QStringLiteral("answered"), 10000);
+}
+
 void TestDesignInput::stopKeysEndAnEndlessScript_data()
 {
     QTest::addColumn<QString>("keys"); // as xdotool names them
@@ -672,17 +646,9 @@ void TestDesignInput::stopKeysEndAnEndlessScript()
              QStringList{name + QStringLiteral(": VBScript runtime error on line 4: User interrupt occurred")});
     QVERIFY(!form->scriptEngine()->isRunning());
 
-    // the program takes real input again: a click and typing reach a text box
-    // (a window of its own, beside the main window, where nothing covers it)
-    QLineEdit box;
-    box.setGeometry(1420, 940, 160, 30);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY(click(centre(&box)));
-    QTRY_VERIFY_WITH_TIMEOUT(box.hasFocus(), 10000);
-    QVERIFY(xdotool(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("answered")}));
-    QTRY_COMPARE_WITH_TIMEOUT(box.text(), QStringLiteral("answered"), 10000);
+    takesInputAgain();
+    if (QTest::currentTestFailed())
+        return;
     sub->close();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
 }
@@ -756,16 +722,9 @@ void TestDesignInput::stopKeysEndAnEndlessReading()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(!form->FQuery()->isActive());
 
-    // the program takes real input again: a click and typing reach a text box
-    QLineEdit box;
-    box.setGeometry(1420, 940, 160, 30);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY(click(centre(&box)));
-    QTRY_VERIFY_WITH_TIMEOUT(box.hasFocus(), 10000);
-    QVERIFY(xdotool(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("answered")}));
-    QTRY_COMPARE_WITH_TIMEOUT(box.text(), QStringLiteral("answered"), 10000);
+    takesInputAgain();
+    if (QTest::currentTestFailed())
+        return;
     sub->close();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
 }
@@ -773,25 +732,7 @@ void TestDesignInput::stopKeysEndAnEndlessReading()
 int main(int argc, char *argv[])
 {
     // Again under an X server of its own, with Qt's X11 platform plugin.
-    if (!qEnvironmentVariableIsSet(UnderXvfb) && missingTools().isEmpty()) {
-        setenv(UnderXvfb, "1", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // a free display, looked for from one that other runs are unlikely to take
-        static char serverNum[32];
-        std::snprintf(serverNum, sizeof serverNum, "--server-num=%d", 200 + int(getpid() % 5000));
-        std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), serverNum,
-                                 const_cast<char *>("-s"), const_cast<char *>("-screen 0 1600x1000x24")};
-        // this very program, wherever it was started from
-        static char self[4096];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        self[length > 0 ? length : 0] = 0;
-        args.push_back(length > 0 ? self : argv[0]);
-        for (int i = 1; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        return 127; // not reached unless xvfb-run cannot be started
-    }
+    RealInput::restartUnderXvfb(argc, argv);
     QuorviaApplication app(argc, argv);
     TestDesignInput test;
     return QTest::qExec(&test, argc, argv);
