@@ -2,6 +2,8 @@
 
 #include "tdatasource.h"
 
+#include <QLineEdit>
+
 FieldDataLink::FieldDataLink(QObject *parent)
     : QObject(parent)
 {
@@ -69,6 +71,23 @@ bool FieldDataLink::edit()
     if (!f || f->isReadOnly())
         return false;
     return dataSet()->isEditing() || m_source->edit();
+}
+
+void FieldDataLink::editKeepingTyped(QLineEdit *box, bool *showing)
+{
+    AdoDataSet *ds = dataSet();
+    if (*showing || !field() || !ds || ds->isEditing() || !box)
+        return;
+    const QString typed = box->text();
+    const int cursor = box->cursorPosition();
+    if (!edit())
+        return;
+    if (box->text() != typed) {
+        *showing = true;
+        box->setText(typed);
+        *showing = false;
+    }
+    box->setCursorPosition(cursor);
 }
 
 bool FieldDataLink::setValue(const QVariant &value)

@@ -8,6 +8,8 @@
 #include <QString>
 
 
+class QLineEdit;
+
 // What a data-aware control holds: its data source and field name. It
 // tells the control when the value to show changed (a scroll, a change of
 // the field, opening or closing) and writes the control's value back,
@@ -39,6 +41,11 @@ public:
     // (a navigator's Post and Cancel) shows it from that key on. True when
     // the data set is editing or inserting.
     bool edit();
+    // edit() for the first key typed into a control's text box: going into
+    // edit state shows the field anew, so what was typed, and where the
+    // cursor stands, are put back. *showing is set meanwhile, for the
+    // control to know that the text changes under it.
+    void editKeepingTyped(QLineEdit *box, bool *showing);
     bool setText(const QString &text);
     QString errorText() const { return m_errorText; }
 

@@ -105,20 +105,7 @@ void TwwDBComboBox::showValue()
 
 void TwwDBComboBox::startEdit()
 {
-    AdoDataSet *ds = m_link->dataSet();
-    if (m_showing || !m_link->field() || !ds || ds->isEditing() || !lineEdit())
-        return;
-    // Going into edit state shows the field anew: what was typed is kept.
-    const QString typed = lineEdit()->text();
-    const int cursor = lineEdit()->cursorPosition();
-    if (!m_link->edit())
-        return;
-    if (lineEdit()->text() != typed) {
-        m_showing = true;
-        setEditText(typed);
-        m_showing = false;
-    }
-    lineEdit()->setCursorPosition(cursor);
+    m_link->editKeepingTyped(lineEdit(), &m_showing);
 }
 
 void TwwDBComboBox::commit()

@@ -51,21 +51,7 @@ void TwwDBEdit::showValue()
 
 void TwwDBEdit::startEdit()
 {
-    AdoDataSet *ds = m_link->dataSet();
-    if (m_showing || !m_link->field() || !ds || ds->isEditing())
-        return;
-    // Going into edit state shows the field anew: what was typed, and where
-    // the cursor stands, are kept.
-    const QString typed = text();
-    const int cursor = cursorPosition();
-    if (!m_link->edit())
-        return;
-    if (text() != typed) {
-        m_showing = true;
-        setText(typed);
-        m_showing = false;
-    }
-    setCursorPosition(cursor);
+    m_link->editKeepingTyped(this, &m_showing);
 }
 
 bool TwwDBEdit::commit()

@@ -76,20 +76,7 @@ void TwwDBSpinEdit::showValue()
 
 void TwwDBSpinEdit::startEdit()
 {
-    AdoDataSet *ds = m_link->dataSet();
-    if (m_showing || !m_link->field() || !ds || ds->isEditing())
-        return;
-    // Going into edit state shows the field anew: what was typed is kept.
-    const QString typed = lineEdit()->text();
-    const int cursor = lineEdit()->cursorPosition();
-    if (!m_link->edit())
-        return;
-    if (lineEdit()->text() != typed) {
-        m_showing = true;
-        lineEdit()->setText(typed);
-        m_showing = false;
-    }
-    lineEdit()->setCursorPosition(cursor);
+    m_link->editKeepingTyped(lineEdit(), &m_showing);
 }
 
 void TwwDBSpinEdit::commit()
