@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-
 class QLineEdit;
 
 // What a data-aware control holds: its data source and field name. It
