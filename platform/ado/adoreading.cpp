@@ -431,7 +431,6 @@ bool AdoReading::serverExec(const QString &statement)
         serverDrain();
         if (!ok)
             return false;
-        m_cursor = true;
         text = QByteArrayLiteral("FETCH ALL FROM quorvia_reading");
         if (!PQsendQueryParams(m_pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
             m_error = serverError(nullptr, false);
@@ -655,7 +654,6 @@ void AdoReading::serverEnd()
         }
         m_scope = Scope::None;
     }
-    m_cursor = false;
     m_select = false;
     m_record = QSqlRecord();
     m_origins.clear();

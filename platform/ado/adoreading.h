@@ -149,7 +149,6 @@ private:
     pg_conn *m_pg = nullptr;
     enum class Scope { None, Transaction, Savepoint };
     Scope m_scope = Scope::None;
-    bool m_cursor = false;     // the reading's cursor is declared
     bool m_cancelled = false;  // a cancel request was sent
     bool m_select = false;
     QSqlRecord m_record;

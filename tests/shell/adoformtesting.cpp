@@ -1,5 +1,9 @@
 #include "adoformtesting.h"
 
+#include "designstream.h"
+#include "formdesigner.h"
+#include "registry.h"
+#include "tadoquery.h"
 #include "tqvadoformdes.h"
 #include "tqvmainform.h"
 
@@ -30,4 +34,20 @@ void storeDesign(const QString &name, const std::function<void(TqvADOFormDes *)>
     change(&form);
     form.BeginDesign();
     form.EndDesign();
+}
+
+bool storeDesignWithQuery(const QString &name, const QString &sql)
+{
+    const QString select = QStringLiteral("SELECT * FROM Participant");
+    storeDesign(name, [&select](TqvADOFormDes *form) {
+        form->FQuery()->setSqlText(select);
+        form->FQuery()->setActive(true);
+    });
+    const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
+    DesignData data;
+    QString error;
+    if (!stored || !DesignStream::read(stored->binary, &data, &error) || !data.ui.contains(select))
+        return false;
+    data.ui.replace(select, sql.toHtmlEscaped());
+    return Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), name, DesignStream::write(data));
 }

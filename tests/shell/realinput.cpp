@@ -1,7 +1,12 @@
 #include "realinput.h"
 
+#include "barmanager.h"
+
 #include <QCoreApplication>
+#include <QAction>
 #include <QDeadlineTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -101,6 +106,25 @@ bool waitFor(const std::function<bool()> &done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+bool chooseCommand(BarManager *bars, const QString &menuName, const QString &itemName)
+{
+    QMenu *menu = bars->menu(menuName);
+    if (!menu)
+        return false;
+    QMenuBar *bar = bars->menuBar();
+    if (!waitFor([&] { return bar->isVisible() && bar->actionGeometry(menu->menuAction()).isValid(); })
+        || !click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()))
+        || !waitFor([menu] { return menu->isVisible(); }))
+        return false;
+    QAction *action = nullptr;
+    for (QAction *a : bars->linkActions(menuName))
+        if (a->objectName() == itemName)
+            action = a;
+    return action && waitFor([&] { return menu->actionGeometry(action).isValid(); })
+           && click(menu->mapToGlobal(menu->actionGeometry(action).center()))
+           && waitFor([menu] { return !menu->isVisible(); });
 }
 
 void whenShown(QObject *owner, std::function<QWidget *()> find, std::function<void(QWidget *)> act)

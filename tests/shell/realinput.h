@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class BarManager;
 class QObject;
 class QWidget;
 
@@ -35,6 +36,10 @@ QStringList at(const QPoint &global);
 bool click(const QPoint &global, int button = 1);
 QStringList clickArgs(const QPoint &global, int button = 1);
 QPoint centre(const QWidget *widget);
+
+// A command of a bar manager's main menu chosen with the mouse: the menu,
+// then its item (both by name); false when either cannot be clicked.
+bool chooseCommand(BarManager *bars, const QString &menuName, const QString &itemName);
 
 // Waits, handling events, until `done` holds or `ms` milliseconds passed.
 bool waitFor(const std::function<bool()> &done, int ms = 10000);

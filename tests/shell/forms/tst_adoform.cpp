@@ -674,19 +674,7 @@ void TestAdoForm::designedQueryOnlyReads()
 
     if (path == QLatin1String("design")) {
         // a design from elsewhere: its stored query is the statement, opened
-        storeDesign(name, [&select](TqvADOFormDes *form) {
-            form->FQuery()->setSqlText(select);
-            form->FQuery()->setActive(true);
-        });
-        const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
-        QVERIFY(stored);
-        DesignData data;
-        QString error;
-        QVERIFY(DesignStream::read(stored->binary, &data, &error));
-        QVERIFY(data.ui.contains(select));
-        data.ui.replace(select, sql.toHtmlEscaped());
-        QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), name,
-                                               DesignStream::write(data)));
+        QVERIFY(storeDesignWithQuery(name, sql));
     } else if (path == QLatin1String("script")) {
         storeDesign(name, [&sql](TqvADOFormDes *form) {
             form->FFormDesigner()->setScript(QStringLiteral("FQuery.SQL = Array(\"%1\")\nFQuery.Active = True\n").arg(sql));

@@ -154,22 +154,8 @@ private:
 
 void TestDesignInput::choose(const QString &menuName, const QString &itemName)
 {
-    BarManager *bars = m_main->barManager();
-    QMenu *menu = bars->menu(menuName);
-    QVERIFY2(menu, qPrintable(menuName));
-    QAction *menuAction = menu->menuAction();
-    QMenuBar *bar = bars->menuBar();
-    QTRY_VERIFY(bar->isVisible() && bar->actionGeometry(menuAction).isValid());
-    QVERIFY(click(bar->mapToGlobal(bar->actionGeometry(menuAction).center())));
-    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 10000);
-    QAction *action = nullptr;
-    for (QAction *a : bars->linkActions(menuName))
-        if (a->objectName() == itemName)
-            action = a;
-    QVERIFY2(action, qPrintable(itemName));
-    QTRY_VERIFY(menu->actionGeometry(action).isValid());
-    QVERIFY(click(menu->mapToGlobal(menu->actionGeometry(action).center())));
-    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
+    QVERIFY2(RealInput::chooseCommand(m_main->barManager(), menuName, itemName),
+             qPrintable(menuName + QLatin1Char('>') + itemName));
 }
 
 TqvADOFormDes *TestDesignInput::participant() const
@@ -655,9 +641,7 @@ void TestDesignInput::stopKeysEndAnEndlessScript()
 
 void TestDesignInput::stopKeysEndAnEndlessReading_data()
 {
-    QTest::addColumn<QString>("keys"); // as xdotool names them
-    QTest::newRow("Escape") << "Escape";
-    QTest::newRow("Ctrl+Break") << "ctrl+Break";
+    stopKeysEndAnEndlessScript_data();
 }
 
 void TestDesignInput::stopKeysEndAnEndlessReading()
@@ -666,23 +650,9 @@ void TestDesignInput::stopKeysEndAnEndlessReading()
     const QString name = QStringLiteral("frmEndlessQuery");
     // a form whose query never ends, as an administrator could have designed
     // it: stored with a plain query, whose text then becomes the endless one
-    if (!Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name)) {
-        const QString select = QStringLiteral("SELECT * FROM Participant");
-        storeDesign(name, [&select](TqvADOFormDes *form) {
-            form->FQuery()->setSqlText(select);
-            form->FQuery()->setActive(true);
-        });
-        const auto stored = Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name);
-        QVERIFY(stored);
-        DesignData data;
-        QString error;
-        QVERIFY2(DesignStream::read(stored->binary, &data, &error), qPrintable(error));
-        QVERIFY(data.ui.contains(select));
-        data.ui.replace(select, QStringLiteral("SELECT count(*) AS Steps FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                                               "SELECT x + 1 FROM c) SELECT x FROM c)"));
-        QVERIFY(Registry::instance().setBinary(Hive::CurrentUser, FormDesigner::baseKey(), name,
-                                               DesignStream::write(data)));
-    }
+    if (!Registry::instance().value(Hive::CurrentUser, FormDesigner::baseKey(), name))
+        QVERIFY(storeDesignWithQuery(name, QStringLiteral("SELECT count(*) AS Steps FROM (WITH RECURSIVE c(x) AS "
+                                                          "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)")));
     m_messages->clear();
 
     // the keyboard goes to the main window

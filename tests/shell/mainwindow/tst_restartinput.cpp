@@ -186,21 +186,8 @@ void TestRestartInput::exitProgram()
 
 void TestRestartInput::choose(const QString &menuName, const QString &itemName)
 {
-    BarManager *bars = m_main->barManager();
-    QMenu *menu = bars->menu(menuName);
-    QVERIFY2(menu, qPrintable(menuName));
-    QMenuBar *bar = bars->menuBar();
-    QTRY_VERIFY(bar->isVisible() && bar->actionGeometry(menu->menuAction()).isValid());
-    QVERIFY(click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center())));
-    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 10000);
-    QAction *action = nullptr;
-    for (QAction *a : bars->linkActions(menuName))
-        if (a->objectName() == itemName)
-            action = a;
-    QVERIFY2(action, qPrintable(itemName));
-    QTRY_VERIFY(menu->actionGeometry(action).isValid());
-    QVERIFY(click(menu->mapToGlobal(menu->actionGeometry(action).center())));
-    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
+    QVERIFY2(RealInput::chooseCommand(m_main->barManager(), menuName, itemName),
+             qPrintable(menuName + QLatin1Char('>') + itemName));
 }
 
 void TestRestartInput::dataSettings(QDialogButtonBox::StandardButton which)
