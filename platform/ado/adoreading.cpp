@@ -577,14 +577,9 @@ QList<QPair<quint32, int>> AdoReading::serverOrigins() const
     return m_origins;
 }
 
-bool AdoReading::next()
+bool AdoReading::nextAfter()
 {
-    if (!m_running)
-        return false;
-    ++m_call;
     if (m_sqlite) {
-        if (m_query->next())
-            return true;
         if (m_query->lastError().isValid())
             m_error = m_stopped || m_timedOut ? stoppedError() : m_query->lastError();
         return false;
@@ -618,10 +613,8 @@ bool AdoReading::next()
     return false;
 }
 
-QVariant AdoReading::value(int column) const
+QVariant AdoReading::serverValueAt(int column) const
 {
-    if (m_sqlite)
-        return m_query->value(column);
     if (!m_row || m_rowIndex < 0 || column < 0 || column >= m_types.size())
         return QVariant();
     return serverValue(m_row, m_rowIndex, column, m_types.at(column));

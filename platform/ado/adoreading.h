@@ -89,9 +89,18 @@ public:
     // the column is not a table's); empty on SQLite.
     QList<QPair<quint32, int>> serverOrigins() const;
     // Moves to the next row; false at the end or on failure (lastError()
-    // valid then).
-    bool next();
-    QVariant value(int column) const;
+    // valid then). SQLite's rows are read here directly: these two run once
+    // a row and once a value.
+    bool next()
+    {
+        if (!m_running)
+            return false;
+        ++m_call;
+        if (m_sqlite && m_query->next())
+            return true;
+        return nextAfter();
+    }
+    QVariant value(int column) const { return m_sqlite ? m_query->value(column) : serverValueAt(column); }
     // Ends the reading: the statement is finished, the modes and the
     // transaction begun are ended. The connection is free afterwards.
     void finish();
@@ -105,6 +114,9 @@ private:
     static int sqliteProgress(void *reading);
     // Whether to stop now (interrupt or timeout); calls the busy handler when due.
     bool shouldStop();
+    // next() past SQLite's last row or failure, and on the server.
+    bool nextAfter();
+    QVariant serverValueAt(int column) const;
     void busyTick();
     void endBusy();
 
