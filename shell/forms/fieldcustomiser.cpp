@@ -1,6 +1,7 @@
 #include "fieldcustomiser.h"
 
 #include "adodataset.h"
+#include "asciiupper.h"
 #include "dbmessage.h"
 #include "qvsettings.h"
 #include "tadoquery.h"
@@ -13,16 +14,6 @@
 namespace {
 const QString CheckBoxValues = QStringLiteral("CheckBox;True;False");
 constexpr int NarrowestRecordViewWidth = 5;
-
-// Upper case of the letters a to z only, as saving compares a query's SQL
-// with the names of the flag columns.
-QString asciiUpper(QString text)
-{
-    for (QChar &c : text)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
-    return text;
-}
 } // namespace
 
 QList<FieldRule> FieldCustomiser::definitions()
