@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QCheckBox>
-#include <QtTest>
+#include <QTest>
 
 // The dialogs are answered through the hook, so no test waits on a modal window.
 class TestDataLinks : public QObject

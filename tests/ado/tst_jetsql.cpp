@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The translator is checked by running its output: a Jet expression and a
 // hand-written SQLite expression must give the same value on the same data.

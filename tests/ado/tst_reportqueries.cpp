@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The report queries and the tree control's default texts, written in the Jet
 // dialect, must return through the recordset the same rows as a hand-written

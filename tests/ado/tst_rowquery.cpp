@@ -4,7 +4,7 @@
 // runs several statements or could be read differently by an engine is refused.
 #include "rowquery.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestRowQuery : public QObject
 {

@@ -1,7 +1,7 @@
 #include "automation.h"
 #include "comerror.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

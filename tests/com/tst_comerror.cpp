@@ -1,6 +1,6 @@
 #include "comerror.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestComError : public QObject
 {

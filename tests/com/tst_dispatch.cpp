@@ -3,7 +3,7 @@
 #include "testcomobject.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 // A host that answers the object's find event through its by-reference parameter.
 class FindHost : public QObject

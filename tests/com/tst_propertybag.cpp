@@ -1,7 +1,8 @@
 #include "propertybag.h"
 
 #include <QDateTime>
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Data sets over a small fixture: states and events in order, editing,
 // a refused post, locate, filter, bookmarks and the shared connection.

@@ -12,7 +12,8 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // What a designer needs of the control pack: the classes on their palette
 // pages, properties that read back what is written, and the design-time

@@ -25,7 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // The record-view, locate and filter dialogs over a data source, driven
 // as a user drives them.

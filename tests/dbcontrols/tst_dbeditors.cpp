@@ -31,7 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 // The single-field editors and the smaller dialogs: each shows the current
 // row, follows scrolling and writes what the user changes.

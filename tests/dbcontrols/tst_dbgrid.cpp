@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The grid and the navigator over a data source: field-list lines, special
 // editors, editing and posting through the keyboard, the model's contract,

@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 // The grid, the navigator, the record view and the locate dialog over the
 // sample database as a user sees them: nothing cut or overlapping, editors

@@ -30,7 +30,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // The first and last day of the half-year the statistics report covers.

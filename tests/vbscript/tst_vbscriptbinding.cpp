@@ -9,7 +9,8 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class Gadget : public QObject
 {

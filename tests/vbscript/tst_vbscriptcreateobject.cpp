@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kServer = QStringLiteral(QUORVIA_TESTSERVER_PATH);

@@ -5,7 +5,8 @@
 #include "scriptoutput.h"
 #include "scriptregistry.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class TestVbscriptLanguage : public QObject
 {

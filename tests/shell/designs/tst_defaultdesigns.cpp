@@ -41,7 +41,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <memory>

@@ -13,7 +13,7 @@
 #include "twwdbgrid.h"
 #include "twwdbspinedit.h"
 
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 class TestInfoGrid : public QObject

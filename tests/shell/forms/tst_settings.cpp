@@ -3,7 +3,7 @@
 #include "qvsettings.h"
 
 #include <QMetaProperty>
-#include <QtTest>
+#include <QTest>
 
 class TestSettings : public QObject
 {

@@ -29,7 +29,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 #include <memory>
 #include <thread>

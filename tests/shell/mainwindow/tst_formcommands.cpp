@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString BarKey = QStringLiteral("Software\\Quorvia\\MDIBarManager");

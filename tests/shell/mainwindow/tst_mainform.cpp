@@ -48,7 +48,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const QString BarKey = QStringLiteral("Software\\Quorvia\\MDIBarManager");

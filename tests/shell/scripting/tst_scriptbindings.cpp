@@ -41,7 +41,7 @@
 #include <functional>
 #include <memory>
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 using Kind = ScriptRegistry::Kind;

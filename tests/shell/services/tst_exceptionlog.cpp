@@ -9,7 +9,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 // Reads RFC 4180 records: quoted fields may hold commas, quotes and line breaks.

@@ -11,7 +11,7 @@
 #include "tqvmainform.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString Store = QStringLiteral("Software\\Quorvia\\ComponentDesigner");
